@@ -1,0 +1,34 @@
+// Qt set-up, the real platform services, then the assistant's own start.
+
+#include "app/fonts.h"
+#include "core/Module1.h"
+#include "platform/services.h"
+#include "runtime/form.h"
+
+#include <QApplication>
+#include <QFont>
+#include <unistd.h>
+
+int main(int argc, char** argv) {
+    // The assistant places her windows and keeps them above others, which a Wayland
+    // session does not allow a program; there she runs through XWayland.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
+        !qEnvironmentVariableIsEmpty("DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "xcb");
+    if (geteuid() == 0) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Merrowin"));
+    QApplication::setQuitOnLastWindowClosed(false);
+    installFontSubstitutions();
+    QApplication::setFont(QFont(QStringLiteral("ＭＳ Ｐゴシック"), 9));
+
+    auto services = plat::makeRealServices();
+    plat::installServices(services.get());
+
+    Main(QCoreApplication::applicationDirPath());
+    const int rc = QApplication::exec();
+    rt::FormRegistry::destroyAll();
+    plat::installServices(nullptr);
+    return rc;
+}

@@ -1,0 +1,104 @@
+#pragma once
+// The real implementations of the operating-system services. makeRealServices() puts
+// one of each into a Services object; they are declared here so that tests can build
+// the few that are safe to run (power from a folder tree, the launcher, the disabled
+// shut-down, always-on-top on an offscreen window).
+
+#include "platform/services.h"
+
+#include <utility>
+#include <vector>
+
+class QSoundEffect;
+
+namespace plat {
+
+class RealClock : public Clock {
+  public:
+    QDateTime now() const override;
+};
+
+class RealRandom : public Random {
+  public:
+    double next() override;
+};
+
+// The primary screen; without one, 1024 × 768 pixels.
+class RealScreen : public Screen {
+  public:
+    QRect screenTwips() const override;
+    QRect workAreaTwips() const override;
+};
+
+class RealShaper : public WindowShaper {
+  public:
+    void setShape(QWidget* window, const QRegion& region) override;
+    void clearShape(QWidget* window) override;
+};
+
+class RealTopmost : public Topmost {
+  public:
+    void setTopmost(QWidget* window, bool on) override;
+    bool isTopmost(QWidget* window) const override;
+};
+
+// One sound effect per file, kept for reuse; a new sound cuts the one still playing,
+// as the old platform's asynchronous sounds did.
+class RealSound : public Sound {
+  public:
+    RealSound();
+    ~RealSound() override;
+    void play(const QString& file) override;
+
+  private:
+    QSoundEffect* effectFor(const QString& path);
+    // Most recently used last.
+    std::vector<std::pair<QString, QSoundEffect*>> cache_;
+};
+
+class RealBeep : public Beep {
+  public:
+    void beep() override;
+};
+
+class RealMessageBoxes : public MessageBoxes {
+  public:
+    int show(const QString& text, int style = 0, const QString& title = QString()) override;
+};
+
+class RealLauncher : public Launcher {
+  public:
+    bool start(const QString& commandLine, const QString& workingDir, QString* error) override;
+    bool open(const QString& pathOrUrl, QString* error) override;
+};
+
+// Asks systemd to power the machine off; refuses while MERROWIN_NO_SHUTDOWN is set.
+class RealShutDown : public ShutDown {
+  public:
+    bool request(QString* error) override;
+};
+
+// Reads the kernel's power-supply folders (one sub-folder per supply).
+class RealPower : public Power {
+  public:
+    explicit RealPower(const QString& root = QStringLiteral("/sys/class/power_supply"));
+    PowerState read() const override;
+
+  private:
+    QString root_;
+};
+
+class RealFonts : public Fonts {
+  public:
+    QStringList families() const override;
+};
+
+// Button sets, shared by the real box and the test fake.
+namespace mb {
+// The answers of the buttons in a set, left to right.
+QList<int> answersFor(int style);
+// The answer given when the box is closed without a button (Esc or the close box).
+int closeAnswer(int style);
+} // namespace mb
+
+} // namespace plat

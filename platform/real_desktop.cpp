@@ -1,0 +1,232 @@
+// The real services that talk to the window system: clock, random numbers, screen,
+// window shape, always-on-top, sounds, beep, message boxes, fonts.
+
+#include "platform/real.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRandomGenerator>
+#include <QScreen>
+#include <QSoundEffect>
+#include <QUrl>
+#include <QWidget>
+#include <QWindow>
+
+namespace plat {
+
+namespace {
+constexpr int kTwipsPerPixel = 15;
+
+QRect toTwips(const QRect& px) {
+    return QRect(px.x() * kTwipsPerPixel, px.y() * kTwipsPerPixel, px.width() * kTwipsPerPixel,
+                 px.height() * kTwipsPerPixel);
+}
+
+QRect primaryGeometry(bool workArea) {
+    const QScreen* s = QGuiApplication::primaryScreen();
+    if (!s) return QRect(0, 0, 1024, 768);
+    return workArea ? s->availableGeometry() : s->geometry();
+}
+} // namespace
+
+QDateTime RealClock::now() const {
+    return QDateTime::currentDateTime();
+}
+
+double RealRandom::next() {
+    return QRandomGenerator::global()->generateDouble();
+}
+
+QRect RealScreen::screenTwips() const {
+    return toTwips(primaryGeometry(false));
+}
+QRect RealScreen::workAreaTwips() const {
+    return toTwips(primaryGeometry(true));
+}
+
+void RealShaper::setShape(QWidget* window, const QRegion& region) {
+    if (window) window->setMask(region);
+}
+
+void RealShaper::clearShape(QWidget* window) {
+    if (window) window->clearMask();
+}
+
+void RealTopmost::setTopmost(QWidget* window, bool on) {
+    if (!window) return;
+    QWidget* w = window->window();
+    Qt::WindowFlags flags = w->windowFlags();
+    if (flags.testFlag(Qt::WindowStaysOnTopHint) == on) return;
+    flags.setFlag(Qt::WindowStaysOnTopHint, on);
+    // setWindowFlags would hide the window and create a new one; overriding the flags
+    // and telling the live native window keeps its id, place, visibility and focus.
+    w->overrideWindowFlags(flags);
+    if (QWindow* handle = w->windowHandle()) handle->setFlags(flags);
+}
+
+bool RealTopmost::isTopmost(QWidget* window) const {
+    return window && window->window()->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+}
+
+// ---- sounds -------------------------------------------------------------------
+
+namespace {
+constexpr size_t kSoundCacheSize = 8;
+}
+
+RealSound::RealSound() = default;
+
+RealSound::~RealSound() {
+    for (auto& entry : cache_)
+        delete entry.second;
+}
+
+QSoundEffect* RealSound::effectFor(const QString& path) {
+    for (auto it = cache_.begin(); it != cache_.end(); ++it) {
+        if (it->first == path) {
+            auto entry = *it;
+            cache_.erase(it);
+            cache_.push_back(entry);
+            return entry.second;
+        }
+    }
+    if (cache_.size() >= kSoundCacheSize) {
+        delete cache_.front().second;
+        cache_.erase(cache_.begin());
+    }
+    auto* effect = new QSoundEffect;
+    effect->setSource(QUrl::fromLocalFile(path));
+    cache_.emplace_back(path, effect);
+    return effect;
+}
+
+void RealSound::play(const QString& file) {
+    if (file.isEmpty()) return;
+    // Relative names are relative to the current folder, which is the installation folder.
+    const QString path = QDir::current().absoluteFilePath(file);
+    if (!QFileInfo(path).isFile()) return;
+    for (auto& entry : cache_) {
+        if (entry.second->isPlaying()) entry.second->stop();
+    }
+    // A missing audio device makes the effect fail on its own, without a message box or a wait;
+    // play() before the file is loaded starts it once loading has finished.
+    effectFor(path)->play();
+}
+
+void RealBeep::beep() {
+    QApplication::beep();
+}
+
+// ---- message boxes --------------------------------------------------------------
+
+namespace mb {
+
+QList<int> answersFor(int style) {
+    switch (style & 0x0F) {
+    case OkCancel:
+        return {Ok, Cancel};
+    case AbortRetryIgnore:
+        return {Abort, Retry, Ignore};
+    case YesNoCancel:
+        return {Yes, No, Cancel};
+    case YesNo:
+        return {Yes, No};
+    case RetryCancel:
+        return {Retry, Cancel};
+    default:
+        return {Ok};
+    }
+}
+
+int closeAnswer(int style) {
+    const QList<int> answers = answersFor(style);
+    if (answers.contains(Cancel)) return Cancel;
+    if (answers.contains(No)) return No;
+    return answers.first(); // Ok for the single button, Abort for abort/retry/ignore
+}
+
+} // namespace mb
+
+namespace {
+
+struct ButtonInfo {
+    QMessageBox::StandardButton button;
+    const char* text; // UTF-8
+};
+
+ButtonInfo buttonFor(int answer) {
+    switch (answer) {
+    case mb::Cancel:
+        return {QMessageBox::Cancel, "キャンセル"};
+    case mb::Abort:
+        return {QMessageBox::Abort, "中止"};
+    case mb::Retry:
+        return {QMessageBox::Retry, "再試行"};
+    case mb::Ignore:
+        return {QMessageBox::Ignore, "無視"};
+    case mb::Yes:
+        return {QMessageBox::Yes, "はい"};
+    case mb::No:
+        return {QMessageBox::No, "いいえ"};
+    default:
+        return {QMessageBox::Ok, "OK"};
+    }
+}
+
+QMessageBox::Icon iconFor(int style) {
+    switch (style & 0x70) {
+    case mb::Critical:
+        return QMessageBox::Critical;
+    case mb::Question:
+        return QMessageBox::Question;
+    case mb::Exclamation:
+        return QMessageBox::Warning;
+    case mb::Information:
+        return QMessageBox::Information;
+    default:
+        return QMessageBox::NoIcon;
+    }
+}
+
+} // namespace
+
+int RealMessageBoxes::show(const QString& text, int style, const QString& title) {
+    QMessageBox box;
+    box.setWindowTitle(title.isEmpty() ? QStringLiteral("Merrowin") : title);
+    box.setText(text);
+    box.setIcon(iconFor(style));
+
+    const QList<int> answers = mb::answersFor(style);
+    QMessageBox::StandardButtons set;
+    for (int a : answers)
+        set |= buttonFor(a).button;
+    box.setStandardButtons(set);
+    for (int a : answers) {
+        const ButtonInfo info = buttonFor(a);
+        box.button(info.button)->setText(QString::fromUtf8(info.text));
+    }
+    // Bits 8 and 9 of the style pick the second or third button as the default one.
+    const int defaultIndex = (style >> 8) & 3;
+    box.setDefaultButton(buttonFor(answers.value(defaultIndex, answers.first())).button);
+    const int onClose = mb::closeAnswer(style);
+    box.setEscapeButton(box.button(buttonFor(onClose).button));
+
+    box.exec();
+    QAbstractButton* clicked = box.clickedButton();
+    if (!clicked) return onClose;
+    const auto pressed = box.standardButton(clicked);
+    for (int a : answers) {
+        if (buttonFor(a).button == pressed) return a;
+    }
+    return onClose;
+}
+
+QStringList RealFonts::families() const {
+    return QFontDatabase::families();
+}
+
+} // namespace plat

@@ -1,0 +1,197 @@
+// The real services that reach outside the program: starting programs and documents,
+// shutting the machine down, reading the power supply.
+
+#include "platform/real.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QUrl>
+
+namespace plat {
+
+namespace {
+
+void setError(QString* error, const QString& text) {
+    if (error) *error = text;
+}
+
+// An executable file for a program name: names with a slash are paths (relative ones
+// to the working folder), bare names are looked up on PATH.
+QString findProgram(const QString& name, const QDir& base) {
+    if (name.contains(QLatin1Char('/'))) {
+        const QFileInfo info(base.absoluteFilePath(name));
+        return info.isFile() ? info.absoluteFilePath() : QString();
+    }
+    const QFileInfo local(base.absoluteFilePath(name));
+    if (local.isFile() && local.isExecutable()) return local.absoluteFilePath();
+    return QStandardPaths::findExecutable(name);
+}
+
+} // namespace
+
+bool RealLauncher::start(const QString& commandLine, const QString& workingDir, QString* error) {
+    QStringList parts = QProcess::splitCommand(commandLine);
+    if (parts.isEmpty()) {
+        setError(error, QStringLiteral("empty command line"));
+        return false;
+    }
+    if (!workingDir.isEmpty() && !QFileInfo(workingDir).isDir()) {
+        setError(error, QStringLiteral("working folder not found: %1").arg(workingDir));
+        return false;
+    }
+    const QDir base = workingDir.isEmpty() ? QDir::current() : QDir(workingDir);
+
+    // Command lines written for the old platform often leave a program path with blanks
+    // unquoted; like that platform, try ever longer runs of words as the program.
+    QString program;
+    int used = 0;
+    for (int n = 1; n <= parts.size() && program.isEmpty(); ++n) {
+        program = findProgram(parts.mid(0, n).join(QLatin1Char(' ')), base);
+        used = n;
+    }
+    if (program.isEmpty()) {
+        setError(error, QStringLiteral("program not found: %1").arg(parts.first()));
+        return false;
+    }
+    if (!QFileInfo(program).isExecutable()) {
+        setError(error, QStringLiteral("not an executable program: %1").arg(program));
+        return false;
+    }
+
+    QProcess process;
+    process.setProgram(program);
+    process.setArguments(parts.mid(used));
+    if (!workingDir.isEmpty()) process.setWorkingDirectory(workingDir);
+    process.setStandardInputFile(QProcess::nullDevice());
+    if (!process.startDetached()) {
+        setError(error, QStringLiteral("could not start %1: %2").arg(program, process.errorString()));
+        return false;
+    }
+    return true;
+}
+
+bool RealLauncher::open(const QString& pathOrUrl, QString* error) {
+    const QUrl url = QUrl::fromUserInput(pathOrUrl, QDir::currentPath(), QUrl::AssumeLocalFile);
+    if (!url.isValid()) {
+        setError(error, QStringLiteral("not a path or address: %1").arg(pathOrUrl));
+        return false;
+    }
+    if (url.isLocalFile() && !QFileInfo::exists(url.toLocalFile())) {
+        setError(error, QStringLiteral("not found: %1").arg(url.toLocalFile()));
+        return false;
+    }
+    if (!QDesktopServices::openUrl(url)) {
+        setError(error, QStringLiteral("no application could open %1").arg(pathOrUrl));
+        return false;
+    }
+    return true;
+}
+
+bool RealShutDown::request(QString* error) {
+    if (!qEnvironmentVariableIsEmpty("MERROWIN_NO_SHUTDOWN")) {
+        setError(error, QStringLiteral("shut-down disabled (MERROWIN_NO_SHUTDOWN)"));
+        return false;
+    }
+    // systemctl hands the request to logind and returns at once; never hang the
+    // program on it for more than a few seconds.
+    QProcess process;
+    process.start(QStringLiteral("systemctl"), {QStringLiteral("poweroff")});
+    if (!process.waitForStarted(3000)) {
+        setError(error, QStringLiteral("could not run systemctl: %1").arg(process.errorString()));
+        return false;
+    }
+    if (!process.waitForFinished(5000)) {
+        process.kill();
+        process.waitForFinished(1000);
+        setError(error, QStringLiteral("systemctl poweroff did not answer"));
+        return false;
+    }
+    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+        QString why = QString::fromLocal8Bit(process.readAllStandardError()).trimmed();
+        if (why.isEmpty()) why = QStringLiteral("exit code %1").arg(process.exitCode());
+        setError(error, QStringLiteral("systemctl poweroff failed: %1").arg(why));
+        return false;
+    }
+    return true;
+}
+
+// ---- power supply ----------------------------------------------------------------
+
+namespace {
+
+QString readValue(const QDir& dir, const char* name) {
+    QFile f(dir.filePath(QLatin1String(name)));
+    if (!f.open(QIODevice::ReadOnly)) return QString();
+    return QString::fromLatin1(f.readAll()).trimmed();
+}
+
+// The charge in percent, from capacity or else from the energy or charge counters; -1 unknown.
+int batteryPercent(const QDir& dir) {
+    bool ok = false;
+    const int capacity = readValue(dir, "capacity").toInt(&ok);
+    if (ok) return qBound(0, capacity, 100);
+    for (auto [nowName, fullName] :
+         {std::pair{"energy_now", "energy_full"}, std::pair{"charge_now", "charge_full"}}) {
+        bool okNow = false, okFull = false;
+        const double now = readValue(dir, nowName).toDouble(&okNow);
+        const double full = readValue(dir, fullName).toDouble(&okFull);
+        if (okNow && okFull && full > 0) return qBound(0, int(now * 100 / full + 0.5), 100);
+    }
+    return -1;
+}
+
+} // namespace
+
+RealPower::RealPower(const QString& root) : root_(root) {}
+
+PowerState RealPower::read() const {
+    PowerState state;
+    const QDir root(root_);
+    bool sawMains = false, mainsOnline = false;
+    int percentSum = 0, percentCount = 0;
+    bool charging = false, discharging = false, pluggedIdle = false;
+
+    const QStringList names = root.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QString& name : names) {
+        const QDir dir(root.filePath(name));
+        // Batteries of mice and keyboards are listed too; they say nothing about this machine.
+        if (readValue(dir, "scope") == QLatin1String("Device")) continue;
+        const QString type = readValue(dir, "type");
+        if (type == QLatin1String("Mains") || type == QLatin1String("USB")) {
+            sawMains = true;
+            if (readValue(dir, "online") == QLatin1String("1")) mainsOnline = true;
+        } else if (type == QLatin1String("Battery")) {
+            if (readValue(dir, "present") == QLatin1String("0")) continue;
+            state.hasBattery = true;
+            const int percent = batteryPercent(dir);
+            if (percent >= 0) {
+                percentSum += percent;
+                ++percentCount;
+            }
+            const QString status = readValue(dir, "status");
+            if (status == QLatin1String("Charging"))
+                charging = true;
+            else if (status == QLatin1String("Discharging"))
+                discharging = true;
+            else if (status == QLatin1String("Full") || status == QLatin1String("Not charging"))
+                pluggedIdle = true;
+        }
+    }
+
+    if (percentCount > 0) state.batteryPercent = (percentSum + percentCount / 2) / percentCount;
+    if (sawMains)
+        state.acLineStatus = mainsOnline ? 1 : 0;
+    else if (charging)
+        state.acLineStatus = 1;
+    else if (discharging)
+        state.acLineStatus = 0;
+    else if (pluggedIdle)
+        state.acLineStatus = 1;
+    return state;
+}
+
+} // namespace plat

@@ -1,0 +1,106 @@
+#include "platform/transform.h"
+
+#include "platform/services.h"
+#include "runtime/twips.h"
+
+#include <QBitmap>
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace plat {
+
+namespace {
+
+int vbButton(Qt::MouseButton b) {
+    switch (b) {
+    case Qt::LeftButton: return 1;
+    case Qt::RightButton: return 2;
+    case Qt::MiddleButton: return 4;
+    default: return 0;
+    }
+}
+
+int vbShift(Qt::KeyboardModifiers m) {
+    return (m & Qt::ShiftModifier ? 1 : 0) | (m & Qt::ControlModifier ? 2 : 0) | (m & Qt::AltModifier ? 4 : 0);
+}
+
+} // namespace
+
+TransFormControl::TransFormControl(QWidget* window) : QWidget(window), window_(window) {
+    setGeometry(0, 0, 1, 1);
+    setMouseTracking(false);
+}
+
+QRegion TransFormControl::outline(const QImage& picture) {
+    if (picture.isNull()) return QRegion();
+    const QImage img = picture.convertToFormat(QImage::Format_RGB32);
+    const QRgb key = img.pixel(0, 0);
+    // The bitmap's set pixels become the region; "in colour" marks the non-key pixels
+    // set once the mono image is read back as a bitmap.
+    const QBitmap mask = QBitmap::fromImage(img.createMaskFromColor(key, Qt::MaskInColor));
+    return QRegion(mask);
+}
+
+void TransFormControl::TransForm(bool keepControls) {
+    QRegion region = outline(picture_);
+    if (keepControls) {
+        for (QObject* o : window_->children()) {
+            auto* w = qobject_cast<QWidget*>(o);
+            if (!w || w == this || !w->isVisibleTo(window_) || w->isWindow()) continue;
+            region += w->geometry();
+        }
+    }
+    if (!visible_ && !keepControls) region = QRegion();
+    services().shaper->setShape(window_, region);
+}
+
+void TransFormControl::ClsPicture() {
+    picture_ = QImage();
+    update();
+}
+
+void TransFormControl::PaintPicture(const QImage& picture) {
+    picture_ = picture.convertToFormat(QImage::Format_RGB32);
+    setGeometry(0, 0, std::max(1, picture_.width()), std::max(1, picture_.height()));
+    update();
+}
+
+void TransFormControl::Refresh() {
+    update();
+    repaint();
+}
+
+void TransFormControl::SetVisible(bool on) {
+    visible_ = on;
+    setVisible(on);
+}
+
+void TransFormControl::paintEvent(QPaintEvent*) {
+    if (picture_.isNull()) return;
+    QPainter p(this);
+    p.drawImage(0, 0, picture_);
+}
+
+void TransFormControl::mousePressEvent(QMouseEvent* e) {
+    if (enabled_ && MouseDown)
+        MouseDown(vbButton(e->button()), vbShift(e->modifiers()), e->position().x() * rt::TwipsPerPixel,
+                  e->position().y() * rt::TwipsPerPixel);
+}
+
+void TransFormControl::mouseMoveEvent(QMouseEvent* e) {
+    int b = 0;
+    if (e->buttons() & Qt::LeftButton) b |= 1;
+    if (e->buttons() & Qt::RightButton) b |= 2;
+    if (e->buttons() & Qt::MiddleButton) b |= 4;
+    if (enabled_ && MouseMove)
+        MouseMove(b, vbShift(e->modifiers()), e->position().x() * rt::TwipsPerPixel,
+                  e->position().y() * rt::TwipsPerPixel);
+}
+
+void TransFormControl::mouseReleaseEvent(QMouseEvent* e) {
+    if (enabled_ && MouseUp)
+        MouseUp(vbButton(e->button()), vbShift(e->modifiers()), e->position().x() * rt::TwipsPerPixel,
+                e->position().y() * rt::TwipsPerPixel);
+}
+
+} // namespace plat

@@ -1,0 +1,51 @@
+#pragma once
+// The shape control: a picture drawn in the top-left corner of its window, which
+// cuts the window to the pixels of the picture that differ from the picture's
+// top-left pixel (plus the window's visible controls when asked to keep them), and
+// reports the mouse in twips relative to the picture.
+
+#include "runtime/controls.h"
+
+#include <QImage>
+#include <QRegion>
+#include <QWidget>
+
+namespace plat {
+
+class TransFormControl : public QWidget {
+public:
+    explicit TransFormControl(QWidget* window);
+
+    // Cuts the window to the picture's outline; with keepControls the window's other
+    // visible controls stay in the outline too.
+    void TransForm(bool keepControls);
+    void ClsPicture();
+    // Draws the picture at (0, 0); the control grows to hold it.
+    void PaintPicture(const QImage& picture);
+    void Refresh();
+    bool Enabled() const { return enabled_; }
+    void SetEnabled(bool on) { enabled_ = on; }
+    bool Visible() const { return visible_; }
+    void SetVisible(bool on);
+    const QImage& picture() const { return picture_; }
+    QSize pictureSize() const { return picture_.size(); }
+
+    // The outline of a picture: every pixel whose colour differs from the top-left one.
+    static QRegion outline(const QImage& picture);
+
+    rt::MouseHandler MouseDown, MouseMove, MouseUp;
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+
+private:
+    QWidget* window_;
+    QImage picture_;
+    bool enabled_ = true;
+    bool visible_ = true;
+};
+
+} // namespace plat

@@ -1,0 +1,493 @@
+#include "runtime/controls.h"
+
+#include <QDir>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QRegularExpression>
+#include <QStorageInfo>
+#include <QVBoxLayout>
+#include <algorithm>
+
+namespace rt {
+
+namespace {
+
+int vbButton(Qt::MouseButton b) {
+    switch (b) {
+    case Qt::LeftButton: return 1;
+    case Qt::RightButton: return 2;
+    case Qt::MiddleButton: return 4;
+    default: return 0;
+    }
+}
+
+int vbShift(Qt::KeyboardModifiers m) {
+    return (m & Qt::ShiftModifier ? 1 : 0) | (m & Qt::ControlModifier ? 2 : 0) | (m & Qt::AltModifier ? 4 : 0);
+}
+
+void callMouse(const MouseHandler& h, QMouseEvent* e) {
+    if (h)
+        h(vbButton(e->button() == Qt::NoButton ? Qt::MouseButton(int(e->buttons()) & 7) : e->button()),
+          vbShift(e->modifiers()), e->position().x() * TwipsPerPixel, e->position().y() * TwipsPerPixel);
+}
+
+int compareItems(const QString& a, const QString& b) { return QString::compare(a, b, Qt::CaseInsensitive); }
+
+} // namespace
+
+void TwipsGeometry::Move(double l, double t, double w, double h) {
+    left_ = int(std::lround(l));
+    top_ = int(std::lround(t));
+    width_ = std::max(0, int(std::lround(w)));
+    height_ = std::max(0, int(std::lround(h)));
+    self_->setGeometry(toPixels(left_), toPixels(top_), toPixels(width_), toPixels(height_));
+    SetVisible(visible_);
+}
+
+void TwipsGeometry::SetVisible(bool on) {
+    visible_ = on;
+    self_->setVisible(on && width_ > 0 && height_ > 0);
+}
+
+// ---- CheckBox
+
+CheckBox::CheckBox(QWidget* parent, const QString& caption) : QCheckBox(caption, parent), TwipsGeometry(this) {
+    setTristate(false);
+    connect(this, &QCheckBox::stateChanged, this, [this](int st) {
+        if (setting_) return;
+        const int v = st == Qt::Checked ? 1 : st == Qt::PartiallyChecked ? 2 : 0;
+        if (v == value_) return;
+        value_ = v;
+        if (Click) Click();
+    });
+}
+
+void CheckBox::SetValue(int v) {
+    if (v == value_) return;
+    value_ = v;
+    setting_ = true;
+    if (v == 2) setTristate(true);
+    setCheckState(v == 1 ? Qt::Checked : v == 2 ? Qt::PartiallyChecked : Qt::Unchecked);
+    setting_ = false;
+    if (Click) Click();
+}
+
+// ---- OptionButton
+
+OptionButton::OptionButton(QWidget* parent, const QString& caption)
+    : QRadioButton(caption, parent), TwipsGeometry(this) {
+    connect(this, &QRadioButton::toggled, this, [this](bool on) {
+        if (setting_ || !on) return;
+        if (Click) Click();
+    });
+}
+
+void OptionButton::SetValue(bool on) {
+    if (on == isChecked()) return;
+    setting_ = true;
+    if (!on) setAutoExclusive(false);
+    setChecked(on);
+    if (!on) setAutoExclusive(true);
+    setting_ = false;
+    if (on && Click) Click();
+}
+
+// ---- TextBox
+
+TextBox::TextBox(QWidget* parent, bool multiLine) : QWidget(parent), TwipsGeometry(this) {
+    auto* lay = new QVBoxLayout(this);
+    lay->setContentsMargins(0, 0, 0, 0);
+    if (multiLine) {
+        multi_ = new QPlainTextEdit(this);
+        lay->addWidget(multi_);
+        connect(multi_, &QPlainTextEdit::textChanged, this, [this] { userEdited(); });
+    } else {
+        line_ = new QLineEdit(this);
+        lay->addWidget(line_);
+        connect(line_, &QLineEdit::textChanged, this, [this] { userEdited(); });
+    }
+}
+
+QString TextBox::Text() const { return text_; }
+
+void TextBox::SetText(const QString& t) {
+    if (t == text_) return;
+    text_ = t;
+    setting_ = true;
+    if (line_)
+        line_->setText(t);
+    else
+        multi_->setPlainText(QString(t).replace(QLatin1String("\r\n"), QLatin1String("\n")));
+    setting_ = false;
+    if (Change) Change();
+}
+
+void TextBox::userEdited() {
+    if (setting_) return;
+    QString t = line_ ? line_->text() : multi_->toPlainText().replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+    if (t == text_) return;
+    text_ = t;
+    if (Change) Change();
+}
+
+void TextBox::SetLocked(bool on) {
+    locked_ = on;
+    if (line_) line_->setReadOnly(on);
+    if (multi_) multi_->setReadOnly(on);
+}
+
+void TextBox::SetMaxLength(int n) {
+    if (line_) line_->setMaxLength(n > 0 ? n : 32767);
+}
+
+void TextBox::SetSelStart(int pos) {
+    if (line_) line_->setCursorPosition(pos);
+    if (multi_) {
+        auto c = multi_->textCursor();
+        c.setPosition(std::min(pos, int(multi_->toPlainText().size())));
+        multi_->setTextCursor(c);
+    }
+}
+
+void TextBox::SetFocus() {
+    if (line_) line_->setFocus();
+    if (multi_) multi_->setFocus();
+}
+
+// ---- Label
+
+Label::Label(QWidget* parent, const QString& caption) : QLabel(caption, parent), TwipsGeometry(this), caption_(caption) {
+    setWordWrap(true);
+    setAlignment(Qt::AlignLeft | Qt::AlignTop);
+}
+
+void Label::SetCaption(const QString& c) {
+    if (c == caption_) return;
+    caption_ = c;
+    setText(c);
+    if (Change) Change();
+}
+
+void Label::mousePressEvent(QMouseEvent* e) { callMouse(MouseDown, e); }
+
+void Label::mouseReleaseEvent(QMouseEvent* e) {
+    callMouse(MouseUp, e);
+    if (rect().contains(e->position().toPoint()) && Click) Click();
+}
+
+// ---- ListBox
+
+ListBox::ListBox(QWidget* parent, bool sorted) : QListWidget(parent), TwipsGeometry(this), sorted_(sorted) {
+    connect(this, &QListWidget::currentRowChanged, this, [this](int) {
+        if (!setting_ && Click) Click();
+    });
+    connect(this, &QListWidget::itemDoubleClicked, this, [this] {
+        if (DblClick) DblClick();
+    });
+}
+
+void ListBox::AddItem(const QString& text, int index) {
+    setting_ = true;
+    if (sorted_) {
+        int lo = 0, hi = count();
+        while (lo < hi) {
+            int mid = (lo + hi) / 2;
+            if (compareItems(item(mid)->text(), text) <= 0)
+                lo = mid + 1;
+            else
+                hi = mid;
+        }
+        index = lo;
+    } else if (index < 0 || index > count()) {
+        index = count();
+    }
+    insertItem(index, text);
+    newIndex_ = index;
+    setting_ = false;
+}
+
+void ListBox::RemoveItem(int index) {
+    if (index < 0 || index >= count()) return;
+    setting_ = true;
+    delete takeItem(index);
+    setting_ = false;
+}
+
+void ListBox::Clear() {
+    setting_ = true;
+    clear();
+    setting_ = false;
+}
+
+QString ListBox::List(int index) const { return (index >= 0 && index < count()) ? item(index)->text() : QString(); }
+
+void ListBox::SetList(int index, const QString& text) {
+    if (index >= 0 && index < count()) item(index)->setText(text);
+}
+
+void ListBox::SetListIndex(int i) {
+    if (i < -1 || i >= count()) return;
+    if (i == currentRow()) return;
+    setting_ = true;
+    setCurrentRow(i);
+    setting_ = false;
+    if (Click) Click();
+}
+
+int ListBox::TopIndex() const {
+    QListWidgetItem* it = itemAt(0, 0);
+    return it ? row(it) : 0;
+}
+
+void ListBox::SetTopIndex(int i) {
+    if (i >= 0 && i < count()) scrollToItem(item(i), QAbstractItemView::PositionAtTop);
+}
+
+// ---- ComboBox
+
+ComboBox::ComboBox(QWidget* parent, bool editable) : QComboBox(parent), TwipsGeometry(this) {
+    setEditable(editable);
+    connect(this, &QComboBox::currentIndexChanged, this, [this](int) {
+        if (!setting_ && Click) Click();
+    });
+    connect(this, &QComboBox::editTextChanged, this, [this](const QString&) {
+        if (!setting_ && Change) Change();
+    });
+}
+
+void ComboBox::AddItem(const QString& text, int index) {
+    setting_ = true;
+    if (index < 0 || index > count())
+        addItem(text);
+    else
+        insertItem(index, text);
+    if (count() == 1 && !isEditable()) setCurrentIndex(-1);
+    setting_ = false;
+}
+
+void ComboBox::SetListIndex(int i) {
+    if (i == currentIndex()) return;
+    setting_ = true;
+    setCurrentIndex(i);
+    setting_ = false;
+    if (Click) Click();
+}
+
+void ComboBox::SetText(const QString& t) {
+    if (t == currentText()) return;
+    setting_ = true;
+    if (isEditable())
+        setEditText(t);
+    else
+        setCurrentIndex(findText(t));
+    setting_ = false;
+    if (Change) Change();
+}
+
+// ---- ScrollBar and Slider
+
+ScrollBar::ScrollBar(QWidget* parent, Qt::Orientation o) : QScrollBar(o, parent), TwipsGeometry(this) {
+    setRange(0, 32767);
+    last_ = value();
+    connect(this, &QScrollBar::valueChanged, this, [this](int v) {
+        if (v == last_) return;
+        last_ = v;
+        if (Change) Change();
+    });
+    connect(this, &QScrollBar::sliderMoved, this, [this](int) {
+        if (Scroll) Scroll();
+    });
+}
+
+void ScrollBar::SetValue(int v) { setValue(v); }
+void ScrollBar::SetMin(int v) { setMinimum(v); }
+void ScrollBar::SetMax(int v) { setMaximum(v); }
+
+Slider::Slider(QWidget* parent, Qt::Orientation o) : QSlider(o, parent), TwipsGeometry(this) {
+    setRange(0, 10);
+    last_ = value();
+    connect(this, &QSlider::valueChanged, this, [this](int v) {
+        if (v == last_) return;
+        last_ = v;
+        if (Change) Change();
+    });
+    connect(this, &QSlider::sliderMoved, this, [this](int) {
+        if (Scroll) Scroll();
+    });
+}
+
+void Slider::SetValue(int v) { setValue(v); }
+
+// ---- PictureBox, Image, PictureButton
+
+PictureBox::PictureBox(QWidget* parent) : QWidget(parent), TwipsGeometry(this) {}
+
+void PictureBox::SetPicture(const QImage& img) {
+    picture_ = img;
+    if (autoSize_ && !img.isNull()) Move(Left(), Top(), toTwips(img.width()), toTwips(img.height()));
+    update();
+}
+
+void PictureBox::Cls() {
+    picture_ = QImage();
+    update();
+}
+
+void PictureBox::SetBackColor(const QColor& c) {
+    back_ = c;
+    update();
+}
+
+void PictureBox::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    if (back_.isValid()) p.fillRect(rect(), back_);
+    if (!picture_.isNull()) p.drawImage(0, 0, picture_);
+}
+
+void PictureBox::mousePressEvent(QMouseEvent* e) {
+    pressed_ = true;
+    callMouse(MouseDown, e);
+}
+
+void PictureBox::mouseMoveEvent(QMouseEvent* e) { callMouse(MouseMove, e); }
+
+void PictureBox::mouseReleaseEvent(QMouseEvent* e) {
+    callMouse(MouseUp, e);
+    const bool click = pressed_ && rect().contains(e->position().toPoint());
+    pressed_ = false;
+    if (click && Click) Click();
+}
+
+void Image::paintEvent(QPaintEvent*) {
+    if (Picture().isNull()) return;
+    QPainter p(this);
+    if (stretch_)
+        p.drawImage(rect(), Picture());
+    else
+        p.drawImage(0, 0, Picture());
+}
+
+PictureButton::PictureButton(QWidget* parent) : PictureBox(parent) {
+    MouseDown = [this](int, int, double, double) {
+        if (!pressed_.isNull()) SetPicture(pressed_);
+    };
+    MouseUp = [this](int, int, double, double) {
+        if (!keepPressed_ && !normal_.isNull()) SetPicture(normal_);
+        if (Action) Action();
+    };
+}
+
+void PictureButton::SetPictures(const QImage& normal, const QImage& pressed) {
+    normal_ = normal;
+    pressed_ = pressed;
+    SetPicture(normal);
+}
+
+// ---- CommandButton, Frame
+
+CommandButton::CommandButton(QWidget* parent, const QString& caption)
+    : QPushButton(caption, parent), TwipsGeometry(this) {
+    connect(this, &QPushButton::clicked, this, [this] {
+        if (Click) Click();
+    });
+}
+
+Frame::Frame(QWidget* parent, const QString& caption) : QGroupBox(caption, parent), TwipsGeometry(this) {}
+
+// ---- Drive, folder and file lists
+
+bool matchesPattern(const QString& fileName, const QString& patterns) {
+    for (const QString& raw : patterns.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        const QString p = raw.trimmed();
+        if (p == QLatin1String("*.*") || p == QLatin1String("*")) return true;
+        const QRegularExpression re(QRegularExpression::wildcardToRegularExpression(p),
+                                    QRegularExpression::CaseInsensitiveOption);
+        if (re.match(fileName).hasMatch()) return true;
+    }
+    return false;
+}
+
+DriveListBox::DriveListBox(QWidget* parent) : QComboBox(parent), TwipsGeometry(this) {
+    for (const QStorageInfo& s : QStorageInfo::mountedVolumes())
+        if (s.isValid() && s.isReady()) addItem(s.rootPath());
+    setCurrentIndex(findText(QStringLiteral("/")));
+    connect(this, &QComboBox::currentIndexChanged, this, [this](int) {
+        if (!setting_ && Change) Change();
+    });
+}
+
+void DriveListBox::SetDrive(const QString& d) {
+    if (d == currentText()) return;
+    int i = findText(d);
+    if (i < 0) {
+        addItem(d);
+        i = count() - 1;
+    }
+    setting_ = true;
+    setCurrentIndex(i);
+    setting_ = false;
+    if (Change) Change();
+}
+
+DirListBox::DirListBox(QWidget* parent) : QListWidget(parent), TwipsGeometry(this) {
+    path_ = QDir::currentPath();
+    Refresh();
+    connect(this, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* it) {
+        SetPath(QDir(path_).absoluteFilePath(it->text()));
+    });
+}
+
+void DirListBox::SetPath(const QString& p) {
+    const QString clean = QDir::cleanPath(QDir(p).absolutePath());
+    if (clean == path_) return;
+    path_ = clean;
+    Refresh();
+    if (Change) Change();
+}
+
+QString DirListBox::List(int i) const {
+    return (i >= 0 && i < count()) ? QDir(path_).absoluteFilePath(item(i)->text()) : QString();
+}
+
+void DirListBox::Refresh() {
+    clear();
+    QDir d(path_);
+    for (const QString& name : d.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase))
+        addItem(name);
+}
+
+FileListBox::FileListBox(QWidget* parent) : QListWidget(parent), TwipsGeometry(this) {
+    path_ = QDir::currentPath();
+    Refresh();
+    connect(this, &QListWidget::itemClicked, this, [this] {
+        if (Click) Click();
+    });
+}
+
+void FileListBox::SetPath(const QString& p) {
+    const QString clean = QDir::cleanPath(QDir(p).absolutePath());
+    if (clean == path_) return;
+    path_ = clean;
+    Refresh();
+    if (PathChange) PathChange();
+}
+
+void FileListBox::SetPattern(const QString& p) {
+    if (p == pattern_) return;
+    pattern_ = p;
+    Refresh();
+    if (PatternChange) PatternChange();
+}
+
+void FileListBox::Refresh() {
+    clear();
+    QStringList names;
+    for (const QString& name : QDir(path_).entryList(QDir::Files | QDir::Hidden, QDir::NoSort))
+        if (matchesPattern(name, pattern_)) names << name;
+    std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) { return compareItems(a, b) < 0; });
+    addItems(names);
+}
+
+} // namespace rt

@@ -1,0 +1,336 @@
+#pragma once
+// Controls with the properties the windows read and write. A change made by code runs
+// the same handler as a change made by the user, inside the setter, and only when the
+// value really changes.
+
+#include "runtime/twips.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QImage>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QSlider>
+#include <QWidget>
+#include <functional>
+#include <vector>
+
+class QLineEdit;
+class QPlainTextEdit;
+
+namespace rt {
+
+using Handler = std::function<void()>;
+// Mouse handlers get the button (1 left, 2 right, 4 middle), the shift state and the
+// position in twips relative to the control.
+using MouseHandler = std::function<void(int button, int shift, double x, double y)>;
+
+// Geometry in twips for a control inside its window.
+class TwipsGeometry {
+public:
+    explicit TwipsGeometry(QWidget* self) : self_(self) {}
+    int Left() const { return left_; }
+    int Top() const { return top_; }
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+    void SetLeft(double v) { Move(v, top_, width_, height_); }
+    void SetTop(double v) { Move(left_, v, width_, height_); }
+    void SetWidth(double v) { Move(left_, top_, v, height_); }
+    void SetHeight(double v) { Move(left_, top_, width_, v); }
+    void Move(double l, double t, double w, double h);
+    bool Visible() const { return visible_; }
+    void SetVisible(bool on);
+    bool Enabled() const { return self_->isEnabled(); }
+    void SetEnabled(bool on) { self_->setEnabled(on); }
+    QString ToolTipText() const { return self_->toolTip(); }
+    void SetToolTipText(const QString& t) { self_->setToolTip(t); }
+
+private:
+    QWidget* self_;
+    int left_ = 0, top_ = 0, width_ = 0, height_ = 0;
+    bool visible_ = true;
+};
+
+class CheckBox : public QCheckBox, public TwipsGeometry {
+public:
+    explicit CheckBox(QWidget* parent, const QString& caption = QString());
+    int Value() const { return value_; } // 0 unticked, 1 ticked, 2 grey
+    void SetValue(int v);
+    QString Caption() const { return text(); }
+    void SetCaption(const QString& c) { setText(c); }
+    Handler Click;
+
+private:
+    int value_ = 0;
+    bool setting_ = false;
+};
+
+class OptionButton : public QRadioButton, public TwipsGeometry {
+public:
+    explicit OptionButton(QWidget* parent, const QString& caption = QString());
+    bool Value() const { return isChecked(); }
+    void SetValue(bool on);
+    QString Caption() const { return text(); }
+    void SetCaption(const QString& c) { setText(c); }
+    Handler Click; // runs when the button becomes the chosen one
+
+private:
+    bool setting_ = false;
+};
+
+class TextBox : public QWidget, public TwipsGeometry {
+public:
+    TextBox(QWidget* parent, bool multiLine = false);
+    // Multi-line texts use CR LF between lines, as the data files do.
+    QString Text() const;
+    void SetText(const QString& t);
+    bool Locked() const { return locked_; }
+    void SetLocked(bool on);
+    void SetMaxLength(int n);
+    void SetSelStart(int pos);
+    void SetFocus();
+    QLineEdit* lineEdit() const { return line_; }
+    QPlainTextEdit* textEdit() const { return multi_; }
+    Handler Change;
+
+private:
+    void userEdited();
+    QLineEdit* line_ = nullptr;
+    QPlainTextEdit* multi_ = nullptr;
+    QString text_;
+    bool locked_ = false;
+    bool setting_ = false;
+};
+
+class Label : public QLabel, public TwipsGeometry {
+public:
+    explicit Label(QWidget* parent, const QString& caption = QString());
+    QString Caption() const { return caption_; }
+    void SetCaption(const QString& c);
+    Handler Change;
+    Handler Click;
+    MouseHandler MouseDown, MouseUp;
+
+protected:
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+
+private:
+    QString caption_;
+};
+
+// List box; a sorted list keeps its items in case-insensitive text order.
+class ListBox : public QListWidget, public TwipsGeometry {
+public:
+    ListBox(QWidget* parent, bool sorted = false);
+    void AddItem(const QString& item, int index = -1);
+    void RemoveItem(int index);
+    void Clear();
+    QString List(int index) const;
+    void SetList(int index, const QString& text);
+    int ListCount() const { return count(); }
+    int ListIndex() const { return currentRow(); }
+    void SetListIndex(int i);
+    int NewIndex() const { return newIndex_; }
+    int TopIndex() const;
+    void SetTopIndex(int i);
+    bool Sorted() const { return sorted_; }
+    QString Text() const { return ListIndex() >= 0 ? List(ListIndex()) : QString(); }
+    Handler Click;
+    Handler DblClick;
+
+private:
+    bool sorted_;
+    int newIndex_ = -1;
+    bool setting_ = false;
+};
+
+class ComboBox : public QComboBox, public TwipsGeometry {
+public:
+    ComboBox(QWidget* parent, bool editable = false);
+    void AddItem(const QString& item, int index = -1);
+    void RemoveItem(int index) { removeItem(index); }
+    void Clear() { clear(); }
+    QString List(int index) const { return itemText(index); }
+    int ListCount() const { return count(); }
+    int ListIndex() const { return currentIndex(); }
+    void SetListIndex(int i);
+    QString Text() const { return currentText(); }
+    void SetText(const QString& t);
+    Handler Click;
+    Handler Change;
+
+private:
+    bool setting_ = false;
+};
+
+class ScrollBar : public QScrollBar, public TwipsGeometry {
+public:
+    ScrollBar(QWidget* parent, Qt::Orientation o);
+    int Value() const { return value(); }
+    void SetValue(int v);
+    int Min() const { return minimum(); }
+    int Max() const { return maximum(); }
+    void SetMin(int v);
+    void SetMax(int v);
+    void SetSmallChange(int v) { setSingleStep(v); }
+    void SetLargeChange(int v) { setPageStep(v); }
+    Handler Change;
+    Handler Scroll;
+
+private:
+    int last_;
+};
+
+class Slider : public QSlider, public TwipsGeometry {
+public:
+    explicit Slider(QWidget* parent, Qt::Orientation o = Qt::Horizontal);
+    int Value() const { return value(); }
+    void SetValue(int v);
+    void SetMin(int v) { setMinimum(v); }
+    void SetMax(int v) { setMaximum(v); }
+    Handler Change;
+    Handler Scroll;
+
+private:
+    int last_;
+};
+
+// A surface with a picture and drawing; may hold other controls.
+class PictureBox : public QWidget, public TwipsGeometry {
+public:
+    explicit PictureBox(QWidget* parent);
+    const QImage& Picture() const { return picture_; }
+    void SetPicture(const QImage& img);
+    void Cls();
+    void SetBackColor(const QColor& c);
+    void SetAutoSize(bool on) { autoSize_ = on; }
+    Handler Click;
+    MouseHandler MouseDown, MouseMove, MouseUp;
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+
+private:
+    QImage picture_;
+    QColor back_;
+    bool autoSize_ = false;
+    bool pressed_ = false;
+};
+
+// A picture without a surface of its own.
+class Image : public PictureBox {
+public:
+    explicit Image(QWidget* parent) : PictureBox(parent) { setAttribute(Qt::WA_TranslucentBackground); }
+    void SetStretch(bool on) { stretch_ = on; update(); }
+    bool Stretch() const { return stretch_; }
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+
+private:
+    bool stretch_ = false;
+};
+
+// A clickable picture: the pressed picture on mouse-down, the normal one on mouse-up,
+// then the action, whatever the mouse button.
+class PictureButton : public PictureBox {
+public:
+    explicit PictureButton(QWidget* parent);
+    void SetPictures(const QImage& normal, const QImage& pressed);
+    void SetKeepPressed(bool on) { keepPressed_ = on; }
+    Handler Action;
+
+private:
+    QImage normal_, pressed_;
+    bool keepPressed_ = false;
+};
+
+class CommandButton : public QPushButton, public TwipsGeometry {
+public:
+    explicit CommandButton(QWidget* parent, const QString& caption = QString());
+    QString Caption() const { return text(); }
+    void SetCaption(const QString& c) { setText(c); }
+    Handler Click;
+};
+
+class Frame : public QGroupBox, public TwipsGeometry {
+public:
+    explicit Frame(QWidget* parent, const QString& caption = QString());
+    QString Caption() const { return title(); }
+    void SetCaption(const QString& c) { setTitle(c); }
+};
+
+// Controls of one kind that share handlers and are told apart by index.
+template <class T> class ControlArray {
+public:
+    T* operator()(int i) const { return items_.at(size_t(i)); }
+    T* at(int i) const { return items_.at(size_t(i)); }
+    int size() const { return int(items_.size()); }
+    void add(T* c) { items_.push_back(c); }
+    auto begin() const { return items_.begin(); }
+    auto end() const { return items_.end(); }
+
+private:
+    std::vector<T*> items_;
+};
+
+// Pattern matching of the file lists: ";"-separated, case-insensitive, "*.*" matches all.
+bool matchesPattern(const QString& fileName, const QString& patterns);
+
+// A drive is a mount point on this system.
+class DriveListBox : public QComboBox, public TwipsGeometry {
+public:
+    explicit DriveListBox(QWidget* parent);
+    QString Drive() const { return currentText(); }
+    void SetDrive(const QString& d);
+    Handler Change;
+
+private:
+    bool setting_ = false;
+};
+
+class DirListBox : public QListWidget, public TwipsGeometry {
+public:
+    explicit DirListBox(QWidget* parent);
+    QString Path() const { return path_; }
+    void SetPath(const QString& p);
+    int ListCount() const { return count(); }
+    QString List(int i) const;
+    void Refresh();
+    Handler Change;
+
+private:
+    QString path_;
+};
+
+class FileListBox : public QListWidget, public TwipsGeometry {
+public:
+    explicit FileListBox(QWidget* parent);
+    QString Path() const { return path_; }
+    void SetPath(const QString& p);
+    QString Pattern() const { return pattern_; }
+    void SetPattern(const QString& p);
+    int ListCount() const { return count(); }
+    QString List(int i) const { return (i >= 0 && i < count()) ? item(i)->text() : QString(); }
+    int ListIndex() const { return currentRow(); }
+    void SetListIndex(int i) { setCurrentRow(i); }
+    QString FileName() const { return ListIndex() >= 0 ? List(ListIndex()) : QString(); }
+    void Refresh();
+    Handler PathChange;
+    Handler PatternChange;
+    Handler Click;
+
+private:
+    QString path_;
+    QString pattern_ = QStringLiteral("*.*");
+};
+
+} // namespace rt

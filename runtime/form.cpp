@@ -1,0 +1,182 @@
+#include "runtime/form.h"
+
+#include "runtime/twips.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QPointer>
+
+namespace rt {
+
+namespace {
+
+struct Slot {
+    std::type_index type;
+    Form* form;
+};
+
+// Load order matters for the end of the program and for tests that look at it.
+std::vector<Slot>& liveForms() {
+    static std::vector<Slot> s;
+    return s;
+}
+
+} // namespace
+
+Form::Form(Border border) : QWidget(nullptr) {
+    Qt::WindowFlags f = Qt::Window;
+    switch (border) {
+    case Border::None: f |= Qt::FramelessWindowHint; break;
+    case Border::Fixed: f |= Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                             Qt::WindowMinimizeButtonHint | Qt::CustomizeWindowHint;
+        break;
+    case Border::Sizable: break;
+    case Border::Tool: f |= Qt::Tool; break;
+    }
+    setWindowFlags(f);
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    setWindowTitle(QStringLiteral("Merrowin"));
+}
+
+Form::~Form() {
+    auto& s = liveForms();
+    for (auto it = s.begin(); it != s.end(); ++it) {
+        if (it->form == this) {
+            s.erase(it);
+            break;
+        }
+    }
+}
+
+void Form::SetLeft(double v) {
+    left_ = int(std::lround(v));
+    applyGeometry();
+}
+void Form::SetTop(double v) {
+    top_ = int(std::lround(v));
+    applyGeometry();
+}
+void Form::SetWidth(double v) {
+    width_ = std::max(0, int(std::lround(v)));
+    applyGeometry();
+}
+void Form::SetHeight(double v) {
+    height_ = std::max(0, int(std::lround(v)));
+    applyGeometry();
+}
+void Form::Move(double left, double top) {
+    left_ = int(std::lround(left));
+    top_ = int(std::lround(top));
+    applyGeometry();
+}
+void Form::Move(double left, double top, double width, double height) {
+    left_ = int(std::lround(left));
+    top_ = int(std::lround(top));
+    width_ = std::max(0, int(std::lround(width)));
+    height_ = std::max(0, int(std::lround(height)));
+    applyGeometry();
+}
+
+void Form::applyGeometry() {
+    applying_ = true;
+    move(toPixels(left_), toPixels(top_));
+    const int w = toPixels(width_), h = toPixels(height_);
+    if (w > 0 && h > 0) resize(w, h);
+    applying_ = false;
+    applyVisibility();
+}
+
+void Form::SetVisible(bool on) {
+    const bool wasVisible = visible_;
+    visible_ = on;
+    applyVisibility();
+    if (on && !wasVisible) Form_Activate();
+}
+
+void Form::applyVisibility() {
+    const bool native = visible_ && toPixels(width_) > 0 && toPixels(height_) > 0 && !unloaded_;
+    if (native == isVisible()) return;
+    applying_ = true;
+    QWidget::setVisible(native);
+    applying_ = false;
+}
+
+void Form::closeEvent(QCloseEvent* e) {
+    // The window manager's close button is the user's close request.
+    if (unloaded_ || FormRegistry::unload(this, FormControlMenu))
+        e->accept();
+    else
+        e->ignore();
+}
+
+void Form::moveEvent(QMoveEvent* e) {
+    QWidget::moveEvent(e);
+    if (applying_ || !isVisible()) return;
+    // A move by the window manager or the user is the window's new position.
+    if (toPixels(left_) != x()) left_ = toTwips(x());
+    if (toPixels(top_) != y()) top_ = toTwips(y());
+}
+
+void Form::resizeEvent(QResizeEvent* e) {
+    QWidget::resizeEvent(e);
+    if (applying_ || !isVisible()) return;
+    if (toPixels(width_) != width()) width_ = toTwips(width());
+    if (toPixels(height_) != height()) height_ = toTwips(height());
+}
+
+Form* FormRegistry::find(std::type_index t) {
+    for (auto& s : liveForms())
+        if (s.type == t) return s.form;
+    return nullptr;
+}
+
+void FormRegistry::add(std::type_index t, Form* f) { liveForms().push_back({t, f}); }
+
+void FormRegistry::runLoad(Form* f) {
+    f->loading_ = true;
+    f->Form_Load();
+    f->loading_ = false;
+}
+
+bool FormRegistry::unload(Form* f, int reason) {
+    if (!f || f->unloaded_) return true;
+    bool present = false;
+    for (auto& s : liveForms())
+        if (s.form == f) present = true;
+    if (!present) return true;
+    int cancel = 0;
+    f->Form_QueryUnload(cancel, reason);
+    if (cancel) return false;
+    f->Form_Unload(cancel);
+    if (cancel) return false;
+    auto& s = liveForms();
+    for (auto it = s.begin(); it != s.end(); ++it) {
+        if (it->form == f) {
+            s.erase(it);
+            break;
+        }
+    }
+    f->unloaded_ = true;
+    f->applyVisibility();
+    // The caller may still be inside one of the window's own handlers.
+    f->deleteLater();
+    return true;
+}
+
+std::vector<Form*> FormRegistry::loaded() {
+    std::vector<Form*> out;
+    for (auto& s : liveForms()) out.push_back(s.form);
+    return out;
+}
+
+void FormRegistry::destroyAll() {
+    auto all = liveForms();
+    liveForms().clear();
+    for (auto& s : all) {
+        s.form->unloaded_ = true;
+        delete s.form;
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+} // namespace rt

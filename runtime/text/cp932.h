@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace rt {
+
+// Every data file of the program is in code page 932. The conversion goes through glibc's "CP932"
+// table, not "SHIFT_JIS": the latter maps ～ － ｜ and the NEC special characters differently from
+// what Windows wrote into these files.
+
+// Encodes s to code page 932. A character without a code (or one that would come back as a
+// different character, such as ¥ turning into "\") is written as "?", sets *ok to false and is
+// appended to *unencodable, so the caller can refuse to save and tell the user which character.
+QByteArray encodeCp932(const QString& s, bool* ok = nullptr, QString* unencodable = nullptr);
+
+// Decodes code page 932 bytes. A byte sequence that is not valid gives U+FFFD and sets *ok to false.
+QString decodeCp932(const QByteArray& b, bool* ok = nullptr);
+
+} // namespace rt

@@ -1,0 +1,219 @@
+#include "runtime/text/linefile.h"
+
+#include "runtime/text/cp932.h"
+#include "runtime/text/numtext.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+
+namespace rt {
+
+namespace {
+
+bool isBlank(QChar c) {
+    return c == u' ' || c == u'\t';
+}
+
+QString shown(const QString& path) {
+    return QDir::toNativeSeparators(path);
+}
+
+void setError(QString* error, const QString& text) {
+    if (error) *error = text;
+}
+
+// Encodes for writing; on an unencodable character reports which one and where it was going.
+bool encodeForFile(const QString& path, const QString& text, QByteArray& bytes, QString* error) {
+    bool ok = true;
+    QString bad;
+    bytes = encodeCp932(text, &ok, &bad);
+    if (!ok)
+        setError(error,
+                 QStringLiteral("ファイル「%1」に保存できない文字があります: %2").arg(shown(path), bad));
+    return ok;
+}
+
+// Writes everything or fails with the device's error. The device must be unbuffered: Qt's buffered
+// flush drops a short write (disk full, file size limit) without an error, which would let QSaveFile
+// commit a cut-off file. A short write is retried once so that the failing call sets the reason.
+bool writeAll(QFileDevice& f, const QByteArray& bytes) {
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const qint64 n = f.write(bytes.constData() + done, bytes.size() - done);
+        if (n <= 0) return false;
+        done += n;
+    }
+    return true;
+}
+
+} // namespace
+
+FieldReader::FieldReader(const QString& text) : text_(text) {}
+
+std::optional<FieldReader> FieldReader::open(const QString& path, QString* error) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        setError(error, QStringLiteral("ファイル「%1」を読めません: %2").arg(shown(path), f.errorString()));
+        return std::nullopt;
+    }
+    const QByteArray bytes = f.readAll();
+    if (f.error() != QFileDevice::NoError) {
+        setError(error, QStringLiteral("ファイル「%1」を読めません: %2").arg(shown(path), f.errorString()));
+        return std::nullopt;
+    }
+    bool ok = true;
+    FieldReader reader(decodeCp932(bytes, &ok));
+    reader.invalidBytes_ = !ok;
+    return reader;
+}
+
+bool FieldReader::isLineEnd(qsizetype i) const {
+    return i < text_.size() && (text_.at(i) == u'\r' || text_.at(i) == u'\n');
+}
+
+void FieldReader::skipLineEnd() {
+    if (pos_ < text_.size() && text_.at(pos_) == u'\r') ++pos_;
+    if (pos_ < text_.size() && text_.at(pos_) == u'\n') ++pos_;
+}
+
+bool FieldReader::atEnd() const {
+    const qsizetype left = text_.size() - pos_;
+    if (left <= 0) return true;
+    if (left == 1) return isLineEnd(pos_);
+    return left == 2 && text_.at(pos_) == u'\r' && text_.at(pos_ + 1) == u'\n';
+}
+
+QString FieldReader::input() {
+    if (pos_ >= text_.size()) {
+        pastEnd_ = true;
+        return {};
+    }
+    while (pos_ < text_.size() && isBlank(text_.at(pos_)))
+        ++pos_;
+
+    QString field;
+    if (pos_ < text_.size() && text_.at(pos_) == u'"') {
+        const qsizetype start = ++pos_;
+        while (pos_ < text_.size() && text_.at(pos_) != u'"' && !isLineEnd(pos_))
+            ++pos_;
+        field = text_.mid(start, pos_ - start);
+        if (pos_ < text_.size() && text_.at(pos_) == u'"') ++pos_;
+        while (pos_ < text_.size() && text_.at(pos_) != u',' && !isLineEnd(pos_))
+            ++pos_;
+    } else {
+        const qsizetype start = pos_;
+        while (pos_ < text_.size() && text_.at(pos_) != u',' && !isLineEnd(pos_))
+            ++pos_;
+        qsizetype end = pos_;
+        while (end > start && isBlank(text_.at(end - 1)))
+            --end;
+        field = text_.mid(start, end - start);
+    }
+    if (pos_ < text_.size() && text_.at(pos_) == u',')
+        ++pos_;
+    else
+        skipLineEnd();
+    return field;
+}
+
+double FieldReader::inputNumber() {
+    return Val(input());
+}
+
+QString FieldReader::lineInput() {
+    if (pos_ >= text_.size()) {
+        pastEnd_ = true;
+        return {};
+    }
+    const qsizetype start = pos_;
+    while (pos_ < text_.size() && !isLineEnd(pos_))
+        ++pos_;
+    QString line = text_.mid(start, pos_ - start);
+    skipLineEnd();
+    return line;
+}
+
+void LineWriter::print(const QString& line) {
+    text_ += line;
+    text_ += QLatin1String("\r\n");
+}
+
+void LineWriter::write(std::initializer_list<QVariant> fields) {
+    bool first = true;
+    for (const QVariant& v : fields) {
+        if (!first) text_ += u',';
+        first = false;
+        switch (v.typeId()) {
+        case QMetaType::UnknownType:
+            break;
+        case QMetaType::Bool:
+            text_ += v.toBool() ? QLatin1String("#TRUE#") : QLatin1String("#FALSE#");
+            break;
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::Long:
+        case QMetaType::ULong:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+        case QMetaType::Short:
+        case QMetaType::UShort:
+            text_ += v.toString();
+            break;
+        case QMetaType::Float:
+        case QMetaType::Double:
+            text_ += numberText(v.toDouble());
+            break;
+        default:
+            text_ += u'"' + v.toString() + u'"';
+            break;
+        }
+    }
+    text_ += QLatin1String("\r\n");
+}
+
+bool LineWriter::save(const QString& path, QString* error) const {
+    return writeTextFileAtomic(path, text_, error);
+}
+
+bool LineWriter::append(const QString& path, QString* error) const {
+    QByteArray bytes;
+    if (!encodeForFile(path, text_, bytes, error)) return false;
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered)) {
+        setError(error,
+                 QStringLiteral("ファイル「%1」に追記できません: %2").arg(shown(path), f.errorString()));
+        return false;
+    }
+    if (!writeAll(f, bytes)) {
+        setError(error,
+                 QStringLiteral("ファイル「%1」に追記できません: %2").arg(shown(path), f.errorString()));
+        return false;
+    }
+    return true;
+}
+
+bool writeTextFileAtomic(const QString& path, const QString& text, QString* error) {
+    QByteArray bytes;
+    if (!encodeForFile(path, text, bytes, error)) return false;
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+        setError(error,
+                 QStringLiteral("ファイル「%1」に保存できません: %2").arg(shown(path), f.errorString()));
+        return false;
+    }
+    if (!writeAll(f, bytes)) {
+        const QString why = f.errorString();
+        f.cancelWriting();
+        setError(error, QStringLiteral("ファイル「%1」に保存できません: %2").arg(shown(path), why));
+        return false;
+    }
+    if (!f.commit()) {
+        setError(error,
+                 QStringLiteral("ファイル「%1」に保存できません: %2").arg(shown(path), f.errorString()));
+        return false;
+    }
+    return true;
+}
+
+} // namespace rt

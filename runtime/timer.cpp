@@ -1,0 +1,118 @@
+#include "runtime/timer.h"
+
+#include <QElapsedTimer>
+#include <QTimer>
+
+namespace rt {
+
+class RealScheduler : public Scheduler {
+public:
+    RealScheduler() { clock_.start(); }
+    qint64 nowMs() const override { return clock_.elapsed(); }
+    void arm(Timer* t, int periodMs) override;
+    void disarm(Timer* t) override;
+
+private:
+    QElapsedTimer clock_;
+};
+
+namespace {
+
+RealScheduler& realScheduler() {
+    static RealScheduler s;
+    return s;
+}
+
+Scheduler* current = nullptr;
+
+} // namespace
+
+void RealScheduler::arm(Timer* t, int periodMs) {
+    if (!t->qt_) {
+        t->qt_ = std::make_unique<QTimer>();
+        t->qt_->setTimerType(Qt::PreciseTimer);
+        QObject::connect(t->qt_.get(), &QTimer::timeout, [t] { t->fire(); });
+    }
+    t->qt_->start(periodMs);
+}
+
+void RealScheduler::disarm(Timer* t) {
+    if (t->qt_) t->qt_->stop();
+}
+
+Scheduler& scheduler() { return current ? *current : realScheduler(); }
+void installScheduler(Scheduler* s) { current = s; }
+
+VirtualScheduler::VirtualScheduler() = default;
+VirtualScheduler::~VirtualScheduler() {
+    if (current == this) current = nullptr;
+}
+
+void VirtualScheduler::arm(Timer* t, int periodMs) { entries_[t] = Entry{now_ + periodMs, seq_++, periodMs}; }
+
+void VirtualScheduler::disarm(Timer* t) { entries_.erase(t); }
+
+void VirtualScheduler::advance(qint64 ms) {
+    const qint64 target = now_ + ms;
+    for (;;) {
+        auto next = entries_.end();
+        for (auto it = entries_.begin(); it != entries_.end(); ++it) {
+            if (next == entries_.end() || it->second.due < next->second.due ||
+                (it->second.due == next->second.due && it->second.seq < next->second.seq))
+                next = it;
+        }
+        if (next == entries_.end() || next->second.due > target) break;
+        Timer* t = next->first;
+        now_ = next->second.due;
+        // The next period is counted from this tick; a handler that sets the interval
+        // or disables the timer replaces or removes this entry.
+        next->second.due = now_ + next->second.period;
+        next->second.seq = seq_++;
+        t->fire();
+    }
+    now_ = target;
+}
+
+bool VirtualScheduler::advanceUntil(const std::function<bool()>& done, qint64 limitMs, qint64 stepMs) {
+    for (qint64 spent = 0; spent <= limitMs; spent += stepMs) {
+        if (done()) return true;
+        advance(stepMs);
+    }
+    return done();
+}
+
+Timer::Timer(int designIntervalMs, bool designEnabled) : interval_(designIntervalMs), enabled_(designEnabled) {
+    rearm();
+}
+
+Timer::~Timer() {
+    if (armedOn_) armedOn_->disarm(this);
+}
+
+void Timer::SetInterval(int ms) {
+    interval_ = ms < 0 ? 0 : ms;
+    rearm();
+}
+
+void Timer::SetEnabled(bool on) {
+    if (on == enabled_) return;
+    enabled_ = on;
+    rearm();
+}
+
+void Timer::rearm() {
+    if (armedOn_) {
+        armedOn_->disarm(this);
+        armedOn_ = nullptr;
+    }
+    if (running()) {
+        armedOn_ = &scheduler();
+        armedOn_->arm(this, effectivePeriod(interval_));
+    }
+}
+
+void Timer::fire() {
+    if (running() && onTimer) onTimer();
+}
+
+} // namespace rt

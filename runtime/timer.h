@@ -1,0 +1,87 @@
+#pragma once
+// Window timers. Every timer runs on one scheduler: Qt's event loop in the program,
+// virtual time in tests, where advance(ms) fires the due ticks in time order and the
+// test clock follows the same virtual time.
+
+#include <QObject>
+#include <QString>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+
+class QTimer;
+
+namespace rt {
+
+class Timer;
+
+class Scheduler {
+public:
+    virtual ~Scheduler() = default;
+    // Milliseconds on the scheduler's own monotonic time line.
+    virtual qint64 nowMs() const = 0;
+    virtual void arm(Timer* t, int periodMs) = 0;
+    virtual void disarm(Timer* t) = 0;
+};
+
+// The scheduler in force (the real one unless a test installed a virtual one).
+Scheduler& scheduler();
+void installScheduler(Scheduler* s); // nullptr puts the real one back
+
+class VirtualScheduler : public Scheduler {
+public:
+    VirtualScheduler();
+    ~VirtualScheduler() override;
+    qint64 nowMs() const override { return now_; }
+    void arm(Timer* t, int periodMs) override;
+    void disarm(Timer* t) override;
+    // Moves virtual time forward by ms, firing every tick that falls due on the way,
+    // earliest first (ties in the order the timers were armed).
+    void advance(qint64 ms);
+    // Runs ticks until the predicate holds or the limit passes; returns whether it held.
+    bool advanceUntil(const std::function<bool()>& done, qint64 limitMs, qint64 stepMs = 10);
+    int armedCount() const { return int(entries_.size()); }
+
+private:
+    struct Entry {
+        qint64 due;
+        quint64 seq;
+        int period;
+    };
+    std::map<Timer*, Entry> entries_;
+    qint64 now_ = 0;
+    quint64 seq_ = 0;
+};
+
+// A window timer: Interval in ms (0 = stopped), Enabled; the handler runs on each tick.
+class Timer {
+public:
+    explicit Timer(int designIntervalMs = 0, bool designEnabled = true);
+    ~Timer();
+    Timer(const Timer&) = delete;
+    Timer& operator=(const Timer&) = delete;
+
+    int Interval() const { return interval_; }
+    // Setting the interval restarts the period, even to the same value.
+    void SetInterval(int ms);
+    bool Enabled() const { return enabled_; }
+    void SetEnabled(bool on);
+    bool running() const { return enabled_ && interval_ > 0; }
+
+    std::function<void()> onTimer;
+    void fire(); // called by the scheduler
+
+    // The period actually used: intervals under 10 ms run at 10 ms.
+    static int effectivePeriod(int ms) { return ms < 10 ? 10 : ms; }
+
+private:
+    void rearm();
+    int interval_;
+    bool enabled_;
+    Scheduler* armedOn_ = nullptr; // the scheduler holding this timer, if armed
+    friend class RealScheduler;
+    std::unique_ptr<QTimer> qt_;
+};
+
+} // namespace rt

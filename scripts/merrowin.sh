@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# Sets up what is missing, builds, and then runs Merrowin or its tests.
+#   scripts/merrowin.sh run    build, lay out the installation folder, start Merrowin
+#   scripts/merrowin.sh test   build and run the whole test suite
+# Environment: MERROWIN_HOME (installation folder for running, default ~/Merrowin),
+#              MERROWIN_BUILD (build folder, default ./build).
+set -euo pipefail
+
+top=$(cd "$(dirname "$0")/.." && pwd)
+build=${MERROWIN_BUILD:-$top/build}
+mode=${1:-run}
+
+packages=(
+  cmake g++ make pkg-config
+  qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-multimedia-dev qt6-serialport-dev qt6-webengine-dev
+  qt6-qpa-plugins qt6-image-formats-plugins libgl-dev
+  fonts-ipafont-gothic fonts-ipafont-mincho fonts-motoya-l-maruberi fonts-noto-cjk
+  xvfb xauth openbox xdotool x11-utils x11-xserver-utils imagemagick socat
+)
+
+install_missing() {
+  local missing=()
+  for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  echo "Installing: ${missing[*]}"
+  local sudo=""
+  [ "$(id -u)" -ne 0 ] && sudo="sudo"
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+build_all() {
+  cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  cmake --build "$build" -j"$(nproc)"
+}
+
+# Copies the program every time and the shipped data only where it is missing, so that
+# the user's own files survive a rebuild.
+lay_out() {
+  local home=$1
+  mkdir -p "$home"
+  cp -f "$build/Merrowin/merrowin" "$home/merrowin"
+  (cd "$build/Merrowin" && find . -type f ! -name merrowin -print0) |
+    while IFS= read -r -d '' f; do
+      if [ ! -e "$home/$f" ]; then
+        mkdir -p "$home/$(dirname "$f")"
+        cp "$build/Merrowin/$f" "$home/$f"
+      fi
+    done
+}
+
+install_missing
+build_all
+case "$mode" in
+  run)
+    home=${MERROWIN_HOME:-$HOME/Merrowin}
+    lay_out "$home"
+    exec "$home/merrowin"
+    ;;
+  test)
+    export MERROWIN_NO_SHUTDOWN=1
+    mkdir -p "$build/xdg-runtime" && chmod 700 "$build/xdg-runtime"
+    cd "$build" && ctest --output-on-failure -j"$(nproc)"
+    ;;
+  *)
+    echo "usage: $0 run|test" >&2
+    exit 2
+    ;;
+esac

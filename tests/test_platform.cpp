@@ -1,0 +1,289 @@
+// The real services that are safe to run here (power from a folder tree, the launcher on
+// harmless scripts, the disabled shut-down, always-on-top and message boxes offscreen),
+// and the fakes other tests lean on.
+
+#include "platform/real.h"
+#include "runtime/text/apppath.h"
+#include "support/fakes.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QFile>
+#include <QMessageBox>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QWidget>
+#include <QWindow>
+
+using plat::PowerState;
+namespace mb = plat::mb;
+
+namespace {
+
+void writeFile(const QString& path, const QByteArray& content) {
+    QFile f(path);
+    QVERIFY2(f.open(QIODevice::WriteOnly), qPrintable(path));
+    f.write(content);
+}
+
+QByteArray readFile(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Builds a power-supply tree from "AC:type=Mains,online=1;BAT0:type=Battery,capacity=57".
+void buildSupplies(const QDir& root, const QString& layout) {
+    for (const QString& supply : layout.split(u';', Qt::SkipEmptyParts)) {
+        const QString name = supply.section(u':', 0, 0);
+        root.mkpath(name);
+        for (const QString& file : supply.section(u':', 1).split(u',', Qt::SkipEmptyParts))
+            writeFile(root.filePath(name + u'/' + file.section(u'=', 0, 0)),
+                      file.section(u'=', 1).toUtf8() + "\n");
+    }
+}
+
+// Answers the next real message box from inside its event loop by clicking the button with
+// the given text, or pressing Esc when the text is empty.
+void answerNextBox(const QString& buttonText, QString* seenTitle, int attempts = 50) {
+    QTimer::singleShot(0, [=] {
+        QMessageBox* box = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (auto* b = qobject_cast<QMessageBox*>(w); b && b->isVisible()) box = b;
+        }
+        if (!box) {
+            if (attempts > 0)
+                answerNextBox(buttonText, seenTitle, attempts - 1);
+            else
+                qFatal("no message box appeared");
+            return;
+        }
+        *seenTitle = box->windowTitle();
+        if (buttonText.isEmpty()) {
+            QTest::keyClick(box, Qt::Key_Escape);
+            return;
+        }
+        for (QAbstractButton* b : box->buttons()) {
+            if (b->text() == buttonText) {
+                b->click();
+                return;
+            }
+        }
+        qWarning("no button %s", qPrintable(buttonText));
+        box->reject(); // let the test fail on the answer instead of hanging
+    });
+}
+
+} // namespace
+
+class TestPlatform : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void power_data();
+    void power();
+    void shutDownDisabled();
+    void launcher_data();
+    void launcher();
+    void topmostChangesTheLiveWindowOnly();
+    void messageBoxButtons_data();
+    void messageBoxButtons();
+    void environmentClockFollowsVirtualTime();
+    void fakeBoxesAnswerInOrder();
+    void fakeBoxesFailOnUnexpected();
+};
+
+void TestPlatform::power_data() {
+    QTest::addColumn<QString>("layout");
+    QTest::addColumn<int>("ac");
+    QTest::addColumn<int>("percent");
+    QTest::addColumn<bool>("hasBattery");
+
+    QTest::newRow("mains online, battery 57")
+        << "AC:type=Mains,online=1;BAT0:type=Battery,capacity=57,status=Charging" << 1 << 57 << true;
+    QTest::newRow("mains offline wins over status")
+        << "ADP1:type=Mains,online=0;BAT0:type=Battery,capacity=80,status=Full" << 0 << 80 << true;
+    QTest::newRow("battery only, discharging")
+        << "BAT0:type=Battery,capacity=57,status=Discharging" << 0 << 57 << true;
+    QTest::newRow("battery only, full") << "BAT1:type=Battery,capacity=100,status=Full" << 1 << 100 << true;
+    QTest::newRow("battery from energy counters")
+        << "BAT0:type=Battery,energy_now=20000,energy_full=40000,status=Discharging" << 0 << 50 << true;
+    QTest::newRow("desktop on mains") << "AC:type=Mains,online=1" << 1 << 255 << false;
+    QTest::newRow("mouse battery ignored")
+        << "hidpp_battery_0:type=Battery,scope=Device,capacity=30,status=Discharging" << 255 << 255 << false;
+    QTest::newRow("nothing") << "" << 255 << 255 << false;
+}
+
+void TestPlatform::power() {
+    QFETCH(QString, layout);
+    QTemporaryDir root;
+    buildSupplies(QDir(root.path()), layout);
+    const PowerState s = plat::RealPower(root.path()).read();
+    QTEST(s.acLineStatus, "ac");
+    QTEST(s.batteryPercent, "percent");
+    QTEST(s.hasBattery, "hasBattery");
+}
+
+void TestPlatform::shutDownDisabled() {
+    // A stand-in systemctl first on PATH tells whether anything was run at all.
+    QTemporaryDir bin;
+    const QString marker = bin.filePath("ran");
+    const QString fake = bin.filePath("systemctl");
+    writeFile(fake, "#!/bin/sh\ntouch '" + marker.toUtf8() + "'\nexit 1\n");
+    QFile::setPermissions(fake, QFile::permissions(fake) | QFile::ExeOwner);
+    const QByteArray oldPath = qgetenv("PATH");
+    qputenv("PATH", bin.path().toUtf8() + ':' + oldPath);
+    qputenv("MERROWIN_NO_SHUTDOWN", "1");
+
+    QString error;
+    const bool ok = plat::RealShutDown().request(&error);
+    qputenv("PATH", oldPath);
+    QVERIFY(!ok);
+    QCOMPARE(error, QStringLiteral("shut-down disabled (MERROWIN_NO_SHUTDOWN)"));
+    QVERIFY(!QFile::exists(marker));
+}
+
+void TestPlatform::launcher_data() {
+    QTest::addColumn<QString>("scriptName"); // inside the temporary folder
+    QTest::addColumn<bool>("executable");
+    QTest::addColumn<QString>("commandLine"); // %1 = the script's full path
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<QString>("expected"); // what the script wrote, or words of the reason
+
+    QTest::newRow("plain path with arguments")
+        << "run.sh" << true << "%1 one \"two three\"" << true << "one|two three|";
+    QTest::newRow("quoted path with blanks")
+        << "my tools/run it.sh" << true << "\"%1\" \"a b\" c" << true << "a b|c|";
+    QTest::newRow("unquoted path with blanks") << "my tools/run it.sh" << true << "%1 x" << true << "x|";
+    QTest::newRow("missing program") << "run.sh" << true << "merrowin-no-such-program --help" << false
+                                     << "merrowin-no-such-program";
+    QTest::newRow("not executable") << "run.sh" << false << "%1" << false << "run.sh";
+    QTest::newRow("empty command line") << "run.sh" << true << "  " << false << "empty";
+}
+
+void TestPlatform::launcher() {
+    QFETCH(QString, scriptName);
+    QFETCH(bool, executable);
+    QFETCH(QString, commandLine);
+    QFETCH(bool, ok);
+    QFETCH(QString, expected);
+
+    QTemporaryDir tmp;
+    const QString script = tmp.filePath(scriptName);
+    QDir().mkpath(QFileInfo(script).path());
+    // Writes its arguments into out.txt of the working folder, then renames it into place
+    // so the test never reads half a file.
+    writeFile(script, "#!/bin/sh\nprintf '%s|' \"$@\" > out.tmp && mv out.tmp out.txt\n");
+    if (executable) QFile::setPermissions(script, QFile::permissions(script) | QFile::ExeOwner);
+    const QString work = tmp.filePath("work");
+    QDir().mkpath(work);
+
+    QString error;
+    const bool started = plat::RealLauncher().start(QString(commandLine).replace("%1", script), work, &error);
+    QCOMPARE(started, ok);
+    if (!ok) {
+        QVERIFY2(error.contains(expected), qPrintable(error));
+        return;
+    }
+    // A real process: wait for its file, bounded.
+    const QString out = work + "/out.txt";
+    QTRY_COMPARE_WITH_TIMEOUT(QString::fromUtf8(readFile(out)), expected, 5000);
+}
+
+void TestPlatform::topmostChangesTheLiveWindowOnly() {
+    plat::RealTopmost topmost;
+    QWidget w;
+    w.setGeometry(120, 80, 200, 150);
+    w.show();
+    QVERIFY(w.windowHandle());
+    const WId id = w.winId();
+    const QRect geometry = w.geometry();
+
+    for (bool on : {true, false, true}) {
+        topmost.setTopmost(&w, on);
+        QCOMPARE(topmost.isTopmost(&w), on);
+        QCOMPARE(w.windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint), on);
+        QVERIFY(w.isVisible());
+        QCOMPARE(w.geometry(), geometry);
+        QCOMPARE(w.winId(), id);
+    }
+
+    // A window not shown yet carries the flag into its native window.
+    QWidget later;
+    topmost.setTopmost(&later, true);
+    later.show();
+    QVERIFY(later.windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint));
+}
+
+void TestPlatform::messageBoxButtons_data() {
+    QTest::addColumn<int>("style");
+    QTest::addColumn<QString>("click"); // empty: Esc
+    QTest::addColumn<int>("answer");
+
+    QTest::newRow("ok") << int(mb::OkOnly) << "OK" << int(mb::Ok);
+    QTest::newRow("ok/cancel cancel")
+        << int(mb::OkCancel) + mb::Exclamation << "キャンセル" << int(mb::Cancel);
+    QTest::newRow("abort/retry/ignore ignore") << int(mb::AbortRetryIgnore) << "無視" << int(mb::Ignore);
+    QTest::newRow("yes/no/cancel no") << int(mb::YesNoCancel) + mb::Question << "いいえ" << int(mb::No);
+    QTest::newRow("yes/no yes") << int(mb::YesNo) << "はい" << int(mb::Yes);
+    QTest::newRow("retry/cancel retry") << int(mb::RetryCancel) << "再試行" << int(mb::Retry);
+    QTest::newRow("esc on yes/no/cancel") << int(mb::YesNoCancel) << "" << int(mb::Cancel);
+    QTest::newRow("esc on ok") << int(mb::OkOnly) << "" << int(mb::Ok);
+}
+
+void TestPlatform::messageBoxButtons() {
+    QFETCH(int, style);
+    QFETCH(QString, click);
+    QString title;
+    answerNextBox(click, &title);
+    QTEST(plat::RealMessageBoxes().show("本文", style), "answer");
+    QCOMPARE(title, QStringLiteral("Merrowin"));
+}
+
+void TestPlatform::environmentClockFollowsVirtualTime() {
+    const QString folderBefore = rt::appFolder();
+    {
+        fake::Environment env;
+        QCOMPARE(&plat::services(), &env.fakes.all());
+        QCOMPARE(rt::appFolder(), env.installFolder());
+
+        env.fakes.clock->set(QDateTime(QDate(2024, 4, 1), QTime(23, 59, 59, 500)));
+        QList<QDateTime> ticks;
+        rt::Timer timer(250);
+        timer.onTimer = [&] { ticks.append(plat::services().clock->now()); };
+        env.advance(1000);
+
+        const QDateTime midnight(QDate(2024, 4, 2), QTime(0, 0));
+        QCOMPARE(ticks, (QList<QDateTime>{midnight.addMSecs(-250), midnight, midnight.addMSecs(250),
+                                          midnight.addMSecs(500)}));
+        QCOMPARE(env.fakes.clock->secondsSinceMidnight(), 0.5);
+    }
+    QCOMPARE(rt::appFolder(), folderBefore);
+}
+
+void TestPlatform::fakeBoxesAnswerInOrder() {
+    fake::Services fakes;
+    fakes.boxes->expect(mb::Yes, "保存");
+    fakes.boxes->expect(mb::Cancel);
+    auto& boxes = *plat::services().messageBoxes;
+    QCOMPARE(boxes.show("変更を保存しますか?", int(mb::YesNoCancel) + mb::Question, "メモ"), int(mb::Yes));
+    QCOMPARE(boxes.show("終了します", mb::OkCancel), int(mb::Cancel));
+    QCOMPARE(fakes.boxes->pending(), 0);
+    QCOMPARE(fakes.boxes->shown.size(), 2);
+    QCOMPARE(fakes.boxes->shown[0].title, QStringLiteral("メモ"));
+    QCOMPARE(fakes.boxes->shown[1].style, int(mb::OkCancel));
+    QVERIFY(fakes.boxes->verifyNoUnexpected());
+}
+
+void TestPlatform::fakeBoxesFailOnUnexpected() {
+    fake::Services fakes;
+    fakes.boxes->expect(mb::Ok, "印刷");
+    QEXPECT_FAIL("", "a box with the wrong text fails the test", Continue);
+    QCOMPARE(plat::services().messageBoxes->show("保存しますか", mb::YesNo), int(mb::No));
+    QEXPECT_FAIL("", "a box nobody expected fails the test", Continue);
+    QCOMPARE(plat::services().messageBoxes->show("終了", mb::OkCancel), int(mb::Cancel));
+    QCOMPARE(fakes.boxes->unexpected.size(), 2);
+}
+
+QTEST_MAIN(TestPlatform)
+#include "test_platform.moc"

@@ -1,0 +1,369 @@
+// The runtime the windows are written in: default instances and unloading, change
+// handlers, timers on virtual time, twips geometry, file lists, window shaping.
+
+#include "platform/transform.h"
+#include "runtime/controls.h"
+#include "runtime/form.h"
+#include "runtime/timer.h"
+#include "support/fakes.h"
+
+#include <QFile>
+#include <QPlainTextEdit>
+#include <QtTest>
+
+namespace {
+
+QStringList journal;
+
+class ProbeForm : public rt::Form {
+public:
+    ProbeForm() {
+        journal << "construct";
+        check = new rt::CheckBox(this, "c");
+        check->Click = [this] { journal << QString("click %1").arg(check->Value()); };
+        text = new rt::TextBox(this);
+        text->Change = [this] { journal << "change " + text->Text(); };
+    }
+    void Form_Load() override {
+        journal << "load";
+        // A touch during the load returns the instance being loaded.
+        journal << (&rt::form<ProbeForm>() == this ? "same" : "other");
+        check->SetValue(1);
+    }
+    void Form_QueryUnload(int& cancel, int mode) override {
+        journal << QString("query %1").arg(mode);
+        cancel = refuseQuery;
+    }
+    void Form_Unload(int& cancel) override {
+        journal << "unload";
+        cancel = refuseUnload;
+    }
+    rt::CheckBox* check;
+    rt::TextBox* text;
+    int refuseQuery = 0;
+    int refuseUnload = 0;
+    int counter = 0; // form-level state, back at design value after a reload
+};
+
+class OtherForm : public rt::Form {
+public:
+    void Form_Load() override { journal << "other load"; }
+};
+
+} // namespace
+
+class TestRuntime : public QObject {
+    Q_OBJECT
+    std::unique_ptr<fake::Environment> env;
+
+private slots:
+    void init() {
+        journal.clear();
+        env = std::make_unique<fake::Environment>();
+    }
+    void cleanup() {
+        rt::FormRegistry::destroyAll();
+        env.reset();
+    }
+
+    void defaultInstanceLoadsOnceOnFirstTouch() {
+        QVERIFY(!rt::isLoaded<ProbeForm>());
+        QVERIFY(!rt::isLoaded<ProbeForm>()); // asking does not load
+        ProbeForm& f = rt::form<ProbeForm>();
+        QCOMPARE(journal, QStringList({"construct", "load", "same", "click 1"}));
+        QCOMPARE(&rt::form<ProbeForm>(), &f);
+        QVERIFY(rt::isLoaded<ProbeForm>());
+        QVERIFY(!rt::isLoaded<OtherForm>());
+    }
+
+    void unloadAsksBothHandlersAndCanBeRefused_data() {
+        QTest::addColumn<int>("refuseQuery");
+        QTest::addColumn<int>("refuseUnload");
+        QTest::addColumn<int>("reason");
+        QTest::addColumn<bool>("closed");
+        QTest::addColumn<QStringList>("calls");
+        QTest::newRow("accepted") << 0 << 0 << 1 << true << QStringList{"query 1", "unload"};
+        QTest::newRow("query refuses") << 1 << 0 << 0 << false << QStringList{"query 0"};
+        QTest::newRow("unload refuses") << 0 << 1 << 2 << false << QStringList{"query 2", "unload"};
+        QTest::newRow("task manager") << 0 << 0 << 3 << true << QStringList{"query 3", "unload"};
+    }
+    void unloadAsksBothHandlersAndCanBeRefused() {
+        QFETCH(int, refuseQuery);
+        QFETCH(int, refuseUnload);
+        QFETCH(int, reason);
+        QFETCH(bool, closed);
+        QFETCH(QStringList, calls);
+        ProbeForm& f = rt::form<ProbeForm>();
+        f.refuseQuery = refuseQuery;
+        f.refuseUnload = refuseUnload;
+        journal.clear();
+        QCOMPARE(rt::unload<ProbeForm>(reason), closed);
+        QCOMPARE(journal, calls);
+        QCOMPARE(rt::isLoaded<ProbeForm>(), !closed);
+    }
+
+    void reloadBringsDesignValuesBack() {
+        ProbeForm& f = rt::form<ProbeForm>();
+        f.counter = 5;
+        f.text->SetText("x");
+        QVERIFY(rt::unload<ProbeForm>());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ProbeForm& g = rt::form<ProbeForm>();
+        QCOMPARE(g.counter, 0);
+        QCOMPARE(g.text->Text(), QString());
+        QVERIFY(rt::unload<OtherForm>()); // not loaded: nothing to refuse
+        QVERIFY(!rt::isLoaded<OtherForm>());
+    }
+
+    void windowManagerCloseIsTheUsersRequest() {
+        ProbeForm& f = rt::form<ProbeForm>();
+        f.Move(0, 0, 3000, 3000);
+        f.Show();
+        f.refuseQuery = 1;
+        journal.clear();
+        QVERIFY(!f.close());
+        QCOMPARE(journal, QStringList{"query 0"});
+        QVERIFY(rt::isLoaded<ProbeForm>());
+        f.refuseQuery = 0;
+        QVERIFY(f.close());
+        QVERIFY(!rt::isLoaded<ProbeForm>());
+    }
+
+    void changeHandlersFireOnRealChangesOnly() {
+        ProbeForm& f = rt::form<ProbeForm>();
+        journal.clear();
+        f.check->SetValue(1); // same value
+        f.check->SetValue(0);
+        f.check->SetValue(0);
+        f.check->SetValue(2);
+        f.text->SetText("abc");
+        f.text->SetText("abc");
+        f.check->click(); // the user: grey -> ticked is a change
+        QCOMPARE(journal, QStringList({"click 0", "click 2", "change abc", "click 1"}));
+
+        rt::ScrollBar bar(nullptr, Qt::Vertical);
+        bar.SetMax(59);
+        int changes = 0;
+        bar.Change = [&] { ++changes; };
+        bar.SetValue(5);
+        bar.SetValue(5);
+        bar.SetValue(100); // clamped to the maximum: still one change
+        QCOMPARE(changes, 2);
+        QCOMPARE(bar.Value(), 59);
+
+        rt::Label label(nullptr);
+        int labelChanges = 0;
+        label.Change = [&] { ++labelChanges; };
+        label.SetCaption("a");
+        label.SetCaption("a");
+        QCOMPARE(labelChanges, 1);
+    }
+
+    void multiLineTextUsesCrLf() {
+        rt::TextBox box(nullptr, true);
+        box.SetText("one\r\ntwo");
+        QCOMPARE(box.Text(), QString("one\r\ntwo"));
+        QCOMPARE(box.textEdit()->toPlainText(), QString("one\ntwo"));
+    }
+
+    void listBoxesSortedAndUnsorted() {
+        rt::ListBox plain(nullptr), sorted(nullptr, true);
+        for (const char* s : {"b", "A", "c", "a"}) {
+            plain.AddItem(s);
+            sorted.AddItem(s);
+        }
+        plain.AddItem("first", 0);
+        QCOMPARE(plain.List(0), QString("first"));
+        QCOMPARE(plain.List(4), QString("a"));
+        QCOMPARE(sorted.List(0).toLower(), QString("a"));
+        QCOMPARE(sorted.List(2), QString("b"));
+        QCOMPARE(sorted.List(3), QString("c"));
+        plain.RemoveItem(0);
+        QCOMPARE(plain.ListCount(), 4);
+        QCOMPARE(plain.List(9), QString());
+        int clicks = 0;
+        plain.Click = [&] { ++clicks; };
+        plain.SetListIndex(2);
+        plain.SetListIndex(2);
+        QCOMPARE(clicks, 1);
+        QCOMPARE(plain.Text(), QString("c"));
+    }
+
+    void optionButtonsAreExclusive() {
+        QWidget parent;
+        rt::OptionButton a(&parent, "a"), b(&parent, "b");
+        QStringList clicked;
+        a.Click = [&] { clicked << "a"; };
+        b.Click = [&] { clicked << "b"; };
+        a.SetValue(true);
+        b.SetValue(true);
+        b.SetValue(true);
+        QVERIFY(!a.Value());
+        QCOMPARE(clicked, QStringList({"a", "b"}));
+    }
+
+    void timersOnVirtualTime() {
+        QStringList ticks;
+        rt::Timer fast(0), slow(0);
+        fast.onTimer = [&] { ticks << QString("fast@%1").arg(env->scheduler().nowMs()); };
+        slow.onTimer = [&] { ticks << QString("slow@%1").arg(env->scheduler().nowMs()); };
+        env->advance(1000);
+        QVERIFY(ticks.isEmpty()); // interval 0 = stopped
+
+        fast.SetInterval(70);
+        slow.SetInterval(100);
+        env->advance(210);
+        QCOMPARE(ticks, QStringList({"fast@1070", "slow@1100", "fast@1140", "slow@1200", "fast@1210"}));
+
+        ticks.clear();
+        env->advance(40); // now 1250; fast would tick at 1280
+        fast.SetInterval(70); // setting the interval restarts the period: next at 1320
+        slow.SetEnabled(false);
+        env->advance(100);
+        QCOMPARE(ticks, QStringList({"fast@1320"}));
+
+        ticks.clear();
+        fast.SetInterval(1); // under 10 ms runs at 10 ms
+        env->advance(30);
+        QCOMPARE(ticks, QStringList({"fast@1360", "fast@1370", "fast@1380"}));
+
+        ticks.clear();
+        fast.SetInterval(0);
+        slow.SetEnabled(true);
+        env->advance(100);
+        QCOMPARE(ticks, QStringList({"slow@1480"}));
+    }
+
+    void timerHandlerCanStopOrRestartItself() {
+        rt::Timer t(50);
+        int n = 0;
+        t.onTimer = [&] {
+            if (++n == 2) t.SetInterval(0);
+        };
+        env->advance(500);
+        QCOMPARE(n, 2);
+        rt::Timer once(5000);
+        int fired = 0;
+        once.onTimer = [&] {
+            ++fired;
+            once.SetEnabled(false);
+        };
+        env->advance(20000);
+        QCOMPARE(fired, 1);
+    }
+
+    void clockFollowsVirtualTime() {
+        env->fakes.clock->set(QDateTime(QDate(2026, 12, 31), QTime(23, 59, 59)));
+        env->advance(1500);
+        QCOMPARE(plat::services().clock->now(), QDateTime(QDate(2027, 1, 1), QTime(0, 0, 0, 500)));
+    }
+
+    void geometryInTwipsAndZeroSize() {
+        OtherForm& f = rt::form<OtherForm>();
+        f.Move(1500, 3000, 4500, 6000);
+        f.Show();
+        QCOMPARE(f.pos(), QPoint(100, 200));
+        QCOMPARE(f.size(), QSize(300, 400));
+        f.SetWidth(0); // a closed balloon: hidden, but still Visible
+        QVERIFY(f.Visible());
+        QVERIFY(!f.isVisible());
+        QCOMPARE(f.Width(), 0);
+        f.SetWidth(4500);
+        QVERIFY(f.isVisible());
+        f.Hide();
+        QVERIFY(!f.Visible());
+        QVERIFY(!f.isVisible());
+    }
+
+    void fileListPatterns_data() {
+        QTest::addColumn<QString>("pattern");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("one") << "A*.chr" << QStringList{"a02.CHR", "A1.chr"};
+        QTest::newRow("two, case-insensitive")
+            << "A*.chr;sA*.chr" << QStringList{"a02.CHR", "A1.chr", "sA01.chr"};
+        QTest::newRow("all") << "*.*" << QStringList{"a02.CHR", "A1.chr", "B1.chr", "note.txt", "sA01.chr"};
+    }
+    void fileListPatterns() {
+        QFETCH(QString, pattern);
+        QFETCH(QStringList, expected);
+        QTemporaryDir dir;
+        for (const char* n : {"A1.chr", "a02.CHR", "sA01.chr", "B1.chr", "note.txt"}) {
+            QFile f(dir.filePath(n));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        }
+        QDir(dir.path()).mkdir("Afolder.chr");
+        rt::FileListBox list(nullptr);
+        list.SetPattern(pattern);
+        int changes = 0;
+        list.PathChange = [&] { ++changes; };
+        list.SetPath(dir.path());
+        list.SetPath(dir.path());
+        QCOMPARE(changes, 1);
+        QStringList got;
+        for (int i = 0; i < list.ListCount(); ++i) got << list.List(i);
+        QCOMPARE(got, expected);
+    }
+
+    void controlArraysShareHandlersByIndex() {
+        QWidget parent;
+        rt::ControlArray<rt::CheckBox> boxes;
+        QList<int> hits;
+        for (int i = 0; i < 3; ++i) {
+            auto* c = new rt::CheckBox(&parent);
+            c->Click = [&hits, i] { hits << i; };
+            boxes.add(c);
+        }
+        boxes(2)->SetValue(1);
+        boxes(0)->SetValue(1);
+        QCOMPARE(hits, QList<int>({2, 0}));
+    }
+
+    void pictureButtonShowsPressedPictureThenActs() {
+        rt::PictureButton b(nullptr);
+        QImage normal(10, 10, QImage::Format_RGB32), pressed(10, 10, QImage::Format_RGB32);
+        normal.fill(Qt::white);
+        pressed.fill(Qt::black);
+        b.SetPictures(normal, pressed);
+        b.Move(0, 0, 150, 150);
+        QStringList seen;
+        b.Action = [&] { seen << (b.Picture() == normal ? "normal" : "pressed"); };
+        QTest::mousePress(&b, Qt::RightButton, {}, QPoint(5, 5));
+        QCOMPARE(b.Picture(), pressed);
+        QTest::mouseRelease(&b, Qt::RightButton, {}, QPoint(5, 5));
+        QCOMPARE(seen, QStringList{"normal"});
+    }
+
+    void shapeFollowsThePictureAndKeptControls() {
+        OtherForm& f = rt::form<OtherForm>();
+        auto* shape = new plat::TransFormControl(&f);
+        QImage pic(20, 10, QImage::Format_RGB32);
+        pic.fill(qRgb(255, 0, 255));
+        for (int y = 2; y < 8; ++y)
+            for (int x = 3; x < 9; ++x) pic.setPixel(x, y, qRgb(10, 20, 30));
+        shape->PaintPicture(pic);
+        auto* button = new rt::CommandButton(&f, "b");
+        button->Move(15 * 15, 0, 3 * 15, 3 * 15);
+        shape->TransForm(false);
+        QRegion r = env->fakes.shaper->shape(&f);
+        QVERIFY(r.contains(QPoint(3, 2)) && r.contains(QPoint(8, 7)));
+        QVERIFY(!r.contains(QPoint(0, 0)) && !r.contains(QPoint(9, 2)) && !r.contains(QPoint(16, 1)));
+        QVERIFY(f.mask().contains(QPoint(5, 5)));
+        shape->TransForm(true);
+        QVERIFY(env->fakes.shaper->shape(&f).contains(QPoint(16, 1)));
+
+        QList<QPointF> downs;
+        shape->MouseDown = [&](int button, int, double x, double y) {
+            QCOMPARE(button, 2);
+            downs << QPointF(x, y);
+        };
+        shape->SetEnabled(false);
+        QTest::mousePress(shape, Qt::RightButton, {}, QPoint(4, 3));
+        QVERIFY(downs.isEmpty());
+        shape->SetEnabled(true);
+        QTest::mousePress(shape, Qt::RightButton, {}, QPoint(4, 3));
+        QCOMPARE(downs, QList<QPointF>{QPointF(60, 45)});
+    }
+};
+
+QTEST_MAIN(TestRuntime)
+#include "test_runtime.moc"

@@ -1,0 +1,66 @@
+# Shared set-up for the checks that run the real program under Xvfb with openbox.
+# Usage: source lib.sh <build installation folder>; start_x; start_program; ...
+
+set -euo pipefail
+INSTALL_SRC=$1
+WORK=$(mktemp -d /tmp/merrowin-x11.XXXXXX)
+APPDIR=$WORK/Merrowin
+ARTIFACTS=${MERROWIN_ARTIFACTS:-$WORK/artifacts}
+mkdir -p "$ARTIFACTS"
+DESKTOP_COLOUR="#2e8b57"
+export HOME=$WORK/home
+mkdir -p "$HOME"
+export XDG_RUNTIME_DIR=$WORK/xdg && mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+export MERROWIN_NO_SHUTDOWN=1
+unset QT_QPA_PLATFORM WAYLAND_DISPLAY
+
+cleanup() {
+  [ -n "${PROGRAM_PID:-}" ] && kill "$PROGRAM_PID" 2>/dev/null || true
+  [ -n "${WM_PID:-}" ] && kill "$WM_PID" 2>/dev/null || true
+  [ -n "${XVFB_PID:-}" ] && kill "$XVFB_PID" 2>/dev/null || true
+  rm -rf "$WORK"
+}
+trap cleanup EXIT
+
+start_x() {
+  local n
+  for n in $(seq 90 140); do
+    [ -e /tmp/.X11-unix/X$n ] || [ -e /tmp/.X$n-lock ] || break
+  done
+  export DISPLAY=:$n
+  Xvfb "$DISPLAY" -screen 0 1024x768x24 -nolisten tcp -noreset >/dev/null 2>&1 &
+  XVFB_PID=$!
+  for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+  openbox >/dev/null 2>&1 &
+  WM_PID=$!
+  sleep 0.5
+  xsetroot -solid "$DESKTOP_COLOUR"
+}
+
+# Lays out a fresh installation folder from the build's and starts the program there.
+start_program() {
+  cp -r "$INSTALL_SRC" "$APPDIR"
+  "$APPDIR/merrowin" >"$WORK/program.log" 2>&1 &
+  PROGRAM_PID=$!
+}
+
+# Waits for a visible window whose name matches $1 and prints its id.
+wait_window() {
+  local id=""
+  for _ in $(seq 100); do
+    id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1 || true)
+    [ -n "$id" ] && break
+    sleep 0.1
+  done
+  [ -n "$id" ] || { echo "no window named $1"; cat "$WORK/program.log"; return 1; }
+  echo "$id"
+}
+
+screenshot() { import -window root "$1"; }
+
+# Prints the colour of a pixel of a picture as #rrggbb.
+pixel() {
+  convert "$1" -format "%[hex:p{$2,$3}]" info: | sed 's/^/#/' | cut -c1-7 | tr 'A-F' 'a-f'
+}
+
+fail() { echo "FAIL: $*"; cat "$WORK/program.log" || true; exit 1; }
