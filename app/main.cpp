@@ -2,6 +2,7 @@
 
 #include "app/fonts.h"
 #include "core/Module1.h"
+#include "core/Startup.h"
 #include "platform/services.h"
 #include "runtime/form.h"
 
@@ -27,7 +28,7 @@ int main(int argc, char** argv) {
     plat::installServices(services.get());
 
     Main(QCoreApplication::applicationDirPath());
-    const int rc = QApplication::exec();
+    const int rc = StartupFailed() ? 1 : QApplication::exec();
     rt::FormRegistry::destroyAll();
     plat::installServices(nullptr);
     return rc;

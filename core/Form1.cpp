@@ -1,24 +1,206 @@
 #include "core/Form1.h"
 
+#include "core/ActivityLog.h"
+#include "core/Forms.h"
+#include "core/MessageTable.h"
+#include "core/Module1.h"
+#include "core/Startup.h"
 #include "platform/services.h"
-#include "runtime/twips.h"
+#include "runtime/text/numtext.h"
 
-#include <QApplication>
+#include <QCoreApplication>
+
+namespace {
+
+rt::TextBox* hiddenText(QWidget* parent, const QString& design = QString()) {
+    auto* t = new rt::TextBox(parent);
+    t->SetText(design);
+    t->Move(0, 0, 300, 300);
+    t->SetVisible(false);
+    return t;
+}
+
+const QString FullBar = QStringLiteral("｜");
+
+// Drops the first character and keeps at most the next 100. The cut never takes the end
+// mark: a long message still closes its balloon, and "|END" still ends the program.
+QString dropFirst(const QString& s) {
+    QString rest = s.mid(1);
+    if (rest.size() > 100) {
+        const qsizetype mark = rest.indexOf(QLatin1Char('|'));
+        rest = mark >= 100 ? rest.left(99) + rest.mid(mark) : rest.left(100);
+    }
+    return rest;
+}
+
+} // namespace
 
 Form1::Form1() : rt::Form(Border::None) {
     setObjectName(QStringLiteral("Form1"));
-    setAttribute(Qt::WA_TranslucentBackground, false);
+    Move(0, 0, 3000, 6000); // the size of her full figure
     ysTransForm1 = new plat::TransFormControl(this);
+    // No mouse input until the launcher bar switches it on.
+    ysTransForm1->SetEnabled(false);
+    List1 = new rt::ListBox(this);
+    List1->Move(0, 0, 300, 300);
+    List1->SetVisible(false);
+    Dir1 = new rt::DirListBox(this);
+    Dir1->Move(0, 0, 300, 300);
+    Dir1->SetVisible(false);
+    Text1 = hiddenText(this);
+    Text2 = hiddenText(this);
+    Text6 = hiddenText(this);
+    Text7 = hiddenText(this);
+    load_chk_form16 = hiddenText(this, QStringLiteral("0"));
+    Label1 = new rt::Label(this);
+    Label1->Move(0, 0, 300, 300);
+    Label1->SetVisible(false);
+
+    Text2->Change = [this] { Text2_Change(); };
+    Timer1.onTimer = [this] { Timer1_Timer(); };
+    Timer4.onTimer = [this] { Timer4_Timer(); };
+    Timer5.onTimer = [this] { Timer5_Timer(); };
+    Timer7.onTimer = [this] { Timer7_Timer(); };
 }
 
-void Form1::Form_Load() {
-    const QImage picture(QStringLiteral(":/builtin/placeholder.png"));
+void Form1::Form_Load() { RunStartupLoadStep(*this); }
+
+void Form1::Form_QueryUnload(int& cancel, int unloadMode) {
+    QuitAssistant(unloadMode);
+    cancel = 1;
+}
+
+// Queue head to the staging slot, then the on-screen guard and the alarms.
+void Form1::Timer1_Timer() {
+    if (DragMoved == 0 && List1->ListCount() > 0 && Text2->Text().isEmpty()) {
+        const QString item = List1->List(0);
+        Text2->SetText(item.mid(4) + item.left(4) + QLatin1Char('*'));
+        List1->RemoveItem(0);
+    }
+}
+
+// Staging slot to pending message, when nothing else waits or is being typed.
+void Form1::Timer4_Timer() {
+    if (!Text2->Text().isEmpty() && TypingRemainder.isEmpty() && PendingMessage.isEmpty()) {
+        PendingMessage = Text2->Text();
+        Text2->SetText(QString());
+    }
+}
+
+void Form1::Text2_Change() {
+    if (Text6->Text() != QLatin1String("1") || Text2->Text().isEmpty()) return;
+    WriteActivityLog(MessageLogLine(Text2->Text()));
+}
+
+void Form1::MessageAction(const QString& lastFive) {
+    auto& m = Module();
+    if (lastFive == QLatin1String("1418*")) {
+        rt::form<Form24>();
+        m.MemoryMeterOn = 1;
+    } else if (lastFive == QLatin1String("1419*")) {
+        rt::form<cpu_MT>();
+        m.CpuMeterOn = 1;
+    } else if (lastFive == QLatin1String("1420*")) {
+        rt::form<Form25>();
+        m.LauncherBarOn = 1;
+    } else if (lastFive == QLatin1String("1423*")) {
+        rt::form<MultiText>().Show();
+        m.QuickMemoOn = 1;
+    } else if (lastFive == QLatin1String("1403*")) {
+        rt::form<Form8>();
+    }
+}
+
+// The typewriter: starts the pending message, then types it tick by tick.
+void Form1::Timer5_Timer() {
+    const int speed = MessageSpeed();
+    Timer5.SetInterval(speed * 10 + 1);
+    Form15& balloon = rt::form<Form15>();
+
+    if (TypingRemainder.isEmpty() && !PendingMessage.isEmpty()) {
+        const QString lastFive = PendingMessage.right(5);
+        MessageAction(lastFive);
+        const int group = int(rt::Val(lastFive.mid(0, 2))), row = int(rt::Val(lastFive.mid(2, 2)));
+        const QString sound = MessageSound(group, row);
+        if (sound != QLatin1String("-") && !sound.isEmpty() && OptionTicked(16)) PlaySoundFile(sound, true);
+        TypingRemainder = PendingMessage;
+        PendingMessage.clear();
+        Label1->SetCaption(QString());
+        if (!rt::form<Form5>().Visible()) {
+            balloon.SetWidth(Form15::OpenWidth);
+            if (!balloon.Visible()) balloon.Show();
+        }
+    }
+    if (TypingRemainder.isEmpty()) return;
+
+    const bool silent = TypingRemainder.startsWith(QLatin1String("  ")) || TypingRemainder.mid(1, 1) == FullBar;
+    if (!silent) {
+        if (speed != 0 && List1->ListCount() < 2) {
+            Label1->SetCaption(Label1->Caption() + TypingRemainder.left(1));
+        } else {
+            // Fast mode: everything up to the end mark at once, runs of blanks as one.
+            QString spoken = Label1->Caption();
+            const qsizetype n = TypingRemainder.size();
+            for (qsizetype i = 0; i < n; ++i) {
+                if (TypingRemainder.startsWith(QLatin1Char('|'))) {
+                    TypingRemainder.prepend(QLatin1Char(' '));
+                    break;
+                }
+                if (!TypingRemainder.startsWith(QLatin1String("  "))) spoken += TypingRemainder.left(1);
+                TypingRemainder = dropFirst(TypingRemainder);
+            }
+            Label1->SetCaption(spoken);
+        }
+        balloon.Label1->SetCaption(Label1->Caption());
+        PlaceSpeechBalloon();
+    }
+
+    TypingRemainder = dropFirst(TypingRemainder);
+
+    if (TypingRemainder.startsWith(QLatin1String("|END"))) QuitAssistant(99);
+    if (speed == 0 && TypingRemainder.startsWith(QLatin1Char('|')))
+        TypingRemainder = QString(16, QLatin1Char(' ')) + FullBar;
+    else if (TypingRemainder.startsWith(QLatin1Char('|')))
+        TypingRemainder = QString(12, QLatin1Char(' ')) + FullBar;
+    if (TypingRemainder.startsWith(FullBar)) {
+        TypingRemainder.clear();
+        Label1->SetCaption(QString());
+        balloon.SetWidth(0);
+        if (rt::isLoaded<Form19>()) rt::form<Form19>().SetWidth(0);
+    }
+}
+
+void Form1::Timer7_Timer() {
+    if (Module().Quitting) return;
+    Timer1.SetInterval(70);
+    Timer2.SetInterval(500);
+    Timer3.SetInterval(1000);
+    Timer4.SetInterval(500);
+    Timer5.SetInterval(70);
+    Timer6.SetInterval(2000);
+    Timer7.SetInterval(0);
+    if (Module().MiniModeAtExit == 1) RestoreMiniModeAtStart();
+    Timer7.SetEnabled(false);
+}
+
+void Form1::PaintCharacter(int n) {
+    Form5& mini = rt::form<Form5>();
+    const QImage full = CharacterFullFigure(n), small = CharacterMiniFigure(n);
+    ysTransForm1->SetVisible(false);
+    mini.ysTransForm1->SetVisible(false);
     ysTransForm1->ClsPicture();
-    ysTransForm1->PaintPicture(picture);
+    mini.ysTransForm1->ClsPicture();
+    ysTransForm1->PaintPicture(full);
+    mini.ysTransForm1->PaintPicture(small);
+    // The windows take the size of her picture.
+    SetWidth(rt::toTwips(full.width()));
+    SetHeight(rt::toTwips(full.height()));
+    mini.SetWidth(rt::toTwips(small.width()));
+    mini.SetHeight(rt::toTwips(small.height()));
+    ysTransForm1->TransForm(true);
+    mini.ysTransForm1->TransForm(true);
     ysTransForm1->Refresh();
-    const QRect screen = plat::services().screen->screenTwips();
-    const double w = rt::toTwips(picture.width()), h = rt::toTwips(picture.height());
-    Move((screen.width() - w) / 2, (screen.height() - h) / 2, w, h);
+    mini.ysTransForm1->Refresh();
+    ysTransForm1->SetVisible(true);
+    mini.ysTransForm1->SetVisible(true);
 }
-
-void Form1::Form_Unload(int&) { QApplication::quit(); }

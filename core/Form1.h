@@ -1,15 +1,51 @@
 #pragma once
-// The assistant window: her picture on the desktop, cut to its outline.
+// The assistant window: her picture on the desktop, cut to its outline, and the owner
+// of the system's heartbeat timers and the speech pipeline.
 
 #include "platform/transform.h"
+#include "runtime/controls.h"
 #include "runtime/form.h"
+#include "runtime/timer.h"
 
 class Form1 : public rt::Form {
     Q_OBJECT
 public:
     Form1();
     void Form_Load() override;
-    void Form_Unload(int& cancel) override;
+    void Form_QueryUnload(int& cancel, int unloadMode) override;
 
+    // Hidden controls that carry program-wide state.
+    rt::ListBox* List1;      // MessageQueue
+    rt::DirListBox* Dir1;    // AppFolder
+    rt::TextBox* Text1;      // the search key handed from the panel to the dictionary
+    rt::TextBox* Text2;      // StagingSlot
+    rt::TextBox* Text6;      // LogState
+    rt::TextBox* Text7;      // LastSeenDate
+    rt::TextBox* load_chk_form16;
+    rt::Label* Label1;       // SpokenLabel
     plat::TransFormControl* ysTransForm1;
+
+    rt::Timer Timer1{0}; // QueueTimer
+    rt::Timer Timer2{0}; // HomeKeeperTimer
+    rt::Timer Timer3{0}; // ClockEventTimer
+    rt::Timer Timer4{0}; // PendingTimer
+    rt::Timer Timer5{0}; // TypewriterTimer
+    rt::Timer Timer6{0}; // ReminderTimer
+    rt::Timer Timer7{0}; // the start-up timer
+
+    QString PendingMessage;
+    QString TypingRemainder;
+    double DragStartX = 0, DragStartY = 0;
+    int DragMoved = 0;
+
+    void Timer1_Timer();
+    void Timer4_Timer();
+    void Timer5_Timer();
+    void Timer7_Timer();
+    void Text2_Change();
+
+    // The action bound to a message's code, run when it starts to be typed.
+    void MessageAction(const QString& lastFive);
+    // Paints the chosen character into this window and the mini window.
+    void PaintCharacter(int characterNumber);
 };

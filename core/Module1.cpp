@@ -1,19 +1,125 @@
 #include "core/Module1.h"
 
-#include "core/Form1.h"
+#include "core/ActivityLog.h"
+#include "core/Forms.h"
+#include "core/SettingsFile.h"
+#include "core/Startup.h"
+#include "platform/services.h"
 #include "runtime/form.h"
 #include "runtime/text/apppath.h"
+#include "runtime/text/linefile.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
+
+namespace {
+ModuleState state;
+} // namespace
+
+ModuleState& Module() { return state; }
+void ResetModuleState() { state = ModuleState(); }
+
+std::function<void()> EndSystemHook;
+
+void EndSystem() {
+    if (EndSystemHook) {
+        EndSystemHook();
+        return;
+    }
+    QCoreApplication::exit(0);
+}
+
+QString TimeText() { return plat::services().clock->now().time().toString(QStringLiteral("hh:mm:ss")); }
+QString DateText() { return plat::services().clock->now().date().toString(QStringLiteral("yyyy/MM/dd")); }
+
+QString AppFolder() { return rt::form<Form1>().Dir1->Path(); }
 
 void Main(const QString& appFolder) {
+    state.StartupSeconds = plat::services().clock->secondsSinceMidnight();
     QDir::setCurrent(appFolder);
     rt::setAppFolder(QDir::currentPath());
+    state.MemoryMeterOn = 0;
+    state.CpuMeterOn = 0;
+    state.QuittingFlag = 0;
+    state.MemoAlarmHour = QStringLiteral("-1");
+    state.MemoAlarmMinute = QStringLiteral("-1");
+    state.MemoText.clear();
     StartAssistant();
 }
 
 void StartAssistant() {
-    Form1& f = rt::form<Form1>();
-    f.ysTransForm1->TransForm(true);
-    f.Show();
+    Form1& f1 = rt::form<Form1>();
+    if (StartupFailed()) return; // no message map: the program ends
+    Form5& f5 = rt::form<Form5>();
+    Form15& balloon = rt::form<Form15>();
+    balloon.SetTop(f1.Top());
+    balloon.SetLeft(f1.Left() - balloon.Width());
+    f1.ysTransForm1->TransForm(true);
+    f5.ysTransForm1->TransForm(true);
+    rt::form<Form7>().ysTransForm1->TransForm(true);
+    f1.Show();
+}
+
+bool PlaySoundFile(const QString& name, bool async) {
+    (void)async; // every sound plays asynchronously here; nothing ever waits for one
+    QString file = name;
+    file.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    if (QFileInfo(file).isRelative()) file = QDir::current().filePath(file);
+    if (!QFileInfo::exists(file)) return false;
+    plat::services().sound->play(file);
+    return true;
+}
+
+void PlaceSpeechBalloon() {
+    Form1& f1 = rt::form<Form1>();
+    Form15& b = rt::form<Form15>();
+    const double L = f1.Left(), T = f1.Top(), W = f1.Width();
+    const double S = plat::services().screen->screenTwips().width();
+    b.SetTop(T);
+    if (L + W / 2 <= S / 3)
+        b.SetLeft(L + W - W / 3);
+    else
+        b.SetLeft(L + W / 3 - b.Width());
+}
+
+namespace {
+
+void setTopmostAll(bool on) {
+    auto& tm = *plat::services().topmost;
+    tm.setTopmost(&rt::form<Form1>(), on);
+    tm.setTopmost(&rt::form<Form5>(), on);
+    tm.setTopmost(&rt::form<Form10_a>(), on);
+    tm.setTopmost(&rt::form<Form6>(), on);
+    tm.setTopmost(&rt::form<Form15>(), on);
+    tm.setTopmost(&rt::form<Form19>(), on);
+    tm.setTopmost(&rt::form<Form7>(), on);
+    tm.setTopmost(&rt::form<Form23>(), on);
+    if (state.CpuMeterOn == 1) tm.setTopmost(&rt::form<cpu_MT>(), on);
+    if (state.MemoryMeterOn == 1) tm.setTopmost(&rt::form<Form24>(), on);
+    if (state.LauncherBarOn == 1) tm.setTopmost(&rt::form<Form25>(), on);
+}
+
+} // namespace
+
+void SetAssistantWindowsTopmost() { setTopmostAll(true); }
+void ClearAssistantWindowsTopmost() { setTopmostAll(false); }
+
+void ReadLauncherFile(const QString& path) {
+    auto in = rt::FieldReader::open(path);
+    if (!in) return; // no launcher file: the bar's six slots stay empty
+    for (int i = 0; i < 6 && !in->atEnd(); ++i) {
+        state.LauncherItems[size_t(i)] = in->input();
+        state.LauncherItems[size_t(i + 6)] = in->input();
+    }
+}
+
+void ShowShutDownConfirmation() {
+    // The countdown window comes with the shut-down confirmation; until then the machine
+    // is asked directly, and a refusal is reported.
+    QString error;
+    if (!plat::services().shutDown->request(&error))
+        plat::services().messageBoxes->show(QStringLiteral("シャットダウンできませんでした。\n%1").arg(error),
+                                            plat::mb::Exclamation);
+    EndSystem();
 }

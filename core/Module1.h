@@ -1,9 +1,75 @@
 #pragma once
-// The assistant core's module: the state that outlives any one window, and the entry
-// procedures of the program.
+// The assistant core's module: the state that outlives any one window, the entry
+// procedures of the program and the procedures several windows share.
 
 #include <QString>
+#include <array>
+#include <functional>
+
+struct TwipsPoint {
+    double Left = 0;
+    double Top = 0;
+};
+
+// Module values. Main sets their start values; tests call ResetModuleState.
+struct ModuleState {
+    double StartupSeconds = 0;
+    int MemoryMeterOn = 0;
+    int CpuMeterOn = 0;
+    int LauncherBarOn = 0;
+    int QuickMemoOn = 0;
+    int QuittingFlag = 0;
+    QString MemoAlarmHour = QStringLiteral("-1");
+    QString MemoAlarmMinute = QStringLiteral("-1");
+    QString MemoText;
+    // Entries 0..5 are the launcher titles, 6..11 their launch targets.
+    std::array<QString, 12> LauncherItems;
+    double HomeLeft = 0;
+    double HomeTop = 0;
+    int MiniModeAtExit = 0;
+    TwipsPoint CpuMeterHome;
+    TwipsPoint MemoryMeterHome;
+    TwipsPoint LauncherBarHome;
+    double QuickMemoLeft = 0;
+    double QuickMemoTop = 0;
+    int CpuTickCount = 0;
+    // The exit routine has begun; a second request must not run it again.
+    bool Quitting = false;
+};
+
+ModuleState& Module();
+void ResetModuleState();
+
+// The current time "hh:mm:ss" and date "yyyy/mm/dd" from the platform clock.
+QString TimeText();
+QString DateText();
+
+// The installation folder: the path of the assistant window's folder list.
+QString AppFolder();
 
 // Makes appFolder the installation folder and the current folder, then starts.
 void Main(const QString& appFolder);
 void StartAssistant();
+
+// Plays a wave sound by name (relative names are found in the installation folder).
+bool PlaySoundFile(const QString& name, bool async);
+
+// Puts the speech balloon beside the assistant.
+void PlaceSpeechBalloon();
+
+void SetAssistantWindowsTopmost();
+void ClearAssistantWindowsTopmost();
+
+// The exit routine: reason 0 the user, 1 code, 2 the session ending, 3 the task
+// manager, 99 the end mark of a message.
+void QuitAssistant(int reason);
+
+// Ends the program (the event loop's end; tests replace it).
+void EndSystem();
+extern std::function<void()> EndSystemHook;
+
+// Offers to shut the machine down after the exit.
+void ShowShutDownConfirmation();
+
+// Reads the launcher file into LauncherItems, record i into entries i and i + 6.
+void ReadLauncherFile(const QString& path);

@@ -24,6 +24,9 @@ int vbShift(Qt::KeyboardModifiers m) {
     return (m & Qt::ShiftModifier ? 1 : 0) | (m & Qt::ControlModifier ? 2 : 0) | (m & Qt::AltModifier ? 4 : 0);
 }
 
+// A picture drawn on the key colour: its top-left pixel is pure magenta.
+bool isKeyed(const QImage& img) { return (img.pixel(0, 0) & 0xffffff) == 0xff00ff; }
+
 } // namespace
 
 TransFormControl::TransFormControl(QWidget* window) : QWidget(window), window_(window) {
@@ -47,7 +50,13 @@ void TransFormControl::TransForm(bool keepControls) {
         for (QObject* o : window_->children()) {
             auto* w = qobject_cast<QWidget*>(o);
             if (!w || w == this || !w->isVisibleTo(window_) || w->isWindow()) continue;
-            region += w->geometry();
+            // A picture box whose picture is keyed like this one adds its outline, so that
+            // a rounded picture keeps its rounded corners.
+            auto* box = dynamic_cast<rt::PictureBox*>(w);
+            if (box && !box->Picture().isNull() && isKeyed(box->Picture()))
+                region += outline(box->Picture()).translated(w->pos()) & QRegion(w->geometry());
+            else
+                region += w->geometry();
         }
     }
     if (!visible_ && !keepControls) region = QRegion();

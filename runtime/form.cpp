@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QPointer>
+#include <QWindow>
 
 namespace rt {
 
@@ -26,7 +27,7 @@ std::vector<Slot>& liveForms() {
 Form::Form(Border border) : QWidget(nullptr) {
     Qt::WindowFlags f = Qt::Window;
     switch (border) {
-    case Border::None: f |= Qt::FramelessWindowHint; break;
+    case Border::None: f |= Qt::FramelessWindowHint | Qt::Tool; break; // no taskbar button
     case Border::Fixed: f |= Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                              Qt::WindowMinimizeButtonHint | Qt::CustomizeWindowHint;
         break;
@@ -97,7 +98,11 @@ void Form::applyVisibility() {
     const bool native = visible_ && toPixels(width_) > 0 && toPixels(height_) > 0 && !unloaded_;
     if (native == isVisible()) return;
     applying_ = true;
+    // The position must be the window's own, not one the window manager picks when the
+    // window is mapped again (a balloon opens and closes with every message).
+    if (native && !testAttribute(Qt::WA_Moved)) move(pos());
     QWidget::setVisible(native);
+    if (native && windowHandle()) windowHandle()->setFramePosition(QPoint(toPixels(left_), toPixels(top_)));
     applying_ = false;
 }
 

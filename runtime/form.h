@@ -20,7 +20,8 @@ class Form : public QWidget {
     Q_OBJECT
 public:
     // Framed windows get a title bar; borderless ones (the assistant, balloons, panels)
-    // are shaped by their pictures.
+    // are shaped by their pictures and have no taskbar button; tool windows have a
+    // small frame and no taskbar button.
     enum class Border { None, Fixed, Sizable, Tool };
     explicit Form(Border border = Border::Fixed);
     ~Form() override;

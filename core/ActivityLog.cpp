@@ -1,0 +1,69 @@
+#include "core/ActivityLog.h"
+
+#include "core/Form1.h"
+#include "core/Module1.h"
+#include "platform/services.h"
+#include "runtime/text/linefile.h"
+
+#include <QFile>
+
+namespace {
+
+bool streamOpen = false;
+bool broken = false;
+
+QString logPath() { return AppFolder() + QStringLiteral("/log_data.log"); }
+
+void giveUp(const QString& why) {
+    streamOpen = false;
+    broken = true;
+    rt::form<Form1>().Text6->SetText(QStringLiteral("0"));
+    plat::services().messageBoxes->show(
+        QStringLiteral("ログファイルに書き込めないため、今回はログの記録を止めます。\n%1").arg(why),
+        plat::mb::Exclamation);
+}
+
+} // namespace
+
+bool OpenActivityLog() {
+    if (broken) return false;
+    QFile f(logPath());
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Append)) {
+        giveUp(logPath() + QStringLiteral(": ") + f.errorString());
+        return false;
+    }
+    streamOpen = true;
+    rt::form<Form1>().Text6->SetText(QStringLiteral("1"));
+    return true;
+}
+
+void CloseActivityLog() { streamOpen = false; }
+bool ActivityLogOpen() { return streamOpen; }
+void ResetActivityLog() {
+    streamOpen = false;
+    broken = false;
+}
+
+void WriteActivityLog(const QString& line) {
+    if (!streamOpen || rt::form<Form1>().Text6->Text() != QLatin1String("1")) return;
+    rt::LineWriter w;
+    w.print(line);
+    QString error;
+    if (!w.append(logPath(), &error)) giveUp(error);
+}
+
+QString StartLogLine() { return QStringLiteral("System Start:") + DateText() + QLatin1Char(' ') + TimeText(); }
+
+QString MessageLogLine(const QString& staged) {
+    // The last six characters are the end mark, the code and "*"; a message shorter than
+    // that (a row its map left empty) is logged whole rather than cut.
+    const QString text = staged.size() >= 6 ? staged.left(staged.size() - 6) : staged;
+    return QStringLiteral("    ") + DateText() + QLatin1Char('/') + TimeText() + QLatin1Char('>') + text;
+}
+
+QString OptionsLogLine() { return QStringLiteral("op setting  :") + DateText() + QLatin1Char(' ') + TimeText(); }
+
+QString EndLogLine(int reason) {
+    return (reason == 2 ? QStringLiteral("End Windows ") : QStringLiteral("End Merrowin ")) + DateText() +
+           QLatin1Char('/') + TimeText() + QStringLiteral("//");
+}

@@ -1,0 +1,113 @@
+// The exit routine and the collection of the settings from the windows, which the exit
+// and the options dialog's apply both write.
+
+#include "core/ActivityLog.h"
+#include "core/Forms.h"
+#include "core/Module1.h"
+#include "core/SettingsFile.h"
+#include "core/SettingsStore.h"
+#include "platform/services.h"
+#include "runtime/text/apppath.h"
+
+SettingsFile CollectSettings(bool atExit) {
+    auto& m = Module();
+    SettingsFile s;
+    Form1& f1 = rt::form<Form1>();
+    Form5& f5 = rt::form<Form5>();
+    Form6& f6 = rt::form<Form6>();
+    s.form1Left = atExit ? m.HomeLeft : f1.Left();
+    s.form1Top = atExit ? m.HomeTop : f1.Top();
+    s.form5Left = f5.Left();
+    s.form5Top = f5.Top();
+    s.miniMode = f5.Visible() ? 1 : 0;
+    if (atExit) m.MiniModeAtExit = int(s.miniMode);
+    Form23& clock = rt::form<Form23>();
+    s.clockLeft = clock.Left();
+    s.restLine = clock.Text1->Text();
+    s.cpuLeft = m.CpuMeterHome.Left;
+    s.cpuTop = m.CpuMeterHome.Top;
+    s.memoryLeft = m.MemoryMeterHome.Left;
+    s.memoryTop = m.MemoryMeterHome.Top;
+    Form25& bar = rt::form<Form25>();
+    m.LauncherBarHome.Left = plat::services().screen->screenTwips().width() - bar.Width();
+    m.LauncherBarHome.Top = bar.Top();
+    s.launcherLeft = m.LauncherBarHome.Left;
+    s.launcherTop = m.LauncherBarHome.Top;
+    MultiText& memo = rt::form<MultiText>();
+    m.QuickMemoLeft = memo.Left();
+    m.QuickMemoTop = memo.Top();
+    s.quickMemoLeft = m.QuickMemoLeft;
+    s.quickMemoTop = m.QuickMemoTop;
+    for (int k : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 14, 15, 16, 17, 18, 19})
+        s.setOption(k, f6.Check(k <= 11 ? k : k - 2)->Value() == 1);
+    s.characterLine = QStringLiteral("op12=") + f6.Text2->Text();
+    s.layoutField = QStringLiteral("op13=") + f6.Text3->Text();
+    s.skinField = f6.Text8->Text();
+    s.fontLine = QStringLiteral("op_Font=") + f6.Text11->Text();
+    s.messageSpeed = f6.Slider1->Value();
+    return s;
+}
+
+namespace {
+
+template <class T> void closeIfLoaded() {
+    if (rt::isLoaded<T>()) rt::unload<T>(rt::FormCode);
+}
+
+} // namespace
+
+void QuitAssistant(int reason) {
+    auto& m = Module();
+    // A second request while the first exit waits for the shut-down confirmation must
+    // not run the exit again over windows it has already closed: it ends at once.
+    if (m.Quitting) {
+        EndSystem();
+        return;
+    }
+    m.Quitting = true;
+    Form1& f1 = rt::form<Form1>();
+
+    // 1. The end line.
+    if (f1.Text6->Text() == QLatin1String("1")) WriteActivityLog(EndLogLine(reason));
+    // 2. The heartbeat stops; so does the start-up timer, which would otherwise start it
+    //    again behind the shut-down confirmation.
+    for (rt::Timer* t : {&f1.Timer1, &f1.Timer2, &f1.Timer3, &f1.Timer4, &f1.Timer5, &f1.Timer6, &f1.Timer7})
+        t->SetInterval(0);
+    // 3. The panel.
+    HideCommandPanel();
+    // 4.-6. The settings file; a failure is not reported at exit.
+    const SettingsFile s = CollectSettings(true);
+    s.write(rt::appPath(QStringLiteral("\\sys.ini")));
+    const bool shutDown = s.option(14);
+    // 7. Files.
+    f1.Text6->SetText(QStringLiteral("0"));
+    CloseActivityLog();
+    // 8. The windows, in order; a window that refuses stays.
+    closeIfLoaded<sr001>();
+    closeIfLoaded<Data_Form_main>();
+    closeIfLoaded<Form9>();
+    closeIfLoaded<Form8>();
+    closeIfLoaded<Form7>();
+    closeIfLoaded<Form6>();
+    closeIfLoaded<Form5>();
+    closeIfLoaded<Form10>();
+    closeIfLoaded<Form10_0>();
+    closeIfLoaded<Form10_8>();
+    closeIfLoaded<Form10_a>();
+    closeIfLoaded<Form14>();
+    closeIfLoaded<Form15>();
+    closeIfLoaded<Form19>();
+    closeIfLoaded<Form24>();
+    closeIfLoaded<cpu_MT>();
+    closeIfLoaded<Form25>();
+    closeIfLoaded<MultiText>();
+    // 9. She leaves the desktop.
+    if (rt::isLoaded<Form19>()) rt::form<Form19>().Hide();
+    f1.Hide();
+    // 10. The shut-down confirmation, or the end.
+    if (shutDown && (reason == 99 || reason <= 1)) {
+        ShowShutDownConfirmation();
+        return;
+    }
+    EndSystem();
+}

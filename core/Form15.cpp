@@ -1,0 +1,73 @@
+#include "core/Form15.h"
+
+#include "panel/Form6.h"
+#include "platform/services.h"
+
+#include <QFile>
+#include <QPainter>
+
+QImage BuiltinPicture(const QString& name, QSize fallbackSize) {
+    QImage img(QStringLiteral(":/builtin/") + name);
+    if (!img.isNull()) return img.convertToFormat(QImage::Format_RGB32);
+    // Missing picture: a plain rounded panel keeps the window usable.
+    QImage fallback(fallbackSize, QImage::Format_RGB32);
+    fallback.fill(qRgb(255, 0, 255));
+    QPainter p(&fallback);
+    p.setBrush(QColor(255, 253, 245));
+    p.setPen(QPen(QColor(138, 109, 90), 2));
+    p.drawRoundedRect(QRectF(1, 1, fallbackSize.width() - 2, fallbackSize.height() - 2), 8, 8);
+    return fallback;
+}
+
+namespace {
+
+void setFontName(QWidget* w, const QString& name) {
+    QFont f = w->font();
+    f.setFamily(name);
+    w->setFont(f);
+}
+
+} // namespace
+
+Form15::Form15() : rt::Form(Border::None) {
+    setObjectName(QStringLiteral("Form15"));
+    setEnabled(false);
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    Move(0, 0, 5340, 1050);
+    ysTransForm1 = new plat::TransFormControl(this);
+    Picture1 = new rt::PictureBox(this);
+    Picture1->Move(180, 180, 4860, 675);
+    Picture1->SetPicture(BuiltinPicture(QStringLiteral("balloon.png"), QSize(324, 45)));
+    Label1 = new rt::Label(Picture1);
+    Label1->Move(60, 60, 4755, 615);
+    Label1->setFont(QFont(QStringLiteral("ＤＦＰPOP体"), 12));
+    Label1->setStyleSheet(QStringLiteral("color: #4a3a34; background: transparent;"));
+}
+
+void Form15::Form_Load() {
+    setFontName(Label1, UiFontName());
+    ysTransForm1->TransForm(true);
+}
+
+Form19::Form19() : rt::Form(Border::None) {
+    setObjectName(QStringLiteral("Form19"));
+    setEnabled(false);
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    Move(0, 0, OpenWidth, 435);
+    Picture1 = new rt::PictureBox(this);
+    Picture1->Move(0, 0, OpenWidth, 435);
+    Picture1->SetBackColor(Qt::white);
+    Picture1->SetPicture(BuiltinPicture(QStringLiteral("mini_balloon.png"), QSize(197, 29)));
+    Label1 = new rt::Label(Picture1);
+    Label1->Move(60, 60, 2835, 315);
+    Label1->setFont(QFont(QStringLiteral("ＤＦＰPOP体"), 6.75));
+    Label1->setStyleSheet(QStringLiteral("color: #4a3a34; background: transparent;"));
+}
+
+void Form19::Form_Load() {
+    SetWidth(0);
+    Show();
+    setFontName(Label1, UiFontName());
+    // Its picture has rounded corners on the key colour; cut them away like the others.
+    plat::services().shaper->setShape(this, plat::TransFormControl::outline(Picture1->Picture()));
+}

@@ -1,0 +1,78 @@
+#include "core/MessageTable.h"
+
+#include "core/Form1.h"
+#include "runtime/form.h"
+#include "runtime/text/linefile.h"
+#include "runtime/text/numtext.h"
+
+#include <array>
+
+namespace {
+
+struct Tables {
+    std::array<std::array<std::array<QString, MessageColumns>, MessageRows>, MessageGroups> text;
+    std::array<std::array<QString, MessageRows>, MessageGroups> sound;
+};
+
+Tables& tables() {
+    static Tables t;
+    return t;
+}
+
+bool inRange(int g, int r) { return g >= 0 && g < MessageGroups && r >= 0 && r < MessageRows; }
+
+} // namespace
+
+QString MessageText(int group, int row, int column) {
+    if (!inRange(group, row) || column < 0 || column >= MessageColumns) return QString();
+    return tables().text[group][row][column];
+}
+
+QString MessageSound(int group, int row) { return inRange(group, row) ? tables().sound[group][row] : QString(); }
+
+void ClearMessageTables() { tables() = Tables(); }
+
+bool ReadMessageMap(const QString& path) {
+    auto in = rt::FieldReader::open(path);
+    if (!in) return false;
+    int group = 0, row = 0;
+    while (!in->atEnd()) {
+        QString f[10];
+        for (QString& field : f) field = in->input();
+        // Groups are counted, not named: any record whose first field does not begin
+        // with "-" starts the next group.
+        if (!f[0].startsWith(QLatin1Char('-'))) {
+            ++group;
+            row = 0;
+        }
+        if (inRange(group, row) && group <= 20) {
+            auto& cols = tables().text[group][row];
+            for (int k = 0; k <= 8; ++k) cols[k] = f[k + 1];
+            cols[9].clear();
+            tables().sound[group][row] = f[9];
+        }
+        ++row;
+    }
+    return true;
+}
+
+MessageValue::MessageValue(int n) : text(rt::Str(n)) {}
+MessageValue::MessageValue(long long n) : text(rt::Str(n)) {}
+MessageValue::MessageValue(double n) : text(rt::Str(n)) {}
+
+QString ComposeMessage(const QString& code, std::initializer_list<MessageValue> values) {
+    const int group = code.left(2).toInt(), row = code.mid(2, 2).toInt();
+    QString out = code;
+    if (code == QLatin1String("1301") || code == QLatin1String("1601")) {
+        for (const MessageValue& v : values) out += v.text;
+        return out + MessageText(group, row, 0);
+    }
+    out += MessageText(group, row, 0);
+    int k = 1;
+    for (const MessageValue& v : values) out += v.text + MessageText(group, row, k++);
+    return out;
+}
+
+void QueueMessage(const QString& code, std::initializer_list<MessageValue> values) {
+    rt::form<Form1>().List1->AddItem(ComposeMessage(code, values));
+}

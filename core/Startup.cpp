@@ -1,0 +1,183 @@
+#include "core/Startup.h"
+
+#include "core/ActivityLog.h"
+#include "core/Forms.h"
+#include "core/MessageTable.h"
+#include "core/Module1.h"
+#include "core/SettingsFile.h"
+#include "platform/services.h"
+#include "runtime/text/apppath.h"
+#include "runtime/text/numtext.h"
+
+#include <QFileInfo>
+
+namespace {
+
+bool failed = false;
+
+void centre(rt::Form& f, const QRect& screen) {
+    f.SetLeft(screen.width() / 2.0 - f.Width() / 2.0);
+    f.SetTop(screen.height() / 2.0 - f.Height() / 2.0);
+}
+
+} // namespace
+
+bool StartupFailed() { return failed; }
+
+void RestoreSettings(const SettingsFile& s) {
+    Form6& f6 = rt::form<Form6>();
+    const QRect screen = plat::services().screen->screenTwips();
+
+    // R1 the interface font.
+    f6.Text11->SetText(s.uiFontName());
+
+    // R2 positions.
+    Form1& f1 = rt::form<Form1>();
+    Form5& f5 = rt::form<Form5>();
+    Form23& clock = rt::form<Form23>();
+    if (!s.option(1)) {
+        centre(f1, screen);
+        centre(f5, screen);
+        clock.SetLeft(screen.width() / 1.2 - clock.Width() / 2.0);
+        clock.SetTop(screen.height() / 3.0 - clock.Height() / 2.0);
+    } else {
+        f6.Check1->SetValue(1);
+        f1.SetTop(s.form1Top);
+        f1.SetLeft(s.form1Left);
+        f5.SetTop(s.form5Top);
+        f5.SetLeft(s.form5Left);
+        clock.SetLeft(s.clockLeft);
+        clock.SetTop(rt::Val(s.restLine));
+        clock.Text1->SetText(rt::numberText(rt::Val(s.restLine)));
+    }
+
+    // R3 op2..op6.
+    for (int k = 2; k <= 6; ++k)
+        if (s.option(k)) f6.Check(k)->SetValue(1);
+
+    // R4 the activity log.
+    if (s.option(7)) {
+        f6.Check7->SetValue(1);
+        f1.Text6->SetText(QStringLiteral("1"));
+        if (OpenActivityLog()) WriteActivityLog(StartLogLine());
+    }
+
+    // R5 always on top.
+    if (s.option(8)) {
+        f6.Check8->SetValue(1);
+        SetAssistantWindowsTopmost();
+    } else {
+        ClearAssistantWindowsTopmost();
+    }
+
+    // R6, R7 the mini window's pins: when both are set the second one wins.
+    if (s.option(9)) f6.Check9->SetValue(1);
+    if (s.option(10)) f6.Check10->SetValue(1);
+
+    // R8 the taskbar title window.
+    if (s.option(11)) {
+        f6.Check11->SetValue(1);
+        rt::form<Form14>().Show();
+    }
+
+    // R9 the character.
+    const int character = s.characterNumber();
+    if (character >= 0) f6.Text2->SetText(QString::number(character));
+    f6.Text6->SetText(f6.Text2->Text());
+
+    // R10 the menu layout.
+    const int layout = s.layoutNumber();
+    if (layout >= 0) f6.Text3->SetText(QString::number(layout));
+    f6.Text5->SetText(f6.Text3->Text());
+
+    // R11 the menu skin: the saved one, or any of them at random.
+    QString skin;
+    if (!s.option(17)) {
+        skin = rt::numberText(rt::Val(s.skinField));
+    } else {
+        const int count = f6.File1->ListCount();
+        skin = QString::number(count > 0 ? int(plat::services().random->next() * count) : 0);
+    }
+    f6.Text9->SetText(skin);
+    f6.Text8->SetText(skin);
+
+    // R13 op14..op19; the meters and the quick memo queue their messages here.
+    for (int k = 14; k <= 19; ++k)
+        if (s.option(k)) f6.Check(k - 2)->SetValue(1);
+}
+
+void RestoreMessageSpeed(const SettingsFile& s) {
+    Form6& f6 = rt::form<Form6>();
+    f6.Slider1->SetValue(int(s.messageSpeed));
+    rt::form<Form1>().Timer5.SetInterval(f6.Slider1->Value() * 10 + 1);
+}
+
+void RunStartupLoadStep(Form1& f) {
+    auto& m = Module();
+    // 1. The message map: without it she has nothing to say.
+    const QString map = rt::appPath(QStringLiteral("\\dat\\msg_map.dat"));
+    if (!ReadMessageMap(map)) {
+        failed = true;
+        plat::services().messageBoxes->show(
+            QStringLiteral("メッセージファイルが見つかりません。\n%1\n\nMerrowin を終了します。").arg(map),
+            plat::mb::Critical);
+        return;
+    }
+    // 2. The settings file, 3. the launcher file.
+    const SettingsFile settings = SettingsFile::read(rt::appPath(QStringLiteral("\\sys.ini")));
+    ReadLauncherFile(rt::appPath(QStringLiteral("\\ランチャ.ini")));
+
+    // 4. The greeting and the start-up messages.
+    const QString date = DateText(), time = TimeText();
+    QueueMessage(QStringLiteral("1401"), {rt::Val(date.mid(5, 2)), rt::Val(date.mid(8, 2)), rt::Val(time.mid(0, 2)),
+                                          rt::Val(time.mid(3, 2))});
+    QueueMessage(QStringLiteral("1402"));
+    QueueMessage(QStringLiteral("1420"));
+    if (settings.option(6)) QueueMessage(QStringLiteral("1403"));
+
+    // 5. The options and positions.
+    RestoreSettings(settings);
+
+    // 6.-11. Her pictures, and her own words when she has them.
+    rt::form<Data_Form_main>();
+    const int character = CharacterNumber();
+    f.PaintCharacter(character);
+    rt::form<Form10_a>().ysTransForm1->TransForm(true);
+    rt::form<Form6>().Picture1->SetPicture(CharacterPreview(character));
+    SelectCharacterMessageMap(character);
+    rt::unload<Data_Form_main>();
+
+    // 12. The command panel of the chosen layout.
+    if (rt::Form* panel = ActiveCommandPanel()) {
+        plat::services().topmost->setTopmost(panel, OptionTicked(8));
+        if (auto* p = dynamic_cast<CommandPanel*>(panel)) p->ysTransForm1->TransForm(true);
+    }
+
+    // 13. The message speed; the typewriter ticks from here on, with nothing to type yet.
+    RestoreMessageSpeed(settings);
+
+    // 14., 15. Her home and the date last seen.
+    m.HomeLeft = f.Left();
+    m.HomeTop = f.Top();
+    f.Text7->SetText(DateText());
+
+    // 16. Loading and closing the schedule book fills today's schedule.
+    rt::form<sr001>();
+    rt::unload<sr001>();
+
+    // 17., 18. Five seconds to the heartbeat; how long the start took.
+    f.Timer7.SetInterval(5000);
+    const double now = plat::services().clock->secondsSinceMidnight();
+    const double elapsed = now < m.StartupSeconds ? now + 86400.0 - m.StartupSeconds : now - m.StartupSeconds;
+    m.StartupSeconds = std::floor(elapsed * 1000.0) / 1000.0;
+    QueueMessage(QStringLiteral("1422"), {m.StartupSeconds});
+}
+
+void RestoreMiniModeAtStart() {
+    // The mini window takes the assistant's place.
+    Form1& f1 = rt::form<Form1>();
+    Form5& f5 = rt::form<Form5>();
+    f1.Hide();
+    rt::form<Form15>().SetWidth(0);
+    f5.Show();
+}
