@@ -33,7 +33,9 @@ void EndSystem() {
 QString TimeText() { return plat::services().clock->now().time().toString(QStringLiteral("hh:mm:ss")); }
 QString DateText() { return plat::services().clock->now().date().toString(QStringLiteral("yyyy/MM/dd")); }
 
-QString AppFolder() { return rt::form<Form1>().Dir1->Path(); }
+// The assistant window's folder list shows the current folder, which Main makes the
+// installation folder; the runtime keeps the same path without loading her window.
+QString AppFolder() { return rt::appFolder(); }
 
 void Main(const QString& appFolder) {
     state.StartupSeconds = plat::services().clock->secondsSinceMidnight();

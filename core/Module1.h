@@ -35,6 +35,8 @@ struct ModuleState {
     int CpuTickCount = 0;
     // The exit routine has begun; a second request must not run it again.
     bool Quitting = false;
+    // The start could not go on (no message map); the program ends.
+    bool StartupFailed = false;
 };
 
 ModuleState& Module();

@@ -10,10 +10,9 @@
 #include "runtime/text/numtext.h"
 
 #include <QFileInfo>
+#include <cmath>
 
 namespace {
-
-bool failed = false;
 
 void centre(rt::Form& f, const QRect& screen) {
     f.SetLeft(screen.width() / 2.0 - f.Width() / 2.0);
@@ -22,7 +21,13 @@ void centre(rt::Form& f, const QRect& screen) {
 
 } // namespace
 
-bool StartupFailed() { return failed; }
+bool StartupFailed() { return Module().StartupFailed; }
+
+double StartupDuration(double startSeconds, double nowSeconds) {
+    // A start that passes midnight counts on into the new day.
+    const double elapsed = nowSeconds < startSeconds ? nowSeconds + 86400.0 - startSeconds : nowSeconds - startSeconds;
+    return std::floor(elapsed * 1000.0) / 1000.0;
+}
 
 void RestoreSettings(const SettingsFile& s) {
     Form6& f6 = rt::form<Form6>();
@@ -117,7 +122,7 @@ void RunStartupLoadStep(Form1& f) {
     // 1. The message map: without it she has nothing to say.
     const QString map = rt::appPath(QStringLiteral("\\dat\\msg_map.dat"));
     if (!ReadMessageMap(map)) {
-        failed = true;
+        m.StartupFailed = true;
         plat::services().messageBoxes->show(
             QStringLiteral("メッセージファイルが見つかりません。\n%1\n\nMerrowin を終了します。").arg(map),
             plat::mb::Critical);
@@ -167,9 +172,7 @@ void RunStartupLoadStep(Form1& f) {
 
     // 17., 18. Five seconds to the heartbeat; how long the start took.
     f.Timer7.SetInterval(5000);
-    const double now = plat::services().clock->secondsSinceMidnight();
-    const double elapsed = now < m.StartupSeconds ? now + 86400.0 - m.StartupSeconds : now - m.StartupSeconds;
-    m.StartupSeconds = std::floor(elapsed * 1000.0) / 1000.0;
+    m.StartupSeconds = StartupDuration(m.StartupSeconds, plat::services().clock->secondsSinceMidnight());
     QueueMessage(QStringLiteral("1422"), {m.StartupSeconds});
 }
 

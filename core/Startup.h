@@ -13,3 +13,5 @@ void RestoreMessageSpeed(const SettingsFile& s);
 void RestoreMiniModeAtStart();
 // True when the start could not go on (no message map); the program then ends.
 bool StartupFailed();
+// Seconds from the start to now, cut to whole milliseconds; a start may pass midnight.
+double StartupDuration(double startSeconds, double nowSeconds);

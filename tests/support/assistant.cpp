@@ -1,0 +1,89 @@
+#include "support/assistant.h"
+
+#include "core/ActivityLog.h"
+#include "core/Forms.h"
+#include "core/MessageTable.h"
+#include "core/Module1.h"
+#include "runtime/text/apppath.h"
+
+#include <QDir>
+#include <QFile>
+#include <QtTest>
+
+namespace {
+
+void copyTree(const QString& from, const QString& to) {
+    QDir src(from);
+    QDir().mkpath(to);
+    for (const QFileInfo& fi : src.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
+        const QString target = to + QLatin1Char('/') + fi.fileName();
+        if (fi.isDir())
+            copyTree(fi.filePath(), target);
+        else if (fi.fileName() != QLatin1String("merrowin"))
+            QFile::copy(fi.filePath(), target);
+    }
+}
+
+} // namespace
+
+AssistantFixture::AssistantFixture() {
+    previousCurrent_ = QDir::currentPath();
+    ResetModuleState();
+    ClearMessageTables();
+    ResetActivityLog();
+    EndSystemHook = [this] { ++endSystemCalls; };
+    const QString installed = qEnvironmentVariable("MERROWIN_INSTALL_DIR");
+    if (installed.isEmpty()) qFatal("MERROWIN_INSTALL_DIR is not set (run the tests through ctest)");
+    copyTree(installed, env.installFolder());
+    rt::setAppFolder(env.installFolder());
+}
+
+AssistantFixture::~AssistantFixture() {
+    rt::FormRegistry::destroyAll();
+    EndSystemHook = nullptr;
+    QDir::setCurrent(previousCurrent_);
+}
+
+void AssistantFixture::writeSettings(const std::function<void(SettingsFile&)>& edit) {
+    SettingsFile s = SettingsFile::firstStart();
+    if (edit) edit(s);
+    QVERIFY(s.write(env.path(QStringLiteral("sys.ini"))));
+}
+
+void AssistantFixture::writeFile(const QString& relative, const QByteArray& bytes) {
+    const QString path = env.path(relative);
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+
+QByteArray AssistantFixture::readFile(const QString& relative) const {
+    QFile f(env.path(relative));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void AssistantFixture::start() { Main(env.installFolder()); }
+
+QStringList AssistantFixture::queue() const {
+    QStringList out;
+    rt::ListBox* q = rt::form<Form1>().List1;
+    for (int i = 0; i < q->ListCount(); ++i) out << q->List(i);
+    return out;
+}
+
+QStringList AssistantFixture::queueCodes() const {
+    QStringList out;
+    for (const QString& item : queue()) out << item.left(4);
+    return out;
+}
+
+void AssistantFixture::quiet() {
+    Form1& f = rt::form<Form1>();
+    for (rt::Timer* t : {&f.Timer1, &f.Timer2, &f.Timer3, &f.Timer4, &f.Timer5, &f.Timer6, &f.Timer7})
+        t->SetInterval(0);
+    f.List1->Clear();
+    f.Text2->SetText(QString());
+    f.PendingMessage.clear();
+    f.TypingRemainder.clear();
+}
