@@ -58,9 +58,15 @@ Form1::Form1() : rt::Form(Border::None) {
 
     Text2->Change = [this] { Text2_Change(); };
     Timer1.onTimer = [this] { Timer1_Timer(); };
+    Timer2.onTimer = [this] { Timer2_Timer(); };
+    Timer3.onTimer = [this] { Timer3_Timer(); };
     Timer4.onTimer = [this] { Timer4_Timer(); };
     Timer5.onTimer = [this] { Timer5_Timer(); };
+    Timer6.onTimer = [this] { Timer6_Timer(); };
     Timer7.onTimer = [this] { Timer7_Timer(); };
+    ysTransForm1->MouseDown = [this](int b, int s, double x, double y) { ysTransForm1_MouseDown(b, s, x, y); };
+    ysTransForm1->MouseMove = [this](int b, int s, double x, double y) { ysTransForm1_MouseMove(b, s, x, y); };
+    ysTransForm1->MouseUp = [this](int b, int s, double x, double y) { ysTransForm1_MouseUp(b, s, x, y); };
 }
 
 void Form1::Form_Load() { RunStartupLoadStep(*this); }
@@ -77,6 +83,9 @@ void Form1::Timer1_Timer() {
         Text2->SetText(item.mid(4) + item.left(4) + QLatin1Char('*'));
         List1->RemoveItem(0);
     }
+    if (DragMoved == 0) KeepAssistantOnScreen();
+    CheckMemoAlarm();
+    CheckTimedNotices();
 }
 
 // Staging slot to pending message, when nothing else waits or is being typed.
@@ -85,6 +94,7 @@ void Form1::Timer4_Timer() {
         PendingMessage = Text2->Text();
         Text2->SetText(QString());
     }
+    KeepClockMascot();
 }
 
 void Form1::Text2_Change() {

@@ -39,10 +39,18 @@ public:
     int DragMoved = 0;
 
     void Timer1_Timer();
+    void Timer2_Timer(); // the home keeper
+    void Timer3_Timer(); // the clock events
     void Timer4_Timer();
     void Timer5_Timer();
+    void Timer6_Timer(); // the schedule reminders
     void Timer7_Timer();
     void Text2_Change();
+    void ysTransForm1_MouseDown(int button, int shift, double x, double y);
+    void ysTransForm1_MouseMove(int button, int shift, double x, double y);
+    void ysTransForm1_MouseUp(int button, int shift, double x, double y);
+    // The display settings changed (resolution, screens).
+    void SysInfo1_DisplayChanged();
 
     // The action bound to a message's code, run when it starts to be typed.
     void MessageAction(const QString& lastFive);

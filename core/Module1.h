@@ -6,6 +6,10 @@
 #include <array>
 #include <functional>
 
+namespace rt {
+class Form;
+}
+
 struct TwipsPoint {
     double Left = 0;
     double Top = 0;
@@ -72,6 +76,22 @@ extern std::function<void()> EndSystemHook;
 
 // Offers to shut the machine down after the exit.
 void ShowShutDownConfirmation();
+
+// Brings the assistant and the mini window back to the middle of the screen when
+// either has left the work area.
+void KeepAssistantOnScreen();
+enum class BesideRule { LeftEdge, Centre };
+// Puts a tool window beside the assistant (or the mini window while she is hidden).
+void PlaceBesideAssistant(rt::Form* window, BesideRule rule);
+// The mini window takes the assistant's place, and back.
+void EnterMiniMode();
+void LeaveMiniMode();
+// Draws the clock mascot's hands and keeps it shown or removed as its option says
+// (every pending-timer tick).
+void KeepClockMascot();
+// The notice memo's alarm and the weekly notices (every queue-timer tick).
+void CheckMemoAlarm();
+void CheckTimedNotices();
 
 // Reads the launcher file into LauncherItems, record i into entries i and i + 6.
 void ReadLauncherFile(const QString& path);

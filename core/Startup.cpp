@@ -175,12 +175,3 @@ void RunStartupLoadStep(Form1& f) {
     m.StartupSeconds = StartupDuration(m.StartupSeconds, plat::services().clock->secondsSinceMidnight());
     QueueMessage(QStringLiteral("1422"), {m.StartupSeconds});
 }
-
-void RestoreMiniModeAtStart() {
-    // The mini window takes the assistant's place.
-    Form1& f1 = rt::form<Form1>();
-    Form5& f5 = rt::form<Form5>();
-    f1.Hide();
-    rt::form<Form15>().SetWidth(0);
-    f5.Show();
-}
