@@ -26,11 +26,11 @@ const QString FullBar = QStringLiteral("｜");
 // mark: a long message still closes its balloon, and "|END" still ends the program.
 QString dropFirst(const QString& s) {
     QString rest = s.mid(1);
-    if (rest.size() > 100) {
-        const qsizetype mark = rest.indexOf(QLatin1Char('|'));
-        rest = mark >= 100 ? rest.left(99) + rest.mid(mark) : rest.left(100);
-    }
-    return rest;
+    if (rest.size() <= 100) return rest;
+    const qsizetype mark = rest.indexOf(QLatin1Char('|'));
+    if (mark < 0) return rest.left(100);
+    if (mark >= 99) return rest.left(99) + rest.mid(mark, 4);
+    return rest.left(std::max<qsizetype>(100, mark + 4));
 }
 
 } // namespace

@@ -1,0 +1,211 @@
+// The speech pipeline: queue to staging slot to pending message to the typewriter, the
+// markup, the message actions and sounds, and the activity log's lines.
+
+#include "core/ActivityLog.h"
+#include "core/Forms.h"
+#include "core/MessageTable.h"
+#include "core/Module1.h"
+#include "runtime/text/cp932.h"
+#include "support/assistant.h"
+
+#include <QtTest>
+
+class TestSpeech : public QObject {
+    Q_OBJECT
+    std::unique_ptr<AssistantFixture> fx;
+
+    Form1& f1() { return rt::form<Form1>(); }
+    QString balloonText() { return rt::form<Form15>().Label1->Caption(); }
+    bool balloonOpen() { return rt::form<Form15>().Width() == Form15::OpenWidth; }
+
+    // Types with the typewriter alone, tick by tick, recording what the balloon shows.
+    QStringList typeTicks(int speed, int ticks) {
+        rt::form<Form6>().Slider1->SetValue(speed);
+        f1().Timer5.SetInterval(speed * 10 + 1);
+        QStringList shown;
+        for (int i = 0; i < ticks; ++i) {
+            fx->env.advance(rt::Timer::effectivePeriod(speed * 10 + 1));
+            shown << (balloonOpen() ? balloonText() : QStringLiteral("<closed>"));
+        }
+        return shown;
+    }
+
+private slots:
+    void init() {
+        fx = std::make_unique<AssistantFixture>();
+        fx->start();
+        fx->quiet();
+    }
+    void cleanup() { fx.reset(); }
+
+    void slowTypingWithSilentTickAndPause() {
+        f1().PendingMessage = "ab  c|1234*";
+        const QStringList shown = typeTicks(5, 18);
+        QCOMPARE(shown.mid(0, 5), QStringList({"a", "ab", "ab", "ab ", "ab c"}));
+        // The pause: the 12th tick after the one that showed "c" closes the balloon.
+        for (int i = 5; i < 16; ++i) QCOMPARE(shown[i], QString("ab c"));
+        QCOMPARE(shown[16], QString("<closed>"));
+        QVERIFY(f1().TypingRemainder.isEmpty());
+        QCOMPARE(f1().Timer5.Interval(), 51);
+    }
+
+    void speedZeroShowsAtOnceAndPausesLonger() {
+        f1().PendingMessage = "ab  c|1234*";
+        const QStringList shown = typeTicks(0, 18);
+        QCOMPARE(shown[0], QString("ab c"));
+        for (int i = 1; i < 16; ++i) QCOMPARE(shown[i], QString("ab c"));
+        QCOMPARE(shown[16], QString("<closed>"));
+        QCOMPARE(f1().Timer5.Interval(), 1);
+    }
+
+    void backlogSwitchesToFastMode() {
+        f1().PendingMessage = "hello|1234*";
+        typeTicks(5, 2);
+        QCOMPARE(balloonText(), QString("he"));
+        f1().List1->AddItem("1402x|");
+        f1().List1->AddItem("1402y|");
+        typeTicks(5, 1);
+        QCOMPARE(balloonText(), QString("hello"));
+    }
+
+    void pipelineMovesOneMessageAtATime() {
+        rt::form<Form6>().Slider1->SetValue(0);
+        f1().List1->AddItem("0701first|");
+        f1().List1->AddItem("0701second|");
+        f1().Timer1.SetInterval(70);
+        f1().Timer4.SetInterval(500);
+        f1().Timer5.SetInterval(1);
+        fx->env.advance(100);
+        QCOMPARE(f1().Text2->Text(), QString("first|0701*"));
+        QCOMPARE(f1().List1->ListCount(), 1);
+        QVERIFY(fx->env.scheduler().advanceUntil([&] { return balloonText() == "first"; }, 2000));
+        // The second one waits in the staging slot until the first has closed.
+        QVERIFY(fx->env.scheduler().advanceUntil([&] { return f1().Text2->Text() == "second|0701*"; }, 2000));
+        QVERIFY(fx->env.scheduler().advanceUntil([&] { return balloonText() == "second"; }, 3000));
+    }
+
+    void dragHoldsTheQueue() {
+        f1().List1->AddItem("0701x|");
+        f1().DragMoved = 1;
+        f1().Timer1_Timer();
+        QCOMPARE(f1().List1->ListCount(), 1);
+        QVERIFY(f1().Text2->Text().isEmpty());
+        f1().DragMoved = 0;
+        f1().Timer1_Timer();
+        QCOMPARE(f1().Text2->Text(), QString("x|0701*"));
+    }
+
+    void endMarkEndsTheProgramAtTheLastCharacter() {
+        f1().PendingMessage = "bye|END0822*";
+        typeTicks(5, 2);
+        QCOMPARE(fx->endSystemCalls, 0);
+        typeTicks(5, 1);
+        QCOMPARE(f1().Label1->Caption(), QString("bye"));
+        QCOMPARE(fx->endSystemCalls, 1);
+    }
+
+    void longMessagesKeepTheirEndMark_data() {
+        QTest::addColumn<int>("speed");
+        QTest::newRow("slow") << 5;
+        QTest::newRow("fast") << 0;
+    }
+    void longMessagesKeepTheirEndMark() {
+        QFETCH(int, speed);
+        f1().PendingMessage = QString(150, QChar(0x3042)) + "|END0822*";
+        typeTicks(speed, 200);
+        QCOMPARE(fx->endSystemCalls, 1);
+        f1().PendingMessage = QString(150, QChar(0x3044)) + "|0701*";
+        Module().Quitting = false;
+        const QStringList shown = typeTicks(speed, 200);
+        QCOMPARE(shown.last(), QString("<closed>"));
+    }
+
+    void messageActionsAndSounds() {
+        rt::form<Form6>().Check16->SetValue(1);
+        f1().PendingMessage = ComposeMessage("1420").mid(4) + "1420*";
+        QVERIFY(!rt::isLoaded<Form25>());
+        typeTicks(5, 1);
+        QVERIFY(rt::isLoaded<Form25>());
+        QCOMPARE(Module().LauncherBarOn, 1);
+        QVERIFY(f1().ysTransForm1->Enabled());
+        const QString sound = MessageSound(14, 20);
+        if (sound != "-" && !sound.isEmpty()) {
+            QCOMPARE(fx->env.fakes.sound->played.size(), 1);
+            QVERIFY(fx->env.fakes.sound->played[0].endsWith(QString(sound).replace('\\', '/')));
+        }
+        // Sounds off: nothing plays.
+        fx->quiet();
+        fx->env.fakes.sound->played.clear();
+        rt::form<Form6>().Check16->SetValue(0);
+        f1().PendingMessage = "x|1401*";
+        typeTicks(5, 1);
+        QVERIFY(fx->env.fakes.sound->played.isEmpty());
+    }
+
+    void miniModeKeepsTheBalloonClosed() {
+        rt::form<Form5>().Show();
+        f1().PendingMessage = "ab|1234*";
+        typeTicks(5, 1);
+        QVERIFY(!balloonOpen());
+        QCOMPARE(f1().Label1->Caption(), QString("a"));
+    }
+
+    void balloonBesideHer_data() {
+        QTest::addColumn<int>("left");
+        QTest::addColumn<bool>("toHerRight");
+        QTest::newRow("left third") << 1000 << true;
+        QTest::newRow("centre on the third") << 15360 / 3 - 1500 << true;
+        QTest::newRow("middle") << 7000 << false;
+    }
+    void balloonBesideHer() {
+        QFETCH(int, left);
+        QFETCH(bool, toHerRight);
+        f1().Move(left, 2000);
+        Form15& b = rt::form<Form15>();
+        b.SetWidth(Form15::OpenWidth);
+        PlaceSpeechBalloon();
+        QCOMPARE(b.Top(), 2000);
+        const double W = f1().Width();
+        QCOMPARE(b.Left(), int(std::lround(toHerRight ? left + W - W / 3 : left + W / 3 - Form15::OpenWidth)));
+    }
+
+    void logLinesAreWrittenInCodePage932() {
+        fx->env.fakes.clock->set(QDateTime(QDate(2001, 3, 15), QTime(9, 5, 12)));
+        QVERIFY(OpenActivityLog());
+        f1().List1->AddItem("1401今日は｜～|");
+        f1().Timer1_Timer();
+        f1().Text2->SetText(QString());
+        f1().List1->AddItem("0822bye|END");
+        f1().Timer1_Timer();
+        f1().Text2->SetText(QString());
+        f1().List1->AddItem("0701|"); // shorter than six once staged: whole, not cut
+        f1().Text6->SetText("a");     // held by the log viewer: not logged
+        f1().Timer1_Timer();
+        f1().Text6->SetText("1");
+        f1().Text2->SetText(QString());
+        f1().List1->AddItem("07");
+        f1().Timer1_Timer();
+        const QByteArray expected = rt::encodeCp932("    2001/03/15/09:05:12>今日は｜～\r\n"
+                                                    "    2001/03/15/09:05:12>bye|EN\r\n"
+                                                    "    2001/03/15/09:05:12>07*\r\n");
+        // After the start line that the first-start settings (logging on) wrote.
+        const QByteArray log = fx->readFile("log_data.log");
+        QVERIFY(log.startsWith("System Start:2024/04/01 09:00:00\r\n"));
+        QCOMPARE(log.mid(log.indexOf("\r\n") + 2), expected);
+    }
+
+    void logThatCannotBeOpenedIsSaidOnce() {
+        QVERIFY(QFile::remove(fx->env.path("log_data.log")));
+        QVERIFY(QDir(fx->env.installFolder()).mkdir("log_data.log")); // a folder where the file should be
+        fx->env.fakes.boxes->expect(plat::mb::Ok, "ログ");
+        QVERIFY(!OpenActivityLog());
+        QCOMPARE(f1().Text6->Text(), QString("0"));
+        QVERIFY(!OpenActivityLog()); // no second box
+        f1().List1->AddItem("0701x|");
+        f1().Timer1_Timer();
+        QCOMPARE(f1().Text2->Text(), QString("x|0701*")); // the program goes on
+    }
+};
+
+QTEST_MAIN(TestSpeech)
+#include "test_speech.moc"

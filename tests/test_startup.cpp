@@ -1,0 +1,203 @@
+// From Main to an assistant who speaks: the start-up queue, the launcher file, the
+// restore of the settings in its order, the start-up timer, a missing message map.
+
+#include "core/Forms.h"
+#include "core/MessageTable.h"
+#include "core/Module1.h"
+#include "core/Startup.h"
+#include "runtime/text/cp932.h"
+#include "support/assistant.h"
+
+#include <QtTest>
+
+class TestStartup : public QObject {
+    Q_OBJECT
+    std::unique_ptr<AssistantFixture> fx;
+
+private slots:
+    void init() { fx = std::make_unique<AssistantFixture>(); }
+    void cleanup() { fx.reset(); }
+
+    void startupQueue_data() {
+        QTest::addColumn<QList<int>>("on");
+        QTest::addColumn<QStringList>("codes");
+        QTest::newRow("first start") << QList<int>{} << QStringList{"1401", "1402", "1420", "1422"};
+        QTest::newRow("file organizer") << QList<int>{6} << QStringList{"1401", "1402", "1420", "1403", "1422"};
+        QTest::newRow("everything")
+            << QList<int>{6, 15, 16, 19} << QStringList{"1401", "1402", "1420", "1403", "1418", "1419", "1423", "1422"};
+        QTest::newRow("cpu meter only") << QList<int>{16} << QStringList{"1401", "1402", "1420", "1419", "1422"};
+    }
+    void startupQueue() {
+        QFETCH(QList<int>, on);
+        QFETCH(QStringList, codes);
+        fx->writeSettings([&](SettingsFile& s) {
+            for (int k : on) s.setOption(k, true);
+        });
+        fx->start();
+        QCOMPARE(fx->queueCodes(), codes);
+    }
+
+    void greetingCarriesDateAndTime() {
+        fx->env.fakes.clock->set(QDateTime(QDate(2026, 3, 1), QTime(9, 5, 0)));
+        fx->start();
+        const QString greeting = fx->queue().value(0);
+        QCOMPARE(greeting, ComposeMessage("1401", {3, 1, 9, 5}));
+        QVERIFY(greeting.contains(" 3") && greeting.contains(" 9"));
+        // The last one tells how long the start took: no time passes on the test clock.
+        QCOMPARE(fx->queue().last(), ComposeMessage("1422", {0}));
+    }
+
+    void startupDurationCrossesMidnight_data() {
+        QTest::addColumn<double>("start");
+        QTest::addColumn<double>("now");
+        QTest::addColumn<double>("seconds");
+        QTest::newRow("plain") << 100.0 << 102.3456 << 2.345;
+        QTest::newRow("midnight") << 86399.5 << 1.0 << 1.5;
+        QTest::newRow("nothing") << 5.0 << 5.0 << 0.0;
+    }
+    void startupDurationCrossesMidnight() {
+        QFETCH(double, start);
+        QFETCH(double, now);
+        QFETCH(double, seconds);
+        QCOMPARE(StartupDuration(start, now), seconds);
+    }
+
+    void launcherItemsFromAFourRecordFile() {
+        fx->writeFile("ランチャ.ini", rt::encodeCp932("メモ,mousepad\r\n端末,x-terminal-emulator\r\n-,\r\n"
+                                                      "\"地図, 世界\",\"/opt/map tool/run\" --big\r\n"));
+        fx->start();
+        const auto& items = Module().LauncherItems;
+        QCOMPARE(items[0], QString("メモ"));
+        QCOMPARE(items[6], QString("mousepad"));
+        QCOMPARE(items[2], QString("-"));
+        QCOMPARE(items[8], QString());
+        QCOMPARE(items[3], QString("地図, 世界"));
+        QCOMPARE(items[9], QString("/opt/map tool/run"));
+        QCOMPARE(items[4], QString());
+        QCOMPARE(items[11], QString());
+    }
+
+    void restoreOrder() {
+        fx->writeSettings([](SettingsFile& s) {
+            s.setOption(8, true);
+            s.setOption(9, true);
+            s.setOption(10, true);
+            s.setLayout(2, "0");
+        });
+        fx->start();
+        Form6& f6 = rt::form<Form6>();
+        // When both pins are set the second one wins.
+        QCOMPARE(f6.Check9->Value(), 0);
+        QCOMPARE(f6.Check10->Value(), 1);
+        // Always on top comes before the layout: the layout-0 panel is made topmost first,
+        // then the chosen layout's panel at the end of the load step.
+        const auto& calls = fx->env.fakes.topmost->calls;
+        const int first0 = calls.indexOf({"Form10", true});
+        const int first8 = calls.indexOf({"Form10_8", true});
+        QVERIFY(first0 >= 0 && first8 > first0);
+        QVERIFY(calls.indexOf({"Form1", true}) >= 0);
+        QVERIFY(!rt::isLoaded<Form10>());
+        QVERIFY(rt::isLoaded<Form10_8>());
+    }
+
+    void positionsCentredOrRestored() {
+        fx->writeSettings([](SettingsFile& s) {
+            s.form1Left = 1500;
+            s.form1Top = 900;
+            s.restLine = "7000";
+        });
+        fx->start();
+        Form1& f1 = rt::form<Form1>();
+        // Not asked to start where she stood: centred on the 1024 x 768 screen.
+        QCOMPARE(f1.Left(), 15360 / 2 - 3000 / 2);
+        QCOMPARE(f1.Top(), 11520 / 2 - 6000 / 2);
+        QCOMPARE(Module().HomeLeft, double(f1.Left()));
+        QCOMPARE(rt::form<Form23>().Text1->Text(), QString("1000"));
+    }
+
+    void positionsRestoredWhenAsked() {
+        fx->writeSettings([](SettingsFile& s) {
+            s.setOption(1, true);
+            s.form1Left = 1500;
+            s.form1Top = 900;
+            s.clockLeft = 300;
+            s.restLine = "7000";
+        });
+        fx->start();
+        QCOMPARE(rt::form<Form1>().Left(), 1500);
+        QCOMPARE(rt::form<Form1>().Top(), 900);
+        QCOMPARE(Module().HomeTop, 900.0);
+        QCOMPARE(rt::form<Form23>().Text1->Text(), QString("7000"));
+    }
+
+    void heartbeatStartsFiveSecondsLater() {
+        fx->writeSettings([](SettingsFile& s) { s.miniMode = 1; });
+        fx->start();
+        Form1& f1 = rt::form<Form1>();
+        QCOMPARE(f1.Timer1.Interval(), 0);
+        QCOMPARE(f1.Timer5.Interval(), 51); // the first-start speed 5
+        fx->env.advance(4990);
+        QCOMPARE(f1.Timer1.Interval(), 0);
+        QVERIFY(f1.Visible());
+        fx->env.advance(10);
+        QCOMPARE(f1.Timer1.Interval(), 70);
+        QCOMPARE(f1.Timer3.Interval(), 1000);
+        QCOMPARE(f1.Timer6.Interval(), 2000);
+        QVERIFY(!f1.Timer7.Enabled());
+        QVERIFY(!f1.Visible()); // the mini window was in use at the last exit
+        QVERIFY(rt::form<Form5>().Visible());
+    }
+
+    void launcherBarComesWithItsMessage() {
+        fx->start();
+        Form1& f1 = rt::form<Form1>();
+        QVERIFY(!f1.ysTransForm1->Enabled()); // no clicks before the launcher bar
+        QVERIFY(fx->env.scheduler().advanceUntil([] { return rt::isLoaded<Form25>(); }, 30000));
+        QVERIFY(f1.ysTransForm1->Enabled());
+    }
+
+    void malformedSettingsStillStart() {
+        fx->writeFile("sys.ini", "garbage\r\nop3=1\r\n");
+        fx->start();
+        QVERIFY(!StartupFailed());
+        QCOMPARE(rt::form<Form6>().Check3->Value(), 1); // the first-start value of that line
+        QCOMPARE(rt::form<Form6>().Slider1->Value(), int(SettingsFile::firstStart().messageSpeed));
+    }
+
+    void missingMessageMapEndsCleanly() {
+        QVERIFY(QFile::remove(fx->env.path("dat/msg_map.dat")));
+        fx->env.fakes.boxes->expect(plat::mb::Ok, "msg_map.dat");
+        fx->start();
+        QVERIFY(StartupFailed());
+        QVERIFY(!rt::form<Form1>().Visible());
+    }
+
+    void exitWritesSettingsThatReadBackTheSame() {
+        fx->writeSettings([](SettingsFile& s) {
+            s.setOption(4, false);
+            s.setOption(17, false);
+            s.setLayout(1, "0");
+            s.fontLine = "op_Font=ＭＳ ゴシック";
+            s.messageSpeed = 3;
+        });
+        const QByteArray before = fx->readFile("sys.ini");
+        fx->start();
+        QuitAssistant(0);
+        QCOMPARE(fx->endSystemCalls, 1);
+        const QByteArray after = fx->readFile("sys.ini");
+        QVERIFY(after.contains(rt::encodeCp932("op_Font=ＭＳ ゴシック\r\n 3\r\n")));
+        QVERIFY(after.contains("op13=1,0\r\n"));
+        QCOMPARE(after.count("\r\n"), 36);
+        QCOMPARE(rt::encodeCp932(SettingsFile::read(fx->env.path("sys.ini")).text()), after);
+        // A second run that starts from this file and ends again writes the same bytes.
+        rt::FormRegistry::destroyAll();
+        ResetModuleState();
+        ClearMessageTables();
+        fx->start();
+        QuitAssistant(0);
+        QCOMPARE(fx->readFile("sys.ini"), after);
+    }
+};
+
+QTEST_MAIN(TestStartup)
+#include "test_startup.moc"

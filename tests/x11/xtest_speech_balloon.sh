@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# After the start the assistant greets the user: her balloon opens beside her and the
+# greeting is typed into it.
+source "$(dirname "$0")/lib.sh" "$1"
+start_x
+start_program
+id=$(wait_window Merrowin)
+# The heartbeat starts five seconds after the load step; then the greeting is typed.
+balloon=""
+for _ in $(seq 150); do
+  for w in $(xdotool search --onlyvisible --name Merrowin 2>/dev/null); do
+    eval "$(xdotool getwindowgeometry --shell "$w")"
+    if [ "$WIDTH" -gt 300 ] && [ "$HEIGHT" -lt 120 ]; then balloon=$w; break 2; fi
+  done
+  sleep 0.1
+done
+[ -n "$balloon" ] || fail "no balloon opened"
+eval "$(xdotool getwindowgeometry --shell "$balloon")"
+bx=$X by=$Y bw=$WIDTH bh=$HEIGHT
+eval "$(xdotool getwindowgeometry --shell "$id")"
+echo "balloon at $bx,$by ${bw}x$bh; assistant at $X,$Y ${WIDTH}x$HEIGHT"
+# Beside her: level with her top, and overlapping or touching her horizontally.
+[ "$by" -eq "$Y" ] || fail "balloon top $by is not her top $Y"
+[ $((bx + bw)) -ge "$X" ] && [ "$bx" -le $((X + WIDTH)) ] || fail "balloon not beside her"
+# Text: dark pixels inside the balloon's body, in one of the shots while she speaks.
+shot=$ARTIFACTS/speech_balloon.png
+for _ in $(seq 40); do
+  screenshot "$shot"
+  dark=$(convert "$shot" -crop "$((bw - 40))x$((bh - 30))+$((bx + 15))+$((by + 15))" -colorspace Gray \
+    -threshold 45% -negate -format "%[fx:mean*w*h]" info:)
+  [ "${dark%.*}" -gt 80 ] && break
+  sleep 0.2
+done
+echo "dark pixels in the balloon: $dark"
+[ "${dark%.*}" -gt 80 ] || fail "no text in the balloon"
+echo ok
