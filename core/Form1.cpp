@@ -104,16 +104,21 @@ void Form1::Text2_Change() {
 
 void Form1::MessageAction(const QString& lastFive) {
     auto& m = Module();
+    // The meters and the quick memo open only while their box is still ticked: a box
+    // ticked and unticked again before its message is spoken opens nothing.
     if (lastFive == QLatin1String("1418*")) {
+        if (!OptionTicked(13)) return;
         rt::form<Form24>();
         m.MemoryMeterOn = 1;
     } else if (lastFive == QLatin1String("1419*")) {
+        if (!OptionTicked(14)) return;
         rt::form<cpu_MT>();
         m.CpuMeterOn = 1;
     } else if (lastFive == QLatin1String("1420*")) {
         rt::form<Form25>();
         m.LauncherBarOn = 1;
     } else if (lastFive == QLatin1String("1423*")) {
+        if (!OptionTicked(17)) return;
         rt::form<MultiText>().Show();
         m.QuickMemoOn = 1;
     } else if (lastFive == QLatin1String("1403*")) {

@@ -3,7 +3,10 @@
 #include "core/Forms.h"
 #include "core/MessageTable.h"
 #include "core/Module1.h"
+#include "core/ActivityLog.h"
+#include "core/SettingsStore.h"
 #include "platform/services.h"
+#include "runtime/text/apppath.h"
 
 namespace {
 
@@ -64,6 +67,39 @@ Form6::Form6() : rt::Form(Border::Tool) {
     Text10 = hiddenField(this, QString());
     Text11 = hiddenField(this, QStringLiteral("ＭＳ Ｐゴシック"));
 
+    auto button = [this, &f](const char* caption, int left, int top, int width, int height, double pt = 9) {
+        auto* b = new rt::CommandButton(this, QString::fromUtf8(caption));
+        QFont bf = f;
+        bf.setPointSizeF(pt);
+        b->setFont(bf);
+        b->Move(left, top, width, height);
+        return b;
+    };
+    Label4 = new rt::Label(this, QStringLiteral("キャラ選択"));
+    Label4->Move(120, 3240, 1000, 240);
+    Label5 = new rt::Label(this, QStringLiteral("メニュー選択"));
+    Label5->Move(1200, 3240, 1400, 240);
+    Command9 = button("＜", 120, 4380, 300, 255);
+    Command8 = button("OK", 420, 4380, 360, 255);
+    Command4 = button("＞", 780, 4380, 300, 255);
+    Command10 = button("変更", 120, 4380, 975, 255);
+    Command7 = button("＜", 1200, 4380, 300, 255);
+    Command6 = button("OK", 1500, 4380, 360, 255);
+    Command5 = button("＞", 1860, 4380, 300, 255);
+    Command13 = button("<", 2220, 4380, 240, 255);
+    Command14 = button(">", 2460, 4380, 240, 255);
+    Command11 = button("変更", 1200, 4380, 1485, 255);
+    for (rt::CommandButton* b : {Command9, Command8, Command4, Command7, Command6, Command5, Command13, Command14})
+        b->SetEnabled(false);
+    Command15 = button("フォント", 3000, 4320, 795, 315);
+    Command3 = button("ＨＰ購読機能設定", 1920, 4740, 1575, 255, 8.25);
+    Command2 = button("Merrowinのﾌﾟﾛﾌｨｰﾙ", 1920, 4980, 1575, 255, 8.25);
+    Command12 = button("ランチャ設定", 1920, 5220, 1575, 255, 8.25);
+    Command1 = button("適用／保存／閉じる", 3780, 5100, 1875, 375);
+    List1 = new rt::ListBox(this, true);
+    List1->Move(3840, 660, 1815, 3660);
+    List1->SetToolTipText(QStringLiteral("ダブルクリックで選択して下さい。"));
+    List1->SetVisible(false);
     Label1 = new rt::Label(this, QStringLiteral("メッセージ速度"));
     Label1->Move(60, 4740, 1500, 240);
     Slider1 = new rt::Slider(this);
@@ -76,16 +112,34 @@ Form6::Form6() : rt::Form(Border::Tool) {
     Label3 = new rt::Label(this, QStringLiteral("遅い"));
     Label3->Move(1200, 5235, 500, 240);
     Label6 = new rt::Label(this);
-    Label6->Move(120, 4440, 2600, 240);
+    Label6->Move(3840, 4320, 1815, 315);
+    Label6->setStyleSheet(QStringLiteral("background: white; border: 1px solid #808080; padding-left: 2px;"));
+    Label6->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     Picture1 = new rt::PictureBox(this);
-    Picture1->Move(120, 2200, 1200, 1600);
+    Picture1->Move(120, 3480, 960, 870);
+    Picture1->SetStretch(true);
     Picture2 = new rt::PictureBox(this);
-    Picture2->Move(1440, 2200, 1200, 1600);
+    Picture2->Move(1200, 3480, 960, 870);
+    Picture2->SetStretch(true);
     Picture4 = new rt::PictureBox(this);
-    Picture4->Move(1440, 3840, 1200, 500);
+    Picture4->Move(2220, 3480, 435, 870);
+    Picture4->SetStretch(true);
     File1 = new rt::FileListBox(this);
     File1->Move(-3000, -3000, 600, 600);
     File1->SetVisible(false);
+    // The layout previews and the panel decorations lie outside the dialog's visible area.
+    for (int i = 0; i < 3; ++i) {
+        auto* layout = new rt::Image(this);
+        layout->Move(-3000, -3000, 960, 960);
+        layout->SetPicture(LayoutPreviewPicture(i));
+        Image2.add(layout);
+    }
+    for (int i = 0; i < PanelDecorationPictures; ++i) {
+        auto* decoration = new rt::PictureBox(this);
+        decoration->Move(-3000, -3000, 3075, 345);
+        decoration->SetPicture(PanelDecorationPicture(i));
+        Picture3.add(decoration);
+    }
 
     Check8->Click = [this] { ApplyAlwaysOnTop(); };
     Check9->Click = [this] { Check9_Click(); };
@@ -95,6 +149,23 @@ Form6::Form6() : rt::Form(Border::Tool) {
     Check14->Click = [this] { ApplyCpuMeterOption(); };
     Check17->Click = [this] { ApplyQuickMemoOption(); };
     Text11->Change = [this] { ShowUiFontName(); };
+    Command1->Click = [this] { SaveSettings(); };
+    Command2->Click = [this] { Command2_Click(); };
+    Command3->Click = [this] { Command3_Click(); };
+    Command12->Click = [this] { Command12_Click(); };
+    Command10->Click = [this] { Command10_Click(); };
+    Command9->Click = [this] { Command9_Click(); };
+    Command4->Click = [this] { Command4_Click(); };
+    Command8->Click = [this] { Command8_Click(); };
+    Command11->Click = [this] { Command11_Click(); };
+    Command7->Click = [this] { Command7_Click(); };
+    Command5->Click = [this] { Command5_Click(); };
+    Command13->Click = [this] { Command13_Click(); };
+    Command14->Click = [this] { Command14_Click(); };
+    Command6->Click = [this] { Command6_Click(); };
+    Command15->Click = [this] { Command15_Click(); };
+    List1->DblClick = [this] { List1_DblClick(); };
+    List1->MouseDownRight = [this] { List1->SetVisible(false); };
     Text8->Change = [this] { Text8_Change(); };
 }
 
@@ -169,3 +240,176 @@ bool OptionTicked(int n) { return rt::form<Form6>().Check(n)->Value() == 1; }
 QString UiFontName() { return rt::form<Form6>().Text11->Text(); }
 QString MenuLayout() { return rt::form<Form6>().Text3->Text(); }
 int CharacterNumber() { return rt::form<Form6>().Text2->Text().toInt(); }
+
+// ---- The dialog's buttons
+
+namespace {
+
+void setFontName(QWidget* w, const QString& name) {
+    QFont f = w->font();
+    f.setFamily(name);
+    w->setFont(f);
+}
+
+} // namespace
+
+QImage LayoutPreview(int layout) {
+    return QImage(QStringLiteral(":/builtin/layout%1.png").arg(layout)).convertToFormat(QImage::Format_RGB32);
+}
+
+void Form6::SaveSettings() {
+    for (rt::CommandButton* b : {Command9, Command8, Command4, Command7, Command6, Command5, Command13, Command14})
+        b->SetEnabled(false);
+    Text9->SetText(Text8->Text());
+    ShowSkinPreview();
+    Text5->SetText(Text3->Text());
+    Picture2->SetPicture(LayoutPreview(Text3->Text().toInt()));
+    Command11->SetVisible(true);
+    if (!Command10->Visible()) {
+        Text6->SetText(Text2->Text());
+        Picture1->SetPicture(CharacterPreview(Text2->Text().toInt()));
+        Command10->SetVisible(true);
+    }
+    rt::unload<Data_Form_main>();
+    const QString layout = Text3->Text();
+    if (layout != QLatin1String("0")) rt::unload<Form10>();
+    if (layout != QLatin1String("1")) rt::unload<Form10_0>();
+    if (layout != QLatin1String("2")) rt::unload<Form10_8>();
+
+    const SettingsFile settings = CollectSettings(false);
+    Form1& f1 = rt::form<Form1>();
+    if (Check7->Value() == 1) {
+        f1.Text6->SetText(QStringLiteral("1"));
+        CloseActivityLog();
+        if (OpenActivityLog()) WriteActivityLog(OptionsLogLine());
+    } else {
+        f1.Text6->SetText(QStringLiteral("0"));
+        CloseActivityLog();
+    }
+    QString error;
+    if (settings.write(rt::appPath(QStringLiteral("\\sys.ini")), &error)) {
+        QueueMessage(QStringLiteral("0701"));
+    } else {
+        // Nothing may say the options were saved when they were not.
+        plat::services().messageBoxes->show(QStringLiteral("設定を保存できませんでした。\n%1").arg(error),
+                                            plat::mb::Exclamation);
+    }
+    Command10->SetVisible(true);
+    Hide();
+}
+
+void Form6::Command2_Click() { ShowProfileCard(); }
+
+void Form6::Command3_Click() { rt::form<Form17>().Show(); }
+
+void Form6::Command12_Click() {
+    OpenLauncherEditor();
+    SaveSettings();
+}
+
+void Form6::Command10_Click() {
+    setCursor(Qt::WaitCursor);
+    for (rt::CommandButton* b : {Command9, Command8, Command4}) b->SetEnabled(true);
+    Command10->SetVisible(false);
+    rt::form<Data_Form_main>();
+    unsetCursor();
+}
+
+void Form6::Command9_Click() {
+    int n = Text6->Text().toInt() - 1;
+    if (n < 0) n = Text7->Text().toInt() - 1;
+    Text6->SetText(QString::number(n));
+    Picture1->SetPicture(CharacterPreview(n));
+}
+
+void Form6::Command4_Click() {
+    int n = Text6->Text().toInt() + 1;
+    if (n >= Text7->Text().toInt()) n = 0;
+    Text6->SetText(QString::number(n));
+    Picture1->SetPicture(CharacterPreview(n));
+}
+
+void Form6::Command8_Click() {
+    const int n = Text6->Text().toInt();
+    Text2->SetText(QString::number(n));
+    rt::form<Form1>().PaintCharacter(n);
+    // Every character starts from the default words, so that a character without her own
+    // map never speaks with the previous character's.
+    ReadMessageMap(rt::appPath(QStringLiteral("\\dat\\msg_map.dat")));
+    SelectCharacterMessageMap(n);
+    rt::unload<Data_Form_main>();
+    Command10->SetVisible(true);
+}
+
+void Form6::Command11_Click() {
+    for (rt::CommandButton* b : {Command7, Command6, Command5, Command13, Command14}) b->SetEnabled(true);
+    Command11->SetVisible(false);
+    File1->Refresh();
+}
+
+void Form6::Command7_Click() {
+    int n = Text5->Text().toInt() - 1;
+    if (n < 0) n = 2;
+    Text5->SetText(QString::number(n));
+    Picture2->SetPicture(LayoutPreview(n));
+}
+
+void Form6::Command5_Click() {
+    int n = Text5->Text().toInt() + 1;
+    if (n >= 3) n = 0;
+    Text5->SetText(QString::number(n));
+    Picture2->SetPicture(LayoutPreview(n));
+}
+
+void Form6::Command13_Click() {
+    const int count = File1->ListCount();
+    if (count == 0) return; // no skins: nothing to walk through
+    int n = Text9->Text().toInt() - 1;
+    if (n < 0) n = count - 1;
+    Text9->SetText(QString::number(n));
+    ShowSkinPreview();
+}
+
+void Form6::Command14_Click() {
+    const int count = File1->ListCount();
+    if (count == 0) return;
+    int n = Text9->Text().toInt() + 1;
+    if (n > count - 1) n = 0;
+    Text9->SetText(QString::number(n));
+    ShowSkinPreview();
+}
+
+void Form6::Command6_Click() {
+    Command11->SetVisible(true);
+    for (rt::CommandButton* b : {Command7, Command6, Command5, Command13, Command14}) b->SetEnabled(false);
+    PanelWasOpen = 0;
+    if (rt::Form* panel = ActiveCommandPanel(); panel && panel->Visible()) PanelWasOpen = 1;
+    Text3->SetText(Text5->Text());
+    // Through "-1" so that the same skin is still a change and the panel is rebuilt.
+    Text8->SetText(QStringLiteral("-1"));
+    Text8->SetText(Text9->Text());
+    ShowSkinPreview();
+    ReskinLauncherBar();
+}
+
+void Form6::Command15_Click() {
+    List1->Clear();
+    QStringList seen;
+    for (const QString& family : plat::services().fonts->families()) {
+        if (seen.contains(family)) continue;
+        seen << family;
+        List1->AddItem(family);
+    }
+    List1->SetVisible(true);
+    List1->raise();
+}
+
+void Form6::List1_DblClick() {
+    if (List1->ListIndex() < 0) return;
+    const QString name = List1->Text();
+    Text11->SetText(name);
+    List1->SetVisible(false);
+    if (rt::isLoaded<Form15>()) setFontName(rt::form<Form15>().Label1, name);
+    if (rt::isLoaded<Form19>()) setFontName(rt::form<Form19>().Label1, name);
+    ApplyUiFontToPanelsAndBar(name);
+}

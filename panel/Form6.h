@@ -27,10 +27,22 @@ public:
     rt::TextBox* Text10; // spare field of the dialog
     rt::TextBox* Text11; // UiFontName
     rt::Slider* Slider1; // MessageSpeed
-    rt::Label *Label1, *Label2, *Label3, *Label6;
+    rt::Label *Label1, *Label2, *Label3, *Label4, *Label5, *Label6;
+    rt::CommandButton* Command1;  // "適用／保存／閉じる"
+    rt::CommandButton* Command2;  // profile card
+    rt::CommandButton* Command3;  // page subscription settings
+    rt::CommandButton* Command12; // launcher editor
+    // Character chooser: "変更" over "＜" "OK" "＞".
+    rt::CommandButton *Command10, *Command9, *Command8, *Command4;
+    // Menu chooser: "変更" over the layout "＜" "OK" "＞" and the skin "<" ">".
+    rt::CommandButton *Command11, *Command7, *Command6, *Command5, *Command13, *Command14;
+    rt::CommandButton* Command15; // "フォント"
+    rt::ListBox* List1;           // the installed fonts
     rt::PictureBox* Picture1; // character preview
     rt::PictureBox* Picture2; // layout preview
     rt::PictureBox* Picture4; // skin preview
+    rt::ControlArray<rt::Image> Image2;        // the layout previews, one a menu layout
+    rt::ControlArray<rt::PictureBox> Picture3; // PanelDecorations
     rt::FileListBox* File1;   // MenuSkinList
 
     void ApplyAlwaysOnTop();
@@ -41,6 +53,23 @@ public:
     void ApplyCpuMeterOption();
     void ApplyQuickMemoOption();
     void ShowUiFontName();
+    void SaveSettings();
+    void Command2_Click();
+    void Command3_Click();
+    void Command12_Click();
+    void Command10_Click();
+    void Command9_Click();
+    void Command4_Click();
+    void Command8_Click();
+    void Command11_Click();
+    void Command7_Click();
+    void Command5_Click();
+    void Command13_Click();
+    void Command14_Click();
+    void Command6_Click();
+    void Command15_Click();
+    void List1_DblClick();
+    int PanelWasOpen = 0;
     // Runs ApplyMenuSkin when the applied skin changes.
     void Text8_Change();
 
@@ -54,3 +83,13 @@ bool OptionTicked(int checkNumber);
 QString UiFontName();
 QString MenuLayout();
 int CharacterNumber();
+
+// The three layout pictures of the menu chooser.
+QImage LayoutPreview(int layout);
+
+// Hooks into windows that other parts of the system own; each does nothing when its
+// window is not built.
+void ShowProfileCard();
+void OpenLauncherEditor();
+void ReskinLauncherBar();
+void ApplyUiFontToPanelsAndBar(const QString& fontName);

@@ -236,6 +236,14 @@ void ListBox::SetListIndex(int i) {
     if (Click) Click();
 }
 
+void ListBox::mousePressEvent(QMouseEvent* e) {
+    if (e->button() == Qt::RightButton && MouseDownRight) {
+        MouseDownRight();
+        return;
+    }
+    QListWidget::mousePressEvent(e);
+}
+
 int ListBox::TopIndex() const {
     QListWidgetItem* it = itemAt(0, 0);
     return it ? row(it) : 0;
@@ -343,7 +351,15 @@ void PictureBox::SetBackColor(const QColor& c) {
 void PictureBox::paintEvent(QPaintEvent*) {
     QPainter p(this);
     if (back_.isValid()) p.fillRect(rect(), back_);
-    if (!picture_.isNull()) p.drawImage(0, 0, picture_);
+    if (picture_.isNull()) return;
+    if (stretch_) {
+        // Fitted into the control, keeping its proportions.
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        const QSize fit = picture_.size().scaled(size(), Qt::KeepAspectRatio);
+        p.drawImage(QRect(QPoint((width() - fit.width()) / 2, (height() - fit.height()) / 2), fit), picture_);
+    } else {
+        p.drawImage(0, 0, picture_);
+    }
 }
 
 void PictureBox::mousePressEvent(QMouseEvent* e) {
@@ -363,7 +379,7 @@ void PictureBox::mouseReleaseEvent(QMouseEvent* e) {
 void Image::paintEvent(QPaintEvent*) {
     if (Picture().isNull()) return;
     QPainter p(this);
-    if (stretch_)
+    if (Stretch())
         p.drawImage(rect(), Picture());
     else
         p.drawImage(0, 0, Picture());

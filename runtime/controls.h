@@ -142,6 +142,10 @@ public:
     QString Text() const { return ListIndex() >= 0 ? List(ListIndex()) : QString(); }
     Handler Click;
     Handler DblClick;
+    Handler MouseDownRight;
+
+protected:
+    void mousePressEvent(QMouseEvent* e) override;
 
 private:
     bool sorted_;
@@ -209,6 +213,12 @@ public:
     void Cls();
     void SetBackColor(const QColor& c);
     void SetAutoSize(bool on) { autoSize_ = on; }
+    // Draws the picture scaled to the control instead of at its own size.
+    void SetStretch(bool on) {
+        stretch_ = on;
+        update();
+    }
+    bool Stretch() const { return stretch_; }
     Handler Click;
     MouseHandler MouseDown, MouseMove, MouseUp;
 
@@ -222,6 +232,7 @@ private:
     QImage picture_;
     QColor back_;
     bool autoSize_ = false;
+    bool stretch_ = false;
     bool pressed_ = false;
 };
 
@@ -229,14 +240,9 @@ private:
 class Image : public PictureBox {
 public:
     explicit Image(QWidget* parent) : PictureBox(parent) { setAttribute(Qt::WA_TranslucentBackground); }
-    void SetStretch(bool on) { stretch_ = on; update(); }
-    bool Stretch() const { return stretch_; }
 
 protected:
     void paintEvent(QPaintEvent* e) override;
-
-private:
-    bool stretch_ = false;
 };
 
 // A clickable picture: the pressed picture on mouse-down, the normal one on mouse-up,
