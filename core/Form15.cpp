@@ -19,16 +19,6 @@ QImage BuiltinPicture(const QString& name, QSize fallbackSize) {
     return fallback;
 }
 
-namespace {
-
-void setFontName(QWidget* w, const QString& name) {
-    QFont f = w->font();
-    f.setFamily(name);
-    w->setFont(f);
-}
-
-} // namespace
-
 Form15::Form15() : rt::Form(Border::None) {
     setObjectName(QStringLiteral("Form15"));
     setEnabled(false);
@@ -45,7 +35,7 @@ Form15::Form15() : rt::Form(Border::None) {
 }
 
 void Form15::Form_Load() {
-    setFontName(Label1, UiFontName());
+    rt::setFontName(Label1, UiFontName());
     ysTransForm1->TransForm(true);
 }
 
@@ -67,7 +57,7 @@ Form19::Form19() : rt::Form(Border::None) {
 void Form19::Form_Load() {
     SetWidth(0);
     Show();
-    setFontName(Label1, UiFontName());
+    rt::setFontName(Label1, UiFontName());
     // Its picture has rounded corners on the key colour; cut them away like the others.
     plat::services().shaper->setShape(this, plat::TransFormControl::outline(Picture1->Picture()));
 }

@@ -130,6 +130,12 @@ void RunStartupLoadStep(Form1& f) {
     }
     // 2. The settings file, 3. the launcher file.
     const SettingsFile settings = SettingsFile::read(rt::appPath(QStringLiteral("\\sys.ini")));
+    m.MiniModeAtExit = int(settings.miniMode);
+    m.CpuMeterHome = {settings.cpuLeft, settings.cpuTop};
+    m.MemoryMeterHome = {settings.memoryLeft, settings.memoryTop};
+    m.LauncherBarHome = {settings.launcherLeft, settings.launcherTop};
+    m.QuickMemoLeft = settings.quickMemoLeft;
+    m.QuickMemoTop = settings.quickMemoTop;
     ReadLauncherFile(rt::appPath(QStringLiteral("\\ランチャ.ini")));
 
     // 4. The greeting and the start-up messages.

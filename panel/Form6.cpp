@@ -243,16 +243,6 @@ int CharacterNumber() { return rt::form<Form6>().Text2->Text().toInt(); }
 
 // ---- The dialog's buttons
 
-namespace {
-
-void setFontName(QWidget* w, const QString& name) {
-    QFont f = w->font();
-    f.setFamily(name);
-    w->setFont(f);
-}
-
-} // namespace
-
 QImage LayoutPreview(int layout) {
     return QImage(QStringLiteral(":/builtin/layout%1.png").arg(layout)).convertToFormat(QImage::Format_RGB32);
 }
@@ -409,7 +399,7 @@ void Form6::List1_DblClick() {
     const QString name = List1->Text();
     Text11->SetText(name);
     List1->SetVisible(false);
-    if (rt::isLoaded<Form15>()) setFontName(rt::form<Form15>().Label1, name);
-    if (rt::isLoaded<Form19>()) setFontName(rt::form<Form19>().Label1, name);
+    if (rt::isLoaded<Form15>()) rt::setFontName(rt::form<Form15>().Label1, name);
+    if (rt::isLoaded<Form19>()) rt::setFontName(rt::form<Form19>().Label1, name);
     ApplyUiFontToPanelsAndBar(name);
 }

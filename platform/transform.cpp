@@ -11,19 +11,6 @@ namespace plat {
 
 namespace {
 
-int vbButton(Qt::MouseButton b) {
-    switch (b) {
-    case Qt::LeftButton: return 1;
-    case Qt::RightButton: return 2;
-    case Qt::MiddleButton: return 4;
-    default: return 0;
-    }
-}
-
-int vbShift(Qt::KeyboardModifiers m) {
-    return (m & Qt::ShiftModifier ? 1 : 0) | (m & Qt::ControlModifier ? 2 : 0) | (m & Qt::AltModifier ? 4 : 0);
-}
-
 // A picture drawn on the key colour: its top-left pixel is pure magenta.
 bool isKeyed(const QImage& img) { return (img.pixel(0, 0) & 0xffffff) == 0xff00ff; }
 
@@ -91,25 +78,15 @@ void TransFormControl::paintEvent(QPaintEvent*) {
 }
 
 void TransFormControl::mousePressEvent(QMouseEvent* e) {
-    if (enabled_ && MouseDown)
-        MouseDown(vbButton(e->button()), vbShift(e->modifiers()), e->position().x() * rt::TwipsPerPixel,
-                  e->position().y() * rt::TwipsPerPixel);
+    if (enabled_) rt::callMouse(MouseDown, e);
 }
 
 void TransFormControl::mouseMoveEvent(QMouseEvent* e) {
-    int b = 0;
-    if (e->buttons() & Qt::LeftButton) b |= 1;
-    if (e->buttons() & Qt::RightButton) b |= 2;
-    if (e->buttons() & Qt::MiddleButton) b |= 4;
-    if (enabled_ && MouseMove)
-        MouseMove(b, vbShift(e->modifiers()), e->position().x() * rt::TwipsPerPixel,
-                  e->position().y() * rt::TwipsPerPixel);
+    if (enabled_) rt::callMouse(MouseMove, e);
 }
 
 void TransFormControl::mouseReleaseEvent(QMouseEvent* e) {
-    if (enabled_ && MouseUp)
-        MouseUp(vbButton(e->button()), vbShift(e->modifiers()), e->position().x() * rt::TwipsPerPixel,
-                e->position().y() * rt::TwipsPerPixel);
+    if (enabled_) rt::callMouse(MouseUp, e);
 }
 
 } // namespace plat

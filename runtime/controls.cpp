@@ -14,28 +14,26 @@ namespace rt {
 
 namespace {
 
-int vbButton(Qt::MouseButton b) {
-    switch (b) {
-    case Qt::LeftButton: return 1;
-    case Qt::RightButton: return 2;
-    case Qt::MiddleButton: return 4;
-    default: return 0;
-    }
-}
-
 int vbShift(Qt::KeyboardModifiers m) {
     return (m & Qt::ShiftModifier ? 1 : 0) | (m & Qt::ControlModifier ? 2 : 0) | (m & Qt::AltModifier ? 4 : 0);
-}
-
-void callMouse(const MouseHandler& h, QMouseEvent* e) {
-    if (h)
-        h(vbButton(e->button() == Qt::NoButton ? Qt::MouseButton(int(e->buttons()) & 7) : e->button()),
-          vbShift(e->modifiers()), e->position().x() * TwipsPerPixel, e->position().y() * TwipsPerPixel);
 }
 
 int compareItems(const QString& a, const QString& b) { return QString::compare(a, b, Qt::CaseInsensitive); }
 
 } // namespace
+
+void callMouse(const MouseHandler& h, const QMouseEvent* e) {
+    if (!h) return;
+    // Qt's left, right and middle buttons are 1, 2 and 4, as the windows count them.
+    const int button = int(e->button() == Qt::NoButton ? e->buttons() : Qt::MouseButtons(e->button())) & 7;
+    h(button, vbShift(e->modifiers()), e->position().x() * TwipsPerPixel, e->position().y() * TwipsPerPixel);
+}
+
+void setFontName(QWidget* w, const QString& family) {
+    QFont f = w->font();
+    f.setFamily(family);
+    w->setFont(f);
+}
 
 void TwipsGeometry::Move(double l, double t, double w, double h) {
     left_ = int(std::lround(l));

@@ -20,6 +20,7 @@
 #include <vector>
 
 class QLineEdit;
+class QMouseEvent;
 class QPlainTextEdit;
 
 namespace rt {
@@ -28,6 +29,12 @@ using Handler = std::function<void()>;
 // Mouse handlers get the button (1 left, 2 right, 4 middle), the shift state and the
 // position in twips relative to the control.
 using MouseHandler = std::function<void(int button, int shift, double x, double y)>;
+
+// Calls a mouse handler with the event in the windows' terms: the button (for a move, the
+// held buttons), the shift state, the position in twips.
+void callMouse(const MouseHandler& h, const QMouseEvent* e);
+// Changes only the family of a widget's font; size and style stay.
+void setFontName(QWidget* w, const QString& family);
 
 // Geometry in twips for a control inside its window.
 class TwipsGeometry {
