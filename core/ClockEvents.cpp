@@ -1,7 +1,174 @@
 // The clock-driven events of the assistant window and the clock mascot's keeper.
 
-#include "core/Forms.h"
-#include "core/Module1.h"
+#include "core/ClockEvents.h"
 
-void Form1::Timer3_Timer() {}
-void KeepClockMascot() {}
+#include "core/Forms.h"
+#include "core/MessageTable.h"
+#include "core/Module1.h"
+#include "platform/services.h"
+#include "platform/sysinfo.h"
+#include "runtime/text/numtext.h"
+#include "schedule/TodaySchedule.h"
+
+namespace {
+
+
+// The system-information control of her window, when it has one.
+plat::SysInfoControl* sysInfo(Form1& f) {
+    return f.findChild<plat::SysInfoControl*>(QStringLiteral("SysInfo1"), Qt::FindDirectChildrenOnly);
+}
+
+// Whether the pipeline has nothing waiting: no staged message and nothing pending.
+bool pipelineIdle(const Form1& f) {
+    return f.PendingMessage.isEmpty() && f.Text2->Text().isEmpty();
+}
+
+// Half past each hour the command panel of the current layout gets another decoration.
+void ChangePanelDecoration() {
+    if (auto* panel = dynamic_cast<CommandPanel*>(ActiveCommandPanel())) panel->ChooseDecoration();
+}
+
+// A new day: when the schedule book is not open she beeps, closes yesterday's schedule,
+// takes the new date and says so. Reading whether the book is shown opens it hidden.
+void NoticeDateChange(Form1& f) {
+    if (rt::form<sr001>().Visible()) return; // she waits until the book is closed
+    if (OptionTicked(16)) plat::services().beep->beep();
+    rt::unload<Form9>();
+    f.Text7->SetText(DateText());
+    // Closing yesterday's window took its list with it; without a new one the reminders
+    // would find nothing all day.
+    RebuildTodayScheduleList();
+    QueueMessage(QStringLiteral("1409"));
+}
+
+// Whether hhmm lies inside the daily band from start to end (exclusive at both ends); a band
+// whose end is not after its start runs across midnight.
+bool insideBand(int start, int end, int now) {
+    if (start < end) return start < now && now < end;
+    return now > start || now < end;
+}
+
+void KeepPageSubscription(Form1& f, const QString& time) {
+    Form17& settings = rt::form<Form17>();
+    settings.Check3->SetValue(0);
+    if (settings.Visible()) f.SubscriptionShown = 0;
+    if (settings.Check2->Value() != 1 || f.SubscriptionShown == 1) return;
+
+    const bool open = f.load_chk_form16->Text() == QLatin1String("1");
+    bool wanted = true;
+    if (settings.Check1->Value() == 1) {
+        const auto digits = [](rt::Label* a, rt::Label* b, rt::Label* c, rt::Label* d) {
+            return int(rt::Val(a->Caption() + b->Caption() + c->Caption() + d->Caption()));
+        };
+        const int start = digits(settings.Label1, settings.Label2, settings.Label3, settings.Label4);
+        const int end = digits(settings.Label5, settings.Label6, settings.Label7, settings.Label8);
+        const int now = int(rt::Val(time.mid(0, 2) + time.mid(3, 2)));
+        wanted = insideBand(start, end, now);
+    }
+    if (wanted && !open) {
+        Form16& window = rt::form<Form16>();
+        window.Show();
+        f.SubscriptionShown = 1;
+        window.WebBrowser1.Navigate(settings.Text1->Text());
+    } else if (!wanted && open) {
+        Form16& window = rt::form<Form16>();
+        window.Hide();
+        window.WebBrowser1.Navigate(QString());
+        rt::unload<Form16>(rt::FormCode);
+    }
+}
+
+// A meter whose flag is set comes back whenever something has hidden it.
+void KeepMetersShown() {
+    const auto& m = Module();
+    if (m.MemoryMeterOn == 1 && !rt::form<Form24>().Visible()) rt::form<Form24>().Show();
+    if (m.CpuMeterOn == 1 && !rt::form<cpu_MT>().Visible()) rt::form<cpu_MT>().Show();
+}
+
+} // namespace
+
+QString TimeReportText(const QString& timeText) {
+    const QString minuteAndSecond = timeText.mid(3, 5);
+    const bool longer =
+        minuteAndSecond == QLatin1String("00:00") || minuteAndSecond == QLatin1String("30:00");
+    return rt::Str(rt::Val(timeText.mid(0, 2))) + QStringLiteral("時") +
+           rt::Str(rt::Val(timeText.mid(3, 2))) + QStringLiteral("分です。") +
+           (longer ? QString(6, QLatin1Char(' ')) : QString()) + QLatin1Char('|');
+}
+
+void Form1::Timer3_Timer() {
+    const QString time = TimeText();
+
+    // The time at each full minute; it goes straight to the typewriter, ahead of the queue.
+    if (OptionTicked(3)) {
+        if (time.mid(3, 5) == QLatin1String("00:00") && pipelineIdle(*this))
+            PendingMessage = TimeReportText(time);
+        if (time.mid(3, 5) == QLatin1String("30:00") && pipelineIdle(*this))
+            PendingMessage = TimeReportText(time);
+        if (time.mid(6, 2) == QLatin1String("00") && pipelineIdle(*this))
+            PendingMessage = TimeReportText(time);
+    }
+
+    if (time.mid(3, 5) == QLatin1String("30:00")) ChangePanelDecoration();
+
+    if (Text7->Text() != DateText()) NoticeDateChange(*this);
+
+    // The battery at thirty seconds past every fifth minute.
+    if (OptionTicked(4) &&
+        (time.mid(4, 4) == QLatin1String("0:30") || time.mid(4, 4) == QLatin1String("5:30")) &&
+        Text2->Text().isEmpty())
+        ReportBatteryStatus();
+
+    KeepPageSubscription(*this, time);
+    KeepMetersShown();
+}
+
+void ReportBatteryStatus() {
+    const plat::PowerState power = plat::services().power->read();
+    switch (power.acLineStatus) {
+    case 0:
+        QueueMessage(QStringLiteral("1410"));
+        break;
+    case 1:
+        QueueMessage(QStringLiteral("1411"));
+        break;
+    case 255:
+        QueueMessage(QStringLiteral("1412"));
+        break;
+    default:
+        break;
+    }
+    if (power.batteryPercent == 255)
+        QueueMessage(QStringLiteral("1413"));
+    else if (power.batteryPercent < 100)
+        QueueMessage(QStringLiteral("1414"), {power.batteryPercent});
+    else
+        QueueMessage(QStringLiteral("1415"));
+}
+
+void SysInfo1_SettingChanged() {
+    QueueMessage(QStringLiteral("1406"));
+}
+void SysInfo1_TimeChanged() {
+    QueueMessage(QStringLiteral("1408"));
+}
+
+void ConnectSystemInformation(Form1& f) {
+    if (sysInfo(f)) return;
+    auto* control = new plat::SysInfoControl(&f);
+    control->setObjectName(QStringLiteral("SysInfo1"));
+    control->SettingChanged = [] { SysInfo1_SettingChanged(); };
+    control->TimeChanged = [] { SysInfo1_TimeChanged(); };
+}
+
+void KeepClockMascot() {
+    if (OptionTicked(2)) {
+        Form23& clock = rt::form<Form23>();
+        if (!clock.Visible()) clock.Show();
+        clock.SetHands(TimeText());
+    } else if (rt::isLoaded<Form23>() && rt::form<Form23>().Visible()) {
+        // Gone with it are its place and its rest line: shown again, it starts from the
+        // corner with the design rest line.
+        rt::unload<Form23>(rt::FormCode);
+    }
+}

@@ -1,6 +1,8 @@
 // The exit routine and the collection of the settings from the windows, which the exit
 // and the options dialog's apply both write.
 
+#include "core/Exit.h"
+
 #include "core/ActivityLog.h"
 #include "core/Forms.h"
 #include "core/Module1.h"
@@ -48,22 +50,83 @@ SettingsFile CollectSettings(bool atExit) {
     return s;
 }
 
+std::vector<ExitCloseRow> DefaultExitCloseTable() {
+    // Windows not in the order stay until the program ends: the clock mascot, the
+    // shut-down confirmation, and the assistant herself, who is only hidden.
+    return {
+        exitCloseRow<sr001>(),
+        exitCloseRow<web_form>(),
+        exitCloseRow<Data_Form_main>(),
+        exitCloseRow<Form9>(),
+        exitCloseRow<Form8>(),
+        exitCloseRow<Form7>(),
+        exitCloseRow<Form6>(),
+        exitCloseRow<Form3>(),
+        exitCloseRow<Form2>(),
+        exitCloseRow<Form4>(),
+        exitCloseRow<Form5>(),
+        exitCloseRow<Form10>(),
+        exitCloseRow<Form10_0>(),
+        exitCloseRow<Form10_8>(),
+        exitCloseRow<Form10_a>(),
+        exitCloseRow<Form11>(),
+        exitCloseRow<Form13>(),
+        exitCloseRow<Form14>(),
+        exitCloseRow<Form16>(),
+        exitCloseRow<Form17>(),
+        exitCloseRow<Form15>(),
+        exitCloseRow<Form19>(),
+        exitCloseRow<Form24>(),
+        exitCloseRow<cpu_MT>(),
+        exitCloseRow<Form25>(),
+        exitCloseRow<MultiText>(),
+        exitCloseRow<add_setup>(),
+    };
+}
+
+std::vector<ExitCloseRow>& ExitCloseTable() {
+    static std::vector<ExitCloseRow> table = DefaultExitCloseTable();
+    return table;
+}
+
 namespace {
 
-template <class T> void closeIfLoaded() {
-    if (rt::isLoaded<T>()) rt::unload<T>(rt::FormCode);
+// A window whose refusal stops the exit is asking its question (a modal box, during
+// which other requests can arrive).
+bool askingToClose = false;
+
+// Asks the windows that may stop the exit, in table order. False when one refused.
+bool mayEnd() {
+    askingToClose = true;
+    const std::vector<ExitCloseRow> table = ExitCloseTable();
+    bool ok = true;
+    for (const ExitCloseRow& row : table) {
+        if (!row.refusalStopsExit) continue;
+        rt::Form* f = row.find();
+        if (f && !rt::unloadForm(f, rt::FormCode)) {
+            ok = false;
+            break;
+        }
+    }
+    askingToClose = false;
+    return ok;
 }
 
 } // namespace
 
 void QuitAssistant(int reason) {
     auto& m = Module();
+    // The first request still waits for a window's answer; it decides for both.
+    if (askingToClose) return;
     // A second request while the first exit waits for the shut-down confirmation must
     // not run the exit again over windows it has already closed: it ends at once.
     if (m.Quitting) {
         EndSystem();
         return;
     }
+    // A window that holds unsaved work may say no; then nothing has happened yet and she
+    // goes on as before.
+    if (!mayEnd()) return;
     m.Quitting = true;
     Form1& f1 = rt::form<Form1>();
 
@@ -77,30 +140,18 @@ void QuitAssistant(int reason) {
     HideCommandPanel();
     // 4.-6. The settings file; a failure is not reported at exit.
     const SettingsFile s = CollectSettings(true);
+    // The internet window writes its own placement file as it closes.
+    if (rt::Form* web = rt::FormRegistry::find(typeid(Form16))) rt::unloadForm(web, rt::FormCode);
     s.write(rt::appPath(QStringLiteral("\\sys.ini")));
     const bool shutDown = s.option(14);
     // 7. Files.
     f1.Text6->SetText(QStringLiteral("0"));
     CloseActivityLog();
-    // 8. The windows, in order; a window that refuses stays.
-    closeIfLoaded<sr001>();
-    closeIfLoaded<Data_Form_main>();
-    closeIfLoaded<Form9>();
-    closeIfLoaded<Form8>();
-    closeIfLoaded<Form7>();
-    closeIfLoaded<Form6>();
-    closeIfLoaded<Form5>();
-    closeIfLoaded<Form10>();
-    closeIfLoaded<Form10_0>();
-    closeIfLoaded<Form10_8>();
-    closeIfLoaded<Form10_a>();
-    closeIfLoaded<Form14>();
-    closeIfLoaded<Form15>();
-    closeIfLoaded<Form19>();
-    closeIfLoaded<Form24>();
-    closeIfLoaded<cpu_MT>();
-    closeIfLoaded<Form25>();
-    closeIfLoaded<MultiText>();
+    // 8. The windows, in order; a window that refuses stays, and words queued on the
+    //    way out are never spoken.
+    const std::vector<ExitCloseRow> table = ExitCloseTable();
+    for (const ExitCloseRow& row : table)
+        if (rt::Form* f = row.find()) rt::unloadForm(f, rt::FormCode);
     // 9. She leaves the desktop.
     if (rt::isLoaded<Form19>()) rt::form<Form19>().Hide();
     f1.Hide();

@@ -1,6 +1,7 @@
 #include "core/Form1.h"
 
 #include "core/ActivityLog.h"
+#include "core/ClockEvents.h"
 #include "core/Forms.h"
 #include "core/MessageTable.h"
 #include "core/Module1.h"
@@ -69,7 +70,11 @@ Form1::Form1() : rt::Form(Border::None) {
     ysTransForm1->MouseUp = [this](int b, int s, double x, double y) { ysTransForm1_MouseUp(b, s, x, y); };
 }
 
-void Form1::Form_Load() { RunStartupLoadStep(*this); }
+void Form1::Form_Load() {
+    RunStartupLoadStep(*this);
+    ConnectDisplayChanges(*this);
+    ConnectSystemInformation(*this);
+}
 
 void Form1::Form_QueryUnload(int& cancel, int unloadMode) {
     QuitAssistant(unloadMode);

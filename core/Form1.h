@@ -37,6 +37,7 @@ public:
     QString TypingRemainder;
     double DragStartX = 0, DragStartY = 0;
     int DragMoved = 0;
+    int SubscriptionShown = 0; // the subscribed page has been opened in its time band
 
     void Timer1_Timer();
     void Timer2_Timer(); // the home keeper

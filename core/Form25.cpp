@@ -1,9 +1,242 @@
 #include "core/Form25.h"
 
 #include "core/Form1.h"
+#include "core/Form15.h"
+#include "core/MessageTable.h"
+#include "core/Module1.h"
+#include "panel/CommandPanel.h"
+#include "panel/Form6.h"
+#include "platform/services.h"
+
+#include <QPainter>
+
+QImage WithoutKeyColour(const QImage& picture) {
+    if (picture.isNull()) return picture;
+    const QRgb key = picture.pixel(0, 0) | 0xff000000;
+    if ((key & 0xffffff) != 0xff00ff) return picture;
+    QImage out = picture.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < out.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(out.scanLine(y));
+        for (int x = 0; x < out.width(); ++x)
+            if ((line[x] | 0xff000000) == key) line[x] = 0;
+    }
+    return out;
+}
+
+namespace {
+
+// A picture control that lets the bar show through where its picture has the key
+// colour: the buttons and tabs lie over the bar's strip, and keyed corners would show
+// as magenta there.
+// With `fit`, a picture of another size (a panel skin's item button) is drawn to the
+// control's size instead of being cut off.
+template <class Base> class SeeThrough : public Base {
+public:
+    explicit SeeThrough(QWidget* parent, bool fit = false) : Base(parent), fit_(fit) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        const QImage& pic = this->Picture();
+        if (pic.isNull()) return;
+        if (pic.cacheKey() != shownKey_) {
+            shown_ = WithoutKeyColour(pic);
+            shownKey_ = pic.cacheKey();
+        }
+        QPainter p(this);
+        if (fit_ && shown_.size() != this->size()) {
+            p.setRenderHint(QPainter::SmoothPixmapTransform);
+            p.drawImage(this->rect(), shown_);
+        } else {
+            p.drawImage(0, 0, shown_);
+        }
+    }
+
+private:
+    bool fit_;
+    QImage shown_;
+    qint64 shownKey_ = 0;
+};
+
+QImage builtin(const char* name, QSize size) { return BuiltinPicture(QString::fromLatin1(name), size); }
+
+// The item button pictures of the active command panel, when the chosen layout has a
+// panel and its skin gave it pictures.
+bool panelButtonImages(QImage& normal, QImage& pressed) {
+    CommandPanel* panel = ActiveCommandPanel();
+    if (!panel || panel->Picture7.size() < 2) return false;
+    if (panel->Picture7(0)->Picture().isNull() || panel->Picture7(1)->Picture().isNull()) return false;
+    normal = panel->Picture7(0)->Picture();
+    pressed = panel->Picture7(1)->Picture();
+    return true;
+}
+
+} // namespace
+
+QImage LauncherButtonPicture(bool pressed) {
+    return pressed ? builtin("launcher_button_b.png", {87, 33}) : builtin("launcher_button.png", {87, 33});
+}
+
+bool StartLauncherTarget(int index, QString* error) {
+    const QString target = Module().LauncherItems[size_t(index + 6)];
+    // Targets are command lines like "mousepad" or "xdg-open ."; a relative path means
+    // the installation folder, as it did when the target was written.
+    return plat::services().launcher->start(target, AppFolder(), error);
+}
+
+Form25::Form25() : rt::Form(Border::None) {
+    setObjectName(QStringLiteral("Form25"));
+    SetCaption(QStringLiteral("Merrowin ランチャ"));
+    Move(0, 0, BarWidth, BarHeight);
+
+    ysTransForm1 = new plat::TransFormControl(this);
+    ysTransForm1->PaintPicture(builtin("launcher_bar.png", {586, 36}));
+
+    Command1 = new SeeThrough<rt::PictureButton>(this);
+    Command1->Move(-105, 0, 675, 555);
+    Command1->SetPictures(builtin("launcher_tab_open.png", {45, 37}), builtin("launcher_tab_open_b.png", {45, 37}));
+    Command1->SetToolTipText(QStringLiteral("ランチャを開く"));
+    Command2 = new SeeThrough<rt::PictureButton>(this);
+    Command2->Move(-105, 0, 675, 555);
+    Command2->SetPictures(builtin("launcher_tab_close.png", {45, 37}),
+                          builtin("launcher_tab_close_b.png", {45, 37}));
+    Command2->SetToolTipText(QStringLiteral("ランチャをしまう"));
+    Command2->SetVisible(false);
+
+    for (int i = 0; i < 2; ++i) {
+        auto* holder = new rt::PictureBox(this);
+        holder->Move(0, 0, 1300, 495);
+        holder->SetVisible(false);
+        Picture2.add(holder);
+    }
+    Picture2(0)->SetPicture(LauncherButtonPicture(false));
+    Picture2(1)->SetPicture(LauncherButtonPicture(true));
+
+    for (int i = 0; i < 6; ++i) {
+        auto* button = new SeeThrough<rt::PictureBox>(this, true);
+        button->Move(630 + 1320 * i, 75, 1300, 495);
+        button->setCursor(Qt::PointingHandCursor);
+        auto* title = new rt::Label(button);
+        title->setWordWrap(false);
+        title->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+        title->setStyleSheet(QStringLiteral("color: #4a3022; background: transparent;"));
+        title->Move(0, 120, 1300, 300);
+        button->MouseDown = [this, i](int b, int s, double x, double y) { Picture1_MouseDown(i, b, s, x, y); };
+        button->MouseUp = [this, i](int b, int s, double x, double y) { Picture1_MouseUp(i, b, s, x, y); };
+        title->MouseDown = button->MouseDown;
+        title->MouseUp = button->MouseUp;
+        Picture1.add(button);
+        Label1.add(title);
+    }
+
+    Command1->Action = [this] { Command1_Click(); };
+    Command2->Action = [this] { Command2_Click(); };
+    Timer1.onTimer = [this] { Timer1_Timer(); };
+    ysTransForm1->MouseDown = [this](int b, int s, double x, double y) { ysTransForm1_MouseDown(b, s, x, y); };
+    ysTransForm1->MouseMove = [this](int b, int s, double x, double y) { ysTransForm1_MouseMove(b, s, x, y); };
+}
 
 void Form25::Form_Load() {
-    // Until the bar is there the assistant takes no clicks, so that nothing opens before
-    // she has finished her greeting.
+    auto& m = Module();
+    // 1. The panel's skin lends the buttons its item pictures.
+    QImage normal, pressed;
+    if (panelButtonImages(normal, pressed)) {
+        Picture2(0)->SetPicture(normal);
+        Picture2(1)->SetPicture(pressed);
+    }
+    // 2. The bar is its strip, the open tab and the buttons.
+    ysTransForm1->TransForm(true);
+    // 3.
+    if (OptionTicked(8)) plat::services().topmost->setTopmost(this, true);
+    // 4. Titles and pictures.
+    const QString font = UiFontName();
+    for (int i = 0; i < 6; ++i) {
+        QFont f = Label1(i)->font();
+        f.setFamily(font);
+        f.setPointSizeF(8);
+        Label1(i)->setFont(f);
+    }
+    ShowLauncherTitles();
+    for (int i = 0; i < 6; ++i) Picture1(i)->SetPicture(Picture2(0)->Picture());
+    // 5. Always against the right edge; the top where the user left it, when asked.
+    const QRect screen = plat::services().screen->screenTwips();
+    SetTop(rt::form<Form6>().Check1->Value() != 0 ? m.LauncherBarHome.Top : screen.height() - 2000);
+    SetLeft(screen.width() - Width());
+    // 6., 7. Shown fully for a moment, then the slide timer takes it out; from now on
+    // she answers clicks.
+    Show();
     rt::form<Form1>().ysTransForm1->SetEnabled(true);
+}
+
+void Form25::ShowLauncherTitles() {
+    for (int i = 0; i < 6; ++i) Label1(i)->SetCaption(Module().LauncherItems[size_t(i)]);
+}
+
+void Form25::SetButtonImages(const QImage& normal, const QImage& pressed) {
+    Picture2(0)->SetPicture(normal);
+    Picture2(1)->SetPicture(pressed);
+    ShowLauncherTitles();
+    for (int i = 0; i < 6; ++i) Picture1(i)->SetPicture(normal);
+}
+
+void Form25::Command1_Click() {
+    Timer1.SetEnabled(true);
+    Command2->SetVisible(true);
+}
+
+void Form25::Command2_Click() {
+    Timer1.SetEnabled(true);
+    Command2->SetVisible(false);
+}
+
+void Form25::Timer1_Timer() {
+    const int screenWidth = plat::services().screen->screenTwips().width();
+    if (Command2->Visible()) {
+        if (Left() > screenWidth - Width()) {
+            SetLeft(Left() - SlideStep);
+        } else {
+            SetLeft(screenWidth - Width());
+            Timer1.SetEnabled(false);
+        }
+    } else {
+        if (Left() < screenWidth - ClosedShowing) {
+            SetLeft(Left() + SlideStep);
+        } else {
+            SetLeft(screenWidth - ClosedShowing);
+            Timer1.SetEnabled(false);
+        }
+    }
+}
+
+void Form25::Picture1_MouseDown(int i, int, int, double, double) {
+    // A second mouse button pressed while one is held belongs to the same press.
+    if (pressedIndex_ >= 0) return;
+    pressedIndex_ = i;
+    pressedCaption_ = Label1(i)->Caption();
+    const bool hasTarget = !Module().LauncherItems[size_t(i + 6)].trimmed().isEmpty();
+    Label1(i)->SetCaption(hasTarget ? QStringLiteral("go") : QStringLiteral("×"));
+    Picture1(i)->SetPicture(Picture2(1)->Picture());
+}
+
+void Form25::Picture1_MouseUp(int i, int, int, double, double) {
+    if (pressedIndex_ != i) return;
+    pressedIndex_ = -1;
+    Picture1(i)->SetPicture(Picture2(0)->Picture());
+    const QString target = Module().LauncherItems[size_t(i + 6)];
+    if (target.trimmed().isEmpty()) return; // a slot without a program keeps its "×"
+    const QString title = pressedCaption_;
+    Label1(i)->SetCaption(title);
+    QString error;
+    if (StartLauncherTarget(i, &error)) {
+        QueueMessage(QStringLiteral("1601"), {title});
+    } else {
+        // She must not announce a start that did not happen; the user learns what failed.
+        plat::services().messageBoxes->show(
+            QStringLiteral("「%1」を起動できませんでした。\n%2").arg(target, error), plat::mb::Exclamation);
+    }
+}
+
+void Form25::ysTransForm1_MouseDown(int, int, double, double y) { dragStartY_ = y; }
+
+void Form25::ysTransForm1_MouseMove(int button, int, double, double y) {
+    if (button == 1) SetTop(Top() + (y - dragStartY_));
 }

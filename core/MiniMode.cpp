@@ -1,18 +1,103 @@
-// The mini assistant window: entering and leaving mini mode.
+// The mini assistant window: switching between her full figure and the mini one, the
+// mini window's own mouse handling and the speech strip that follows it.
 
 #include "core/Forms.h"
 #include "core/Module1.h"
 #include "core/Startup.h"
+#include "platform/services.h"
+
+#include <cmath>
+
+Form5::Form5() : rt::Form(Border::None) {
+    setObjectName(QStringLiteral("Form5"));
+    SetCaption(QStringLiteral("Glimwick　Mini"));
+    Move(0, 0, 1305, 3015);
+    ysTransForm1 = new plat::TransFormControl(this);
+    ysTransForm1->MouseDown = [this](int b, int s, double x, double y) {
+        ysTransForm1_MouseDown(b, s, x, y);
+    };
+    ysTransForm1->MouseMove = [this](int b, int s, double x, double y) {
+        ysTransForm1_MouseMove(b, s, x, y);
+    };
+    ysTransForm1->MouseUp = [this](int b, int s, double x, double y) { ysTransForm1_MouseUp(b, s, x, y); };
+    Timer1.onTimer = [this] { Timer1_Timer(); };
+}
 
 void EnterMiniMode() {
+    Form6& f6 = rt::form<Form6>();
+    Form5& mini = rt::form<Form5>();
+    const int pin1 = f6.Check9->Value(), pin2 = f6.Check10->Value();
+    if (pin1 != 0 || pin2 != 0) {
+        const double screenWidth = plat::services().screen->screenTwips().width();
+        mini.SetTop(0);
+        if (pin1 == 1) mini.SetLeft(screenWidth - mini.Width());
+        if (pin2 == 1) mini.SetLeft(screenWidth - mini.Width() - 950);
+    }
     rt::form<Form1>().Hide();
-    rt::form<Form15>().SetWidth(0);
-    rt::form<Form5>().Show();
+    mini.Show();
 }
 
 void LeaveMiniMode() {
-    rt::form<Form5>().Hide();
+    // She reappears where she stands: the home keeper has kept her at home meanwhile.
     rt::form<Form1>().Show();
+    rt::form<Form5>().Hide();
+    rt::form<Form10_a>().Hide();
 }
 
-void RestoreMiniModeAtStart() { EnterMiniMode(); }
+void RestoreMiniModeAtStart() {
+    rt::form<Form1>().DragMoved = 0;
+    PlaceSpeechBalloon();
+    HideCommandPanel();
+    rt::form<Form15>().SetWidth(0);
+    EnterMiniMode();
+}
+
+void Form5::ysTransForm1_MouseDown(int button, int, double x, double y) {
+    pressed_ = true;
+    MiniDragStartY = y / 12;
+    MiniDragStartX = x / 12;
+    if (button == 1) rt::form<Form10_a>().Hide();
+    // The switch back happens at the press; the release that follows does nothing.
+    if (Module().QuittingFlag == 0 && button == 2) LeaveMiniMode();
+    MiniDragMoved = 0;
+}
+
+// A slower drag than hers: a twelfth of the offset per step, no final jump to the pointer.
+void Form5::ysTransForm1_MouseMove(int button, int, double x, double y) {
+    if (button == 0 || !pressed_) return;
+    // Whole twips in a wide type: a desktop of several screens reaches past 16 bits.
+    const long oldLeft = std::lround(double(Left())), oldTop = std::lround(double(Top()));
+    SetTop(Top() + y / 12 - MiniDragStartY);
+    SetLeft(Left() + x / 12 - MiniDragStartX);
+    // A step too small to move the window is no drag: the release still opens the panel.
+    if (Left() != oldLeft || Top() != oldTop) MiniDragMoved = 1;
+}
+
+void Form5::ysTransForm1_MouseUp(int button, int, double, double) {
+    if (!pressed_) return;
+    pressed_ = false;
+    if (MiniDragMoved == 0 && button == 1) {
+        Form10_a& panel = rt::form<Form10_a>();
+        panel.SetTop(Top());
+        panel.SetLeft(Left() - panel.Width());
+        panel.Show();
+    }
+}
+
+void Form5::Timer1_Timer() {
+    Form19& strip = rt::form<Form19>();
+    if (Visible()) {
+        strip.Label1->SetCaption(rt::form<Form1>().Label1->Caption());
+        // Only real changes reach the window: this runs a hundred times a second.
+        if (strip.Left() != Left() - 3000) strip.SetLeft(Left() - 3000);
+        if (strip.Top() != Top()) strip.SetTop(Top());
+        if (Timer1.Interval() == 1000) Timer1.SetInterval(10);
+        if (strip.Width() == 0 && !strip.Label1->Caption().isEmpty()) {
+            strip.SetWidth(Form19::OpenWidth);
+            strip.raise();
+        }
+    } else {
+        if (Timer1.Interval() == 10) Timer1.SetInterval(1000);
+        strip.SetWidth(0);
+    }
+}

@@ -115,13 +115,3 @@ void ReadLauncherFile(const QString& path) {
         state.LauncherItems[size_t(i + 6)] = in->input();
     }
 }
-
-void ShowShutDownConfirmation() {
-    // The countdown window comes with the shut-down confirmation; until then the machine
-    // is asked directly, and a refusal is reported.
-    QString error;
-    if (!plat::services().shutDown->request(&error))
-        plat::services().messageBoxes->show(QStringLiteral("シャットダウンできませんでした。\n%1").arg(error),
-                                            plat::mb::Exclamation);
-    EndSystem();
-}

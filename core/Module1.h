@@ -95,3 +95,8 @@ void CheckTimedNotices();
 
 // Reads the launcher file into LauncherItems, record i into entries i and i + 6.
 void ReadLauncherFile(const QString& path);
+
+class Form1;
+// Lets her hear of changes of the display settings (screens added or removed, a new size
+// or work area of the primary screen); call once when her window loads.
+void ConnectDisplayChanges(Form1& f);

@@ -2,12 +2,249 @@
 // placing tool windows beside her.
 
 #include "core/Forms.h"
+#include "core/MessageTable.h"
 #include "core/Module1.h"
+#include "platform/services.h"
 
-void Form1::ysTransForm1_MouseDown(int, int, double, double) {}
-void Form1::ysTransForm1_MouseMove(int, int, double, double) {}
-void Form1::ysTransForm1_MouseUp(int, int, double, double) {}
-void Form1::Timer2_Timer() {}
-void Form1::SysInfo1_DisplayChanged() {}
-void KeepAssistantOnScreen() {}
-void PlaceBesideAssistant(rt::Form*, BesideRule) {}
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QPointer>
+#include <QScreen>
+#include <cmath>
+
+namespace {
+
+// A move or release only counts after a press on her. When the mini window is hidden under
+// a pointer whose button is still down, she may be the window under it, and must not take
+// that button's moves and release for a drag or a click of her own.
+QPointer<Form1> pressedOnHer;
+
+QRect screenRect() {
+    return plat::services().screen->screenTwips();
+}
+
+// Timers may tick while the pointer is busy with her (the queue timer sees DragMoved and
+// holds its messages back); mouse input waits, so a handler never runs inside itself.
+void letPendingEventsRun() {
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+// The divisor by which the panel of a layout reaches out to her left; 0 for no panel.
+double panelDivisor() {
+    const QString layout = MenuLayout();
+    if (layout == QLatin1String("0") || layout == QLatin1String("1")) return 3.1;
+    if (layout == QLatin1String("2")) return 1.5;
+    return 0;
+}
+
+// Opens the active panel at her left, moving her (not her home) so that the panel stays
+// on the screen; the home keeper brings her back once the panel is hidden.
+void ShowPanelBesideHer(Form1& f1) {
+    rt::Form* panel = ActiveCommandPanel();
+    const double k = panelDivisor();
+    if (!panel || k == 0) return;
+    const double w = panel->Width(), screenWidth = screenRect().width();
+    const double homeLeft = Module().HomeLeft;
+    if (homeLeft - w / k + w > screenWidth)
+        f1.SetLeft(screenWidth - w + w / k);
+    else if (homeLeft - w / k < 0)
+        f1.SetLeft(w / k);
+    else
+        f1.SetLeft(homeLeft);
+    panel->Move(f1.Left() - w / k, f1.Top() + 100);
+    panel->raise();
+    panel->Show();
+}
+
+// Whether a window's centre lies inside the work area (a centre on a bound is inside).
+bool centreInside(const rt::Form& f, double workWidth, double workHeight) {
+    const double cx = double(f.Left()) + f.Width() / 2.0, cy = double(f.Top()) + f.Height() / 2.0;
+    return !(cy > workHeight || cx > workWidth || cy < 0 || cx < 0);
+}
+
+bool bothOnScreen() {
+    const QRect work = plat::services().screen->workAreaTwips();
+    return centreInside(rt::form<Form1>(), work.width(), work.height()) &&
+           centreInside(rt::form<Form5>(), work.width(), work.height());
+}
+
+void centreOnScreen(rt::Form& f) {
+    const QRect screen = screenRect();
+    f.SetTop(screen.height() / 2.0 - f.Height() / 2.0);
+    f.SetLeft(screen.width() / 2.0 - f.Width() / 2.0);
+}
+
+// Both windows back to the middle of the screen (not the work area), and her home with her.
+void recentreBoth() {
+    Form1& f1 = rt::form<Form1>();
+    centreOnScreen(f1);
+    centreOnScreen(rt::form<Form5>());
+    QueueMessage(QStringLiteral("1405"));
+    Module().HomeLeft = f1.Left();
+    Module().HomeTop = f1.Top();
+}
+
+void hidePanels() {
+    rt::form<Form10_a>().Hide();
+    HideCommandPanel();
+}
+
+void moveTopThenLeft(rt::Form& f, double left, double top) {
+    f.SetTop(top);
+    f.SetLeft(left);
+}
+
+} // namespace
+
+void Form1::ysTransForm1_MouseDown(int button, int, double x, double y) {
+    pressedOnHer = this;
+    DragStartX = x;
+    DragStartY = y;
+    DragMoved = 0;
+    // Only the left button closes her panel; a right press leaves it for the release.
+    if (button == 1) HideCommandPanel();
+}
+
+// Every held button drags. She moves a tenth of the way toward the pointer on each step,
+// so the pointer runs ahead of her and she catches up at the release.
+void Form1::ysTransForm1_MouseMove(int button, int, double x, double y) {
+    if (button == 0 || pressedOnHer != this) return;
+    if (x == DragStartX && y == DragStartY) return;
+    // Set before the yield: a queue-timer tick inside it must already see the drag.
+    DragMoved = 1;
+    letPendingEventsRun();
+    SetTop(Top() + (y - DragStartY) / 10);
+    SetLeft(Left() + (x - DragStartX) / 10);
+    Module().HomeLeft = Left();
+    Module().HomeTop = Top();
+    Form15& balloon = rt::form<Form15>();
+    if (balloon.Visible()) balloon.Hide();
+}
+
+void Form1::ysTransForm1_MouseUp(int button, int, double x, double y) {
+    if (pressedOnHer != this) return;
+    pressedOnHer = nullptr;
+    letPendingEventsRun();
+    // The rest of the way: the point grabbed at the press ends under the pointer.
+    SetTop(Top() + (y - DragStartY));
+    SetLeft(Left() + (x - DragStartX));
+    Module().HomeLeft = Left();
+    Module().HomeTop = Top();
+    PlaceSpeechBalloon();
+    if (Module().QuittingFlag == 0 && button == 2) {
+        HideCommandPanel();
+        rt::form<Form15>().SetWidth(0);
+        EnterMiniMode();
+    } else if (DragMoved == 0) {
+        ShowPanelBesideHer(*this);
+    }
+    DragMoved = 0;
+}
+
+// The home keeper: while her panel is closed she stands at her home, shown or hidden.
+void Form1::Timer2_Timer() {
+    rt::Form* panel = ActiveCommandPanel();
+    if (!panel || panel->Visible()) return;
+    const auto& m = Module();
+    if (Top() != std::lround(m.HomeTop)) SetTop(m.HomeTop);
+    if (Left() != std::lround(m.HomeLeft)) SetLeft(m.HomeLeft);
+}
+
+void KeepAssistantOnScreen() {
+    if (bothOnScreen()) return;
+    recentreBoth();
+    hidePanels();
+}
+
+void Form1::SysInfo1_DisplayChanged() {
+    QueueMessage(QStringLiteral("1404"));
+    if (bothOnScreen()) return;
+    recentreBoth();
+
+    // The other desktop windows go back to their first places; touching one that is not
+    // open yet loads it hidden.
+    auto& m = Module();
+    const QRect screen = screenRect();
+    const double sw = screen.width(), sh = screen.height();
+    Form24& memory = rt::form<Form24>();
+    cpu_MT& cpu = rt::form<cpu_MT>();
+    m.MemoryMeterHome = {sw - memory.Width() - 50 - 3000, sh / 1.3 + 400};
+    m.CpuMeterHome = {sw - cpu.Width() - 50 - 3000, sh / 1.3};
+    moveTopThenLeft(memory, m.MemoryMeterHome.Left, m.MemoryMeterHome.Top);
+    moveTopThenLeft(cpu, m.CpuMeterHome.Left, m.CpuMeterHome.Top);
+    Form25& bar = rt::form<Form25>();
+    moveTopThenLeft(bar, sw - bar.Width(), sh - 2000);
+    MultiText& memo = rt::form<MultiText>();
+    moveTopThenLeft(memo, sw - memo.Width(), sh / 2);
+    // The bar comes back closed: its close tab goes. (The quick memo's tab, Command3, goes
+    // the same way once the quick memo has it.)
+    bar.Command2->SetVisible(false);
+    hidePanels();
+}
+
+namespace {
+
+// Several screen signals can come from one change of the display settings (a new size
+// changes the geometry and the work area); she reacts once to each burst.
+bool displayChangePending = false;
+QPointer<Form1> displayWatcher;
+QMetaObject::Connection primaryGeometry, primaryWorkArea;
+
+void displayChanged() {
+    if (displayChangePending || !displayWatcher) return;
+    displayChangePending = true;
+    QMetaObject::invokeMethod(
+        displayWatcher.data(),
+        [] {
+            displayChangePending = false;
+            if (displayWatcher && !displayWatcher->isUnloaded()) displayWatcher->SysInfo1_DisplayChanged();
+        },
+        Qt::QueuedConnection);
+}
+
+void watchPrimaryScreen(Form1& f) {
+    QObject::disconnect(primaryGeometry);
+    QObject::disconnect(primaryWorkArea);
+    QScreen* primary = QGuiApplication::primaryScreen();
+    if (!primary) return;
+    primaryGeometry = QObject::connect(primary, &QScreen::geometryChanged, &f, [] { displayChanged(); });
+    primaryWorkArea =
+        QObject::connect(primary, &QScreen::availableGeometryChanged, &f, [] { displayChanged(); });
+}
+
+} // namespace
+
+void ConnectDisplayChanges(Form1& f) {
+    if (displayWatcher == &f) return;
+    displayWatcher = &f;
+    displayChangePending = false;
+    auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+    if (!app) return;
+    QObject::connect(app, &QGuiApplication::screenAdded, &f, [] { displayChanged(); });
+    QObject::connect(app, &QGuiApplication::screenRemoved, &f, [] { displayChanged(); });
+    QObject::connect(app, &QGuiApplication::primaryScreenChanged, &f, [&f] {
+        watchPrimaryScreen(f);
+        displayChanged();
+    });
+    watchPrimaryScreen(f);
+}
+
+void PlaceBesideAssistant(rt::Form* window, BesideRule rule) {
+    if (!window) return;
+    Form1& f1 = rt::form<Form1>();
+    const QRect screen = screenRect();
+    const double sw = screen.width(), sh = screen.height(), w = window->Width();
+    if (rule == BesideRule::Centre && !f1.Visible()) {
+        // She is hidden: the mini window is in use, and the window goes beside it.
+        Form5& mini = rt::form<Form5>();
+        const double l = mini.Left(), t = mini.Top(), mw = mini.Width(), mh = mini.Height();
+        const double left = l + mw / 2 <= sw / 2 ? l + mw : l - w;
+        const double top = t + mh / 2 <= sh / 2 ? t : t + mh - window->Height();
+        window->Move(left, top);
+        return;
+    }
+    const double l = f1.Left(), fw = f1.Width();
+    const double side = rule == BesideRule::Centre ? l + fw / 2 : l;
+    const double left = side <= sw / 2 ? l + fw : l - w;
+    window->Move(left, double(f1.Top()) + rt::form<Form15>().Height());
+}

@@ -1,0 +1,56 @@
+#include "core/Form14.h"
+
+#include "core/Form1.h"
+#include "core/Form15.h"
+#include "core/MessageTable.h"
+
+#include <QEvent>
+#include <QIcon>
+#include <QPixmap>
+
+const QString Form14::MarqueeText = QStringLiteral("Merrowin Merrowin  by 『Brisklow』 Merrowin");
+
+Form14::Form14() : rt::Form(Border::Fixed) {
+    setObjectName(QStringLiteral("Form14"));
+    // A titled window with its system menu and close box only, so that it gets a taskbar
+    // button; it stands off the screen, where only that button shows.
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                   Qt::CustomizeWindowHint);
+    SetCaption(QStringLiteral("Merrowin"));
+    Move(-960, -675, 780, 30);
+    // Her face as the button's icon.
+    const QImage face = BuiltinPicture(QStringLiteral("char0_preview.png"), QSize(120, 160));
+    if (!face.isNull()) setWindowIcon(QIcon(QPixmap::fromImage(face.copy(10, 10, 100, 100))));
+    Timer1.onTimer = [this] { Timer1_Timer(); };
+}
+
+void Form14::Form_Activate() { setWindowState(windowState() | Qt::WindowMinimized); }
+
+void Form14::changeEvent(QEvent* e) {
+    rt::Form::changeEvent(e);
+    // A click on the taskbar button restores it; window managers pull a restored window
+    // back onto the screen, where this one has nothing to show, so it goes back at once.
+    if (e->type() == QEvent::WindowStateChange && isVisible() && !(windowState() & Qt::WindowMinimized))
+        QMetaObject::invokeMethod(this, [this] { setWindowState(windowState() | Qt::WindowMinimized); },
+                                  Qt::QueuedConnection);
+}
+
+void Form14::Timer1_Timer() {
+    ++ScrollPosition;
+    if (ScrollPosition > MarqueeText.size() - MarqueeWidth) ScrollPosition = 1;
+    SetCaption(MarqueeText.mid(ScrollPosition - 1, MarqueeWidth));
+}
+
+void Form14::Form_QueryUnload(int&, int unloadMode) { CloseReason = unloadMode; }
+
+void Form14::Form_Unload(int&) {
+    // The program's own close (the option cleared, the exit) is no request to end.
+    if (CloseReason == rt::FormCode) return;
+    // Closing her taskbar button is how the user asks her to leave: she stops keeping
+    // her place and watching the clock, and says goodbye; the goodbye ends the program.
+    Form1& f1 = rt::form<Form1>();
+    f1.Timer2.SetInterval(0);
+    f1.Timer3.SetInterval(0);
+    QueueMessage(QStringLiteral("0821"));
+    QueueMessage(QStringLiteral("0822"));
+}

@@ -1,0 +1,148 @@
+#include "core/Form23.h"
+
+#include "platform/services.h"
+#include "runtime/text/numtext.h"
+#include "runtime/twips.h"
+
+#include <QPainter>
+#include <cmath>
+
+namespace {
+
+// The hands' gold, &H0000C0C0&.
+const QColor HandGold(0xC0, 0xC0, 0x00);
+
+QImage framePicture(int n) {
+    return QImage(QStringLiteral(":/builtin/clock_frame%1.png").arg(n)).convertToFormat(QImage::Format_RGB32);
+}
+
+// A hand's free end at `degrees` (0 = three o'clock, growing clockwise as pixel y grows
+// downwards) and `length` pixels from the face's centre. The old formula's pi is kept, so
+// the hands stand exactly where they always stood.
+QPointF handEnd(double degrees, double length) {
+    const double a = degrees * 3.1415 / 180;
+    return {Form23::CentreX + length * std::cos(a), Form23::CentreY + length * std::sin(a)};
+}
+
+} // namespace
+
+void MascotPicture::paintEvent(QPaintEvent* e) {
+    rt::PictureBox::paintEvent(e);
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    for (const LineShape& h : hands) {
+        const QLineF line(h.X1 + 0.5, h.Y1 + 0.5, h.X2 + 0.5, h.Y2 + 0.5);
+        // A thin dark rim keeps the gold hands readable on the pale face.
+        if (h.BorderColor == HandGold) {
+            p.setPen(QPen(QColor(0x5a, 0x4a, 0x10), h.BorderWidth + 1.6, Qt::SolidLine, Qt::RoundCap));
+            p.drawLine(line);
+        }
+        p.setPen(QPen(h.BorderColor, h.BorderWidth, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(line);
+    }
+}
+
+Form23::Form23() : rt::Form(Border::None) {
+    setObjectName(QStringLiteral("Form23"));
+    SetCaption(QStringLiteral("watch"));
+    Move(0, 0, 915, 960);
+    ysTransForm1 = new plat::TransFormControl(this);
+
+    for (int i = 0; i < 2; ++i) {
+        auto* frame = new rt::PictureBox(this);
+        frame->Move(1200, 1000 * i, 1155, 975);
+        frame->SetPicture(framePicture(i));
+        frame->SetVisible(false);
+        Picture2.add(frame);
+    }
+    Picture1 = new MascotPicture(this);
+    Picture1->Move(0, 0, 960, 960);
+    Picture1->SetPicture(framePicture(0));
+    // At design the clock reads twelve o'clock.
+    Line1() = {CentreX, CentreY, CentreX, CentreY - 6, HandGold, 3};
+    Line2() = {CentreX, CentreY, CentreX, CentreY - 10, HandGold, 2};
+    Line3() = {CentreX, CentreY - 1, CentreX, CentreY - 10, Qt::black, 1};
+
+    Text1 = new rt::TextBox(this);
+    Text1->Move(1200, 2000, 600, 300);
+    Text1->SetText(QStringLiteral("1000"));
+    Text1->SetVisible(false);
+
+    Timer1.onTimer = [this] { Timer1_Timer(); };
+    Picture1->MouseDown = [this](int b, int s, double x, double y) { Picture1_MouseDown(b, s, x, y); };
+    Picture1->MouseMove = [this](int b, int s, double x, double y) { Picture1_MouseMove(b, s, x, y); };
+    Picture1->MouseUp = [this](int b, int s, double x, double y) { Picture1_MouseUp(b, s, x, y); };
+}
+
+void Form23::Form_Load() {
+    ysTransForm1->TransForm(true);
+    PaintFrame();
+}
+
+void Form23::PaintFrame() {
+    Picture1->SetPicture(Picture2(MascotFrame)->Picture());
+    // The two frames have different outlines (the feet and arms move), so the window
+    // follows the frame it shows.
+    ysTransForm1->TransForm(true);
+}
+
+void Form23::SetHands(const QString& timeText) {
+    const int h = int(rt::Val(timeText.mid(0, 2)));
+    const int m = int(rt::Val(timeText.mid(3, 2)));
+    const int s = int(rt::Val(timeText.mid(6, 2)));
+    // The hour hand jumps from hour to hour; the minutes do not move it.
+    const QPointF hour = handEnd((h <= 11 ? h : h - 12) * 30 - 90, 6);
+    const QPointF minute = handEnd(m * 6 - 90, 10);
+    const QPointF second = handEnd(s * 6 - 90, 10);
+    Line1().X2 = hour.x(), Line1().Y2 = hour.y();
+    Line2().X2 = minute.x(), Line2().Y2 = minute.y();
+    Line3().X2 = second.x(), Line3().Y2 = second.y();
+    Picture1->update();
+}
+
+// One step of the drop, walk and climb, or the end of a rest.
+void Form23::Timer1_Timer() {
+    const double rest = rt::Val(Text1->Text());
+    const double top = Top();
+    if (Timer1.Interval() >= 1000) Timer1.SetInterval(100);
+    if (top > rest + 1300) MascotClimbing = 1;
+    if (MascotClimbing == 1) {
+        // It climbs on every second tick, when its feet are together.
+        if (MascotFrame == 0) SetTop(Top() - 50);
+        MascotAnimating = 1;
+        if (Top() <= rest) {
+            MascotClimbing = 0;
+            MascotAnimating = 0;
+            // A rest of 1.0 to 30.7 seconds.
+            Timer1.SetInterval(int(plat::services().random->next() * 100) * 300 + 1000);
+        }
+    } else {
+        if (top > rest + 800) MascotAnimating = 1;
+        SetTop(Top() + 50);
+    }
+    MascotFrame = MascotFrame == 0 ? 1 : 0;
+    if (MascotAnimating == 0) MascotFrame = 0;
+    PaintFrame();
+}
+
+void Form23::Picture1_MouseDown(int, int, double x, double y) {
+    MascotGrabX = x / rt::TwipsPerPixel;
+    MascotGrabY = y / rt::TwipsPerPixel;
+}
+
+// The pointer's offset in pixels moves the window by as many twips, so the clock creeps
+// after the pointer rather than jumping to it, walking all the way.
+void Form23::Picture1_MouseMove(int button, int, double x, double y) {
+    if (button == 0) return;
+    SetTop(Top() + (y / rt::TwipsPerPixel - MascotGrabY));
+    SetLeft(Left() + (x / rt::TwipsPerPixel - MascotGrabX));
+    MascotAnimating = 1;
+}
+
+// Where it is let go becomes the line it rests on.
+void Form23::Picture1_MouseUp(int, int, double, double) {
+    MascotAnimating = 0;
+    Hide();
+    Show();
+    Text1->SetText(rt::numberText(Top()));
+}

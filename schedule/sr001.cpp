@@ -1,0 +1,11 @@
+#include "schedule/sr001.h"
+
+#include "schedule/TodaySchedule.h"
+
+void sr001::Form_Load() {
+    RebuildTodayScheduleList();
+}
+
+void sr001::Form_QueryUnload(int&, int) {
+    RebuildTodayScheduleList();
+}

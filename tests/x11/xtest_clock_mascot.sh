@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# The clock mascot on a real X server, with the program's clock at ten past ten: a borderless
+# window of 61 x 64 pixels, cut to the mascot's outline, whose hands read 10:10.
+source "$(dirname "$0")/lib.sh" "$1"
+command -v faketime >/dev/null || fail "faketime is not installed (scripts/merrowin.sh installs it)"
+start_x
+cp -r "$INSTALL_SRC" "$APPDIR"
+# The shipped settings show the clock. Only the wall clock is shifted; Qt's timers keep the
+# real monotonic clock. Started at 10:10:25, so that the second hand stays clear of the others.
+FAKETIME_DONT_FAKE_MONOTONIC=1 faketime -f "@2026-12-13 10:10:25" "$APPDIR/merrowin" >"$WORK/program.log" 2>&1 &
+PROGRAM_PID=$!
+id=$(wait_window Merrowin)
+# The heartbeat starts five seconds after the start; the mascot comes with it.
+for _ in $(seq 150); do
+  clock=$(xdotool search --onlyvisible --name '^watch$' 2>/dev/null | head -n 1 || true)
+  [ -n "$clock" ] && break
+  sleep 0.1
+done
+[ -n "$clock" ] || fail "no clock mascot window"
+sleep 1.5
+eval "$(xdotool getwindowgeometry --shell "$clock")"
+echo "clock $clock at $X,$Y size ${WIDTH}x${HEIGHT}"
+[ "$WIDTH" -eq 61 ] && [ "$HEIGHT" -eq 64 ] || fail "the clock is ${WIDTH}x${HEIGHT}, not 61x64"
+
+shot=$ARTIFACTS/clock_mascot.png
+screenshot "$shot"
+face=$WORK/clock_face.png
+import -window "$clock" "$face"
+convert "$face" -filter point -resize 600% "$ARTIFACTS/clock_mascot_x6.png"
+
+# No key colour anywhere on the screen: the outline is cut cleanly.
+keyed=$(convert "$shot" -fill black +opaque "#ff00ff" -fill white -opaque "#ff00ff" -format "%[fx:mean*w*h]" info:)
+[ "${keyed%.*}" = "0" ] || fail "$keyed key-coloured pixels visible"
+
+# The hands, gold on the pale face: the minute hand towards two o'clock, the hour hand
+# towards ten, and the face itself below the centre.
+gold() {
+  local c r g b
+  c=$(pixel "$face" "$1" "$2")
+  r=$((16#${c:1:2})); g=$((16#${c:3:2})); b=$((16#${c:5:2}))
+  [ "$r" -gt 120 ] && [ "$g" -gt 120 ] && [ "$b" -lt 90 ]
+}
+# Three points along each hand, so that the thin second hand passing over one of them does
+# not hide a hand.
+any_gold() {
+  local x y
+  while [ $# -gt 1 ]; do x=$1; y=$2; shift 2; gold "$x" "$y" && return 0; done
+  return 1
+}
+any_gold 35 33 37 32 39 31 || fail "no minute hand towards two o'clock (pixel $(pixel "$face" 37 32))"
+any_gold 30 34 29 33 28 33 || fail "no hour hand towards ten o'clock (pixel $(pixel "$face" 29 33))"
+gold 36 38 && fail "a hand towards four o'clock"
+gold 28 38 && fail "a hand towards eight o'clock"
+echo "ok"

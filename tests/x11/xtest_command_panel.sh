@@ -1,0 +1,123 @@
+#!/usr/bin/env bash
+# A click on her opens the command panel beside her, cut to its buttons; an item closes
+# it. With her home at the right screen edge she steps left so that the panel ends at the
+# edge, and goes home again once it is closed.
+source "$(dirname "$0")/lib.sh" "$1"
+start_x
+
+# Starts the program with the menu layout and skin "op13=<layout>,<skin>"; with a left
+# position in pixels she starts there (her last position).
+start_with() {
+  rm -rf "$APPDIR"
+  cp -r "$INSTALL_SRC" "$APPDIR"
+  sed -i "s/^op13=[^\r]*/op13=$1,$2/" "$APPDIR/sys.ini"
+  if [ -n "${3:-}" ]; then
+    sed -i "1s/^[^\r]*/ $(($3 * 15))/; 2s/^[^\r]*/ 3000/; s/^op1=0/op1=1/" "$APPDIR/sys.ini"
+  fi
+  "$APPDIR/merrowin" >"$WORK/program.log" 2>&1 &
+  PROGRAM_PID=$!
+}
+
+stop_program() {
+  kill "$PROGRAM_PID" 2>/dev/null || true
+  wait "$PROGRAM_PID" 2>/dev/null || true
+  PROGRAM_PID=
+}
+
+# Her window (the tall one named Merrowin); prints its id once her mouse input is on,
+# which the launcher bar's arrival switches on.
+wait_for_her() {
+  local her="" w
+  for _ in $(seq 100); do
+    for w in $(xdotool search --onlyvisible --name '^Merrowin$' 2>/dev/null || true); do
+      eval "$(xdotool getwindowgeometry --shell "$w")"
+      [ "$HEIGHT" -gt 300 ] && her=$w
+    done
+    [ -n "$her" ] && break
+    sleep 0.1
+  done
+  [ -n "$her" ] || fail "her window did not appear"
+  for _ in $(seq 300); do
+    xdotool search --onlyvisible --name 'ランチャ' >/dev/null 2>&1 && break
+    sleep 0.1
+  done
+  sleep 0.5
+  echo "$her"
+}
+
+panel_window() { xdotool search --onlyvisible --name '^コマンド$' 2>/dev/null | head -n 1 || true; }
+
+within() { [ $(( $1 - $2 )) -le "$3" ] && [ $(( $2 - $1 )) -le "$3" ]; }
+
+click_her() {
+  eval "$(xdotool getwindowgeometry --shell "$1")"
+  xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) click 1
+  local p=""
+  for _ in $(seq 30); do
+    p=$(panel_window)
+    [ -n "$p" ] && break
+    sleep 0.1
+  done
+  [ -n "$p" ] || fail "no panel after a click on her"
+  sleep 0.5
+  echo "$p"
+}
+
+no_key_colour() {
+  local keyed
+  keyed=$(convert "$1" -fill black +opaque "#ff00ff" -fill white -opaque "#ff00ff" -format "%[fx:mean*w*h]" info:)
+  [ "${keyed%.*}" = "0" ] || fail "$keyed key-coloured pixels visible in $1"
+}
+
+# ---- The arc layout in the middle of the screen, pastel skin.
+start_with 0 0
+her=$(wait_for_her)
+eval "$(xdotool getwindowgeometry --shell "$her")"
+hx=$X; hy=$Y
+panel=$(click_her "$her")
+eval "$(xdotool getwindowgeometry --shell "$panel")"
+echo "her at $hx,$hy; panel at $X,$Y size ${WIDTH}x${HEIGHT}"
+[ "$WIDTH" = 484 ] && [ "$HEIGHT" = 400 ] || fail "the arc panel is ${WIDTH}x${HEIGHT}"
+# 7260 / 3.1 twips to her left, 100 twips below her top.
+within "$X" $((hx - 156)) 1 || fail "the panel's left is not 156 pixels left of hers"
+within "$Y" $((hy + 7)) 1 || fail "the panel's top is not 100 twips below hers"
+shot=$ARTIFACTS/command_panel_arc.png
+screenshot "$shot"
+[ "$(pixel "$shot" $((X + 1)) $((Y + 1)))" = "$DESKTOP_COLOUR" ] || fail "the panel's empty corner is not cut away"
+[ "$(pixel "$shot" $((X + 120)) $((Y + 100)))" = "$DESKTOP_COLOUR" ] || fail "the panel is not cut between its buttons"
+for spot in "340 36" "316 159" "51 236" "114 277"; do
+  read -r dx dy <<<"$spot"
+  c=$(pixel "$shot" $((X + dx)) $((Y + dy)))
+  [ "$c" != "$DESKTOP_COLOUR" ] || fail "the button at +$dx,+$dy is cut away"
+done
+no_key_colour "$shot"
+# The item "日付" closes the panel.
+xdotool mousemove $((X + 286 + 46)) $((Y + 246 + 14)) click 1
+sleep 0.5
+[ -z "$(panel_window)" ] || fail "the panel stayed open after an item"
+stop_program
+
+# ---- The ring layout with her home at the right edge, night skin.
+start_with 1 2 824
+her=$(wait_for_her)
+eval "$(xdotool getwindowgeometry --shell "$her")"
+[ "$X" = 824 ] || fail "she did not start at her last position (left $X)"
+panel=$(click_her "$her")
+eval "$(xdotool getwindowgeometry --shell "$panel")"
+px=$X; py=$Y; pw=$WIDTH
+eval "$(xdotool getwindowgeometry --shell "$her")"
+echo "her at $X; panel at $px size ${pw}"
+within $((px + pw)) 1024 1 || fail "the panel does not end at the right screen edge"
+# 15360 - 7155 + 7155 / 3.1 twips
+within "$X" 701 1 || fail "she did not step left to make room (left $X)"
+shot=$ARTIFACTS/command_panel_ring_right_edge.png
+screenshot "$shot"
+no_key_colour "$shot"
+# The item "なんでもない" closes the panel and she goes home.
+xdotool mousemove $((px + 218 + 46)) $((py + 282 + 14)) click 1
+sleep 1.5
+[ -z "$(panel_window)" ] || fail "the panel stayed open after an item"
+eval "$(xdotool getwindowgeometry --shell "$her")"
+[ "$X" = 824 ] || fail "she did not go home after the panel closed (left $X)"
+stop_program
+echo "ok"

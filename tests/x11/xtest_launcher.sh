@@ -1,0 +1,70 @@
+#!/usr/bin/env bash
+# The launcher bar of the real program: it appears when she has said its message, slides
+# out to the right edge, opens on its tab, and its first button starts the program named
+# in the launcher file (here a small script that leaves a file behind).
+source "$(dirname "$0")/lib.sh" "$1"
+start_x
+
+TARGET_DIR=$WORK/target
+mkdir -p "$TARGET_DIR"
+cat >"$TARGET_DIR/started.sh" <<EOF
+#!/bin/sh
+pwd >"$TARGET_DIR/started.txt"
+EOF
+chmod +x "$TARGET_DIR/started.sh"
+
+cp -r "$INSTALL_SRC" "$APPDIR"
+printf 'テスト,%s\r\n-,\r\nブラウザ,x-www-browser\r\n' "$TARGET_DIR/started.sh" | iconv -f UTF-8 -t CP932 >"$APPDIR/ランチャ.ini"
+"$APPDIR/merrowin" >"$WORK/program.log" 2>&1 &
+PROGRAM_PID=$!
+
+# The bar loads with her third message, some six to nine seconds after the start.
+bar=""
+for _ in $(seq 200); do
+  bar=$(xdotool search --onlyvisible --name "ランチャ" 2>/dev/null | head -n 1 || true)
+  [ -n "$bar" ] && break
+  sleep 0.1
+done
+[ -n "$bar" ] || fail "the launcher bar never appeared"
+
+# It slides out until only its tab shows at the right edge of the 1024-pixel screen
+# (openbox keeps a tenth of any window on the screen, so a little more may show there).
+geometry() { eval "$(xdotool getwindowgeometry --shell "$bar")"; }
+closed_min=$((1024 - 586 / 10 - 2))
+for _ in $(seq 50); do
+  geometry
+  [ "$X" -ge "$closed_min" ] && break
+  sleep 0.1
+done
+echo "closed bar at $X,$Y size ${WIDTH}x${HEIGHT}"
+[ "$X" -ge "$closed_min" ] || fail "the bar did not slide out (left $X)"
+screenshot "$ARTIFACTS/launcher_bar_closed.png"
+
+# Its tab opens it again.
+xdotool mousemove $((X + 16)) $((Y + 18)) click 1
+for _ in $(seq 50); do
+  geometry
+  [ "$X" -le $((1024 - WIDTH)) ] && break
+  sleep 0.1
+done
+echo "open bar at $X,$Y"
+[ "$X" -le $((1024 - WIDTH)) ] || fail "the bar did not open (left $X)"
+sleep 0.3
+screenshot "$ARTIFACTS/launcher_bar.png"
+convert "$ARTIFACTS/launcher_bar.png" -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage -scale 200% "$ARTIFACTS/launcher_bar_zoom.png"
+
+# The desktop shows through around the bar's outline, and the bar's face is not the key colour.
+[ "$(pixel "$ARTIFACTS/launcher_bar.png" $((X + 1)) $((Y + 1)))" = "$DESKTOP_COLOUR" ] || fail "the bar's corner is not cut away"
+c=$(pixel "$ARTIFACTS/launcher_bar.png" $((X + 42 + 20)) $((Y + 18)))
+[ "$c" != "$DESKTOP_COLOUR" ] && [ "$c" != "#ff00ff" ] || fail "the first button is not drawn ($c)"
+
+# The first button starts the script, from the installation folder.
+xdotool mousemove $((X + 42 + 43)) $((Y + 5 + 16)) click 1
+for _ in $(seq 100); do
+  [ -s "$TARGET_DIR/started.txt" ] && break
+  sleep 0.1
+done
+[ -s "$TARGET_DIR/started.txt" ] || fail "the first button did not start its program"
+[ "$(cat "$TARGET_DIR/started.txt")" = "$APPDIR" ] || fail "started in $(cat "$TARGET_DIR/started.txt"), not in $APPDIR"
+kill -0 "$PROGRAM_PID" 2>/dev/null || fail "the program ended"
+echo "ok"

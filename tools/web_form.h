@@ -1,0 +1,12 @@
+#pragma once
+// The simple browser (a stub until the browser lands).
+
+#include "runtime/form.h"
+
+class web_form : public rt::Form {
+    Q_OBJECT
+  public:
+    web_form() : rt::Form(Border::Sizable) { setObjectName(QStringLiteral("web_form")); }
+    // Goes to the browser's home page.
+    void GoHome() {}
+};
