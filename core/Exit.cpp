@@ -53,6 +53,7 @@ SettingsFile CollectSettings(bool atExit) {
 std::vector<ExitCloseRow> DefaultExitCloseTable() {
     // Windows not in the order stay until the program ends: the clock mascot, the
     // shut-down confirmation, and the assistant herself, who is only hidden.
+    // clang-format off
     return {
         exitCloseRow<sr001>(),
         exitCloseRow<web_form>(),
@@ -82,6 +83,7 @@ std::vector<ExitCloseRow> DefaultExitCloseTable() {
         exitCloseRow<MultiText>(),
         exitCloseRow<add_setup>(),
     };
+    // clang-format on
 }
 
 std::vector<ExitCloseRow>& ExitCloseTable() {

@@ -12,7 +12,9 @@
 
 namespace {
 
-constexpr int px(double pixels) { return int(pixels * 15); }
+constexpr int px(double pixels) {
+    return int(pixels * 15);
+}
 
 const QColor CardColour(255, 228, 236);
 const QColor FrameColour(214, 112, 140);
@@ -37,8 +39,11 @@ QImage pencil(const QImage& colour) {
     const int w = colour.width(), h = colour.height();
     std::vector<int> lum(size_t(w * h));
     for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) lum[size_t(y * w + x)] = qGray(colour.pixel(x, y));
-    const auto at = [&](int x, int y) { return lum[size_t(std::clamp(y, 0, h - 1) * w + std::clamp(x, 0, w - 1))]; };
+        for (int x = 0; x < w; ++x)
+            lum[size_t(y * w + x)] = qGray(colour.pixel(x, y));
+    const auto at = [&](int x, int y) {
+        return lum[size_t(std::clamp(y, 0, h - 1) * w + std::clamp(x, 0, w - 1))];
+    };
     QImage out(w, h, QImage::Format_RGB32);
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {
@@ -49,11 +54,15 @@ QImage pencil(const QImage& colour) {
             double dark = std::min(1.0, std::hypot(gx, gy) / 420.0);
             const double shade = (255 - at(x, y)) / 255.0;
             // Hatching: every third diagonal carries the shading, light tones fade out.
-            if ((x + y) % 3 == 0 && shade > 0.18) dark = std::max(dark, shade * 0.55);
-            else if (shade > 0.55) dark = std::max(dark, (shade - 0.55) * 0.6);
+            if ((x + y) % 3 == 0 && shade > 0.18)
+                dark = std::max(dark, shade * 0.55);
+            else if (shade > 0.55)
+                dark = std::max(dark, (shade - 0.55) * 0.6);
             const auto mix = [dark](int paper, int lead) { return int(paper + (lead - paper) * dark); };
-            out.setPixel(x, y, qRgb(mix(PaperColour.red(), Graphite.red()), mix(PaperColour.green(), Graphite.green()),
-                                    mix(PaperColour.blue(), Graphite.blue())));
+            out.setPixel(x, y,
+                         qRgb(mix(PaperColour.red(), Graphite.red()),
+                              mix(PaperColour.green(), Graphite.green()),
+                              mix(PaperColour.blue(), Graphite.blue())));
         }
     }
     return out;
@@ -101,19 +110,22 @@ QImage ProfileSubCharactersPicture() {
         p.setPen(QPen(FrameColour, 1.5));
         p.setBrush(QColor(255, 246, 249));
         p.drawRoundedRect(QRectF(frame).adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
-        const QImage face = WithoutKeyColour(BuiltinPicture(QString::fromLatin1(subs[i].picture), QSize(120, 160)));
+        const QImage face =
+            WithoutKeyColour(BuiltinPicture(QString::fromLatin1(subs[i].picture), QSize(120, 160)));
         p.drawImage(QRect(left + 6, 5, 58, 78), face);
         QFont name(QStringLiteral("ＭＳ Ｐゴシック"));
         name.setPixelSize(13);
         name.setBold(true);
         p.setFont(name);
         p.setPen(QColor(64, 64, 64));
-        p.drawText(QRect(left + 72, 30, 58, 18), Qt::AlignLeft | Qt::AlignVCenter, QString::fromUtf8(subs[i].name));
+        p.drawText(QRect(left + 72, 30, 58, 18), Qt::AlignLeft | Qt::AlignVCenter,
+                   QString::fromUtf8(subs[i].name));
         name.setPixelSize(11);
         name.setItalic(true);
         p.setFont(name);
         p.setPen(QColor(176, 96, 40));
-        p.drawText(QRect(left + 72, 50, 58, 16), Qt::AlignLeft | Qt::AlignVCenter, QString::fromLatin1(subs[i].latin));
+        p.drawText(QRect(left + 72, 50, 58, 16), Qt::AlignLeft | Qt::AlignVCenter,
+                   QString::fromLatin1(subs[i].latin));
     }
     return pic;
 }
@@ -157,12 +169,14 @@ Form13::Form13() : rt::Form(Border::None) {
         {11, 404, 60, 100, 18, "B88 W55 H89", 9.75, true, true, false, DarkGrey},
         {12, 222, 86, 120, 18, "趣味など：", 9.75, true, true, false, DarkGrey},
         {13, 230, 106, 280, 84,
-         "音楽鑑賞が主で、好きなのはジャズ、ラテン系の\nブラス楽器が”ビシッ！”と 効いたアップテンポな曲。\n 他にアクセサリ関係の収集。\n"
+         "音楽鑑賞が主で、好きなのはジャズ、ラテン系の\nブラス楽器が”ビシッ！”と 効いたアップテンポな曲。\n "
+         "他にアクセサリ関係の収集。\n"
          " 人見知りをしない性格で、あまり表情を表に出そうと\nしない",
          8.25, true, false, false, DarkGrey},
         {14, 222, 184, 140, 18, "作者から一言", 9, true, true, false, DarkGrey},
         {15, 230, 203, 280, 70,
-         "作業をしばし忘れて見つめてしまうような女性を\n意識してみました。\n PCで作業をする楽しみが少しでも増えたら幸い\nです。",
+         "作業をしばし忘れて見つめてしまうような女性を\n意識してみました。\n "
+         "PCで作業をする楽しみが少しでも増えたら幸い\nです。",
          9, true, false, false, DarkGrey},
         {7, 236, 282, 240, 18, "Ｓｕｂ　Ｃｈａｒｕｃｔｏｒｅ", 9.75, true, true, true, DarkGrey},
     };
@@ -190,8 +204,9 @@ Form13::Form13() : rt::Form(Border::None) {
     }
     // The heading carries its date at the right end.
     Label1(1)->setTextFormat(Qt::RichText);
-    Label1(1)->SetCaption(QStringLiteral("<table width=\"100%\" cellspacing=0 cellpadding=0><tr><td>Ｐｒｏｆｉｌｅ</td>"
-                                         "<td align=\"right\">Oct/1999</td></tr></table>"));
+    Label1(1)->SetCaption(
+        QStringLiteral("<table width=\"100%\" cellspacing=0 cellpadding=0><tr><td>Ｐｒｏｆｉｌｅ</td>"
+                       "<td align=\"right\">Oct/1999</td></tr></table>"));
     // The red name lies over its light shadow.
     Label1(2)->raise();
 
@@ -216,10 +231,18 @@ void Form13::mouseReleaseEvent(QMouseEvent* e) {
     if (rect().contains(e->position().toPoint())) Form_Click();
 }
 
-void Form13::Form_Click() { rt::unload<Form13>(rt::FormCode); }
-void Form13::Label1_Click(int) { Form_Click(); }
-void Form13::Picture1_Click() { Form_Click(); }
-void Form13::Picture2_Click() { Form_Click(); }
+void Form13::Form_Click() {
+    rt::unload<Form13>(rt::FormCode);
+}
+void Form13::Label1_Click(int) {
+    Form_Click();
+}
+void Form13::Picture1_Click() {
+    Form_Click();
+}
+void Form13::Picture2_Click() {
+    Form_Click();
+}
 
 void ShowProfileCard() {
     Form13& card = rt::form<Form13>();

@@ -6,12 +6,12 @@
 
 class Form13 : public rt::Form {
     Q_OBJECT
-public:
+  public:
     Form13();
     void Form_Load() override;
 
-    rt::PictureBox* Picture1; // pencil sketch: full figure and two head studies
-    rt::PictureBox* Picture2; // the two other characters with their names
+    rt::PictureBox* Picture1;           // pencil sketch: full figure and two head studies
+    rt::PictureBox* Picture2;           // the two other characters with their names
     rt::ControlArray<rt::Label> Label1; // indexed 0..15 as on the card; 0, 5 and 6 unused
 
     void Form_Click();
@@ -19,7 +19,7 @@ public:
     void Picture1_Click();
     void Picture2_Click();
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
 };

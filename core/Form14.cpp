@@ -4,7 +4,6 @@
 #include "core/Form15.h"
 #include "core/MessageTable.h"
 
-#include <QEvent>
 #include <QIcon>
 #include <QPixmap>
 
@@ -24,24 +23,15 @@ Form14::Form14() : rt::Form(Border::Fixed) {
     Timer1.onTimer = [this] { Timer1_Timer(); };
 }
 
-void Form14::Form_Activate() { setWindowState(windowState() | Qt::WindowMinimized); }
-
-void Form14::changeEvent(QEvent* e) {
-    rt::Form::changeEvent(e);
-    // A click on the taskbar button restores it; window managers pull a restored window
-    // back onto the screen, where this one has nothing to show, so it goes back at once.
-    if (e->type() == QEvent::WindowStateChange && isVisible() && !(windowState() & Qt::WindowMinimized))
-        QMetaObject::invokeMethod(this, [this] { setWindowState(windowState() | Qt::WindowMinimized); },
-                                  Qt::QueuedConnection);
-}
-
 void Form14::Timer1_Timer() {
     ++ScrollPosition;
     if (ScrollPosition > MarqueeText.size() - MarqueeWidth) ScrollPosition = 1;
     SetCaption(MarqueeText.mid(ScrollPosition - 1, MarqueeWidth));
 }
 
-void Form14::Form_QueryUnload(int&, int unloadMode) { CloseReason = unloadMode; }
+void Form14::Form_QueryUnload(int&, int unloadMode) {
+    CloseReason = unloadMode;
+}
 
 void Form14::Form_Unload(int&) {
     // The program's own close (the option cleared, the exit) is no request to end.

@@ -7,14 +7,12 @@
 
 class Form14 : public rt::Form {
     Q_OBJECT
-public:
+  public:
     static const QString MarqueeText;
     static constexpr int MarqueeWidth = 12;
 
     Form14();
     void Form_Load() override {}
-    // Shown, it stays minimised: only its taskbar button is to be seen.
-    void Form_Activate() override;
     void Form_QueryUnload(int& cancel, int unloadMode) override;
     void Form_Unload(int& cancel) override;
     void Timer1_Timer();
@@ -23,7 +21,4 @@ public:
     // The marquee's position, 1-based; 0 before the first tick.
     int ScrollPosition = 0;
     int CloseReason = rt::FormCode;
-
-protected:
-    void changeEvent(QEvent* e) override;
 };

@@ -126,4 +126,6 @@ void Form22::ShutDownWindows() {
     EndSystem();
 }
 
-void ShowShutDownConfirmation() { rt::form<Form22>(); }
+void ShowShutDownConfirmation() {
+    rt::form<Form22>();
+}

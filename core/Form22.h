@@ -11,7 +11,7 @@
 
 class Form22 : public rt::Form {
     Q_OBJECT
-public:
+  public:
     static constexpr int DesignWidth = 5100;
     Form22();
     void Form_Load() override;
@@ -35,7 +35,7 @@ public:
     // "０.５０" for 50: units, point, tenths, hundredths, the digits full-width.
     static QString CountdownText(int hundredths);
 
-private:
+  private:
     void ShutDownWindows();
     // Where the count started on the clock.
     QDateTime started_;

@@ -31,10 +31,10 @@ namespace {
 // With `fit`, a picture of another size (a panel skin's item button) is drawn to the
 // control's size instead of being cut off.
 template <class Base> class SeeThrough : public Base {
-public:
+  public:
     explicit SeeThrough(QWidget* parent, bool fit = false) : Base(parent), fit_(fit) {}
 
-protected:
+  protected:
     void paintEvent(QPaintEvent*) override {
         const QImage& pic = this->Picture();
         if (pic.isNull()) return;
@@ -51,13 +51,15 @@ protected:
         }
     }
 
-private:
+  private:
     bool fit_;
     QImage shown_;
     qint64 shownKey_ = 0;
 };
 
-QImage builtin(const char* name, QSize size) { return BuiltinPicture(QString::fromLatin1(name), size); }
+QImage builtin(const char* name, QSize size) {
+    return BuiltinPicture(QString::fromLatin1(name), size);
+}
 
 // The item button pictures of the active command panel, when the chosen layout has a
 // panel and its skin gave it pictures.
@@ -93,7 +95,8 @@ Form25::Form25() : rt::Form(Border::None) {
 
     Command1 = new SeeThrough<rt::PictureButton>(this);
     Command1->Move(-105, 0, 675, 555);
-    Command1->SetPictures(builtin("launcher_tab_open.png", {45, 37}), builtin("launcher_tab_open_b.png", {45, 37}));
+    Command1->SetPictures(builtin("launcher_tab_open.png", {45, 37}),
+                          builtin("launcher_tab_open_b.png", {45, 37}));
     Command1->SetToolTipText(QStringLiteral("ランチャを開く"));
     Command2 = new SeeThrough<rt::PictureButton>(this);
     Command2->Move(-105, 0, 675, 555);
@@ -120,7 +123,9 @@ Form25::Form25() : rt::Form(Border::None) {
         title->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
         title->setStyleSheet(QStringLiteral("color: #4a3022; background: transparent;"));
         title->Move(0, 120, 1300, 300);
-        button->MouseDown = [this, i](int b, int s, double x, double y) { Picture1_MouseDown(i, b, s, x, y); };
+        button->MouseDown = [this, i](int b, int s, double x, double y) {
+            Picture1_MouseDown(i, b, s, x, y);
+        };
         button->MouseUp = [this, i](int b, int s, double x, double y) { Picture1_MouseUp(i, b, s, x, y); };
         title->MouseDown = button->MouseDown;
         title->MouseUp = button->MouseUp;
@@ -131,8 +136,12 @@ Form25::Form25() : rt::Form(Border::None) {
     Command1->Action = [this] { Command1_Click(); };
     Command2->Action = [this] { Command2_Click(); };
     Timer1.onTimer = [this] { Timer1_Timer(); };
-    ysTransForm1->MouseDown = [this](int b, int s, double x, double y) { ysTransForm1_MouseDown(b, s, x, y); };
-    ysTransForm1->MouseMove = [this](int b, int s, double x, double y) { ysTransForm1_MouseMove(b, s, x, y); };
+    ysTransForm1->MouseDown = [this](int b, int s, double x, double y) {
+        ysTransForm1_MouseDown(b, s, x, y);
+    };
+    ysTransForm1->MouseMove = [this](int b, int s, double x, double y) {
+        ysTransForm1_MouseMove(b, s, x, y);
+    };
 }
 
 void Form25::Form_Load() {
@@ -156,7 +165,8 @@ void Form25::Form_Load() {
         Label1(i)->setFont(f);
     }
     ShowLauncherTitles();
-    for (int i = 0; i < 6; ++i) Picture1(i)->SetPicture(Picture2(0)->Picture());
+    for (int i = 0; i < 6; ++i)
+        Picture1(i)->SetPicture(Picture2(0)->Picture());
     // 5. Always against the right edge; the top where the user left it, when asked.
     const QRect screen = plat::services().screen->screenTwips();
     SetTop(rt::form<Form6>().Check1->Value() != 0 ? m.LauncherBarHome.Top : screen.height() - 2000);
@@ -168,14 +178,16 @@ void Form25::Form_Load() {
 }
 
 void Form25::ShowLauncherTitles() {
-    for (int i = 0; i < 6; ++i) Label1(i)->SetCaption(Module().LauncherItems[size_t(i)]);
+    for (int i = 0; i < 6; ++i)
+        Label1(i)->SetCaption(Module().LauncherItems[size_t(i)]);
 }
 
 void Form25::SetButtonImages(const QImage& normal, const QImage& pressed) {
     Picture2(0)->SetPicture(normal);
     Picture2(1)->SetPicture(pressed);
     ShowLauncherTitles();
-    for (int i = 0; i < 6; ++i) Picture1(i)->SetPicture(normal);
+    for (int i = 0; i < 6; ++i)
+        Picture1(i)->SetPicture(normal);
 }
 
 void Form25::Command1_Click() {
@@ -235,7 +247,9 @@ void Form25::Picture1_MouseUp(int i, int, int, double, double) {
     }
 }
 
-void Form25::ysTransForm1_MouseDown(int, int, double, double y) { dragStartY_ = y; }
+void Form25::ysTransForm1_MouseDown(int, int, double, double y) {
+    dragStartY_ = y;
+}
 
 void Form25::ysTransForm1_MouseMove(int button, int, double, double y) {
     if (button == 1) SetTop(Top() + (y - dragStartY_));

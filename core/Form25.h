@@ -11,7 +11,7 @@
 
 class Form25 : public rt::Form {
     Q_OBJECT
-public:
+  public:
     static constexpr int BarWidth = 8790;
     static constexpr int BarHeight = 540;
     // How far the bar moves in one slide tick, and how much of it stays on the screen closed.
@@ -21,8 +21,8 @@ public:
     Form25();
     void Form_Load() override;
 
-    rt::PictureButton* Command1; // the open tab
-    rt::PictureButton* Command2; // the close tab; shown means open or opening
+    rt::PictureButton* Command1;               // the open tab
+    rt::PictureButton* Command2;               // the close tab; shown means open or opening
     rt::ControlArray<rt::PictureBox> Picture1; // the six buttons
     rt::ControlArray<rt::Label> Label1;        // their titles
     rt::ControlArray<rt::PictureBox> Picture2; // (0) normal and (1) pressed button image
@@ -43,7 +43,7 @@ public:
     // The captions from LauncherItems' titles, as the load step and the editor set them.
     void ShowLauncherTitles();
 
-private:
+  private:
     // The caption a button had when it was pressed; -1 while no button is held.
     int pressedIndex_ = -1;
     QString pressedCaption_;

@@ -27,3 +27,4 @@
 #include "schedule/Form4.h"
 #include "address/add_setup.h"
 #include "tools/web_form.h"
+#include "tools/runtya.h"

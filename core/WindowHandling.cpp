@@ -29,33 +29,6 @@ void letPendingEventsRun() {
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
-// The divisor by which the panel of a layout reaches out to her left; 0 for no panel.
-double panelDivisor() {
-    const QString layout = MenuLayout();
-    if (layout == QLatin1String("0") || layout == QLatin1String("1")) return 3.1;
-    if (layout == QLatin1String("2")) return 1.5;
-    return 0;
-}
-
-// Opens the active panel at her left, moving her (not her home) so that the panel stays
-// on the screen; the home keeper brings her back once the panel is hidden.
-void ShowPanelBesideHer(Form1& f1) {
-    rt::Form* panel = ActiveCommandPanel();
-    const double k = panelDivisor();
-    if (!panel || k == 0) return;
-    const double w = panel->Width(), screenWidth = screenRect().width();
-    const double homeLeft = Module().HomeLeft;
-    if (homeLeft - w / k + w > screenWidth)
-        f1.SetLeft(screenWidth - w + w / k);
-    else if (homeLeft - w / k < 0)
-        f1.SetLeft(w / k);
-    else
-        f1.SetLeft(homeLeft);
-    panel->Move(f1.Left() - w / k, f1.Top() + 100);
-    panel->raise();
-    panel->Show();
-}
-
 // Whether a window's centre lies inside the work area (a centre on a bound is inside).
 bool centreInside(const rt::Form& f, double workWidth, double workHeight) {
     const double cx = double(f.Left()) + f.Width() / 2.0, cy = double(f.Top()) + f.Height() / 2.0;
@@ -136,7 +109,7 @@ void Form1::ysTransForm1_MouseUp(int button, int, double x, double y) {
         rt::form<Form15>().SetWidth(0);
         EnterMiniMode();
     } else if (DragMoved == 0) {
-        ShowPanelBesideHer(*this);
+        ShowCommandPanel();
     }
     DragMoved = 0;
 }

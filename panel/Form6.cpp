@@ -243,9 +243,6 @@ int CharacterNumber() { return rt::form<Form6>().Text2->Text().toInt(); }
 
 // ---- The dialog's buttons
 
-QImage LayoutPreview(int layout) {
-    return QImage(QStringLiteral(":/builtin/layout%1.png").arg(layout)).convertToFormat(QImage::Format_RGB32);
-}
 
 void Form6::SaveSettings() {
     for (rt::CommandButton* b : {Command9, Command8, Command4, Command7, Command6, Command5, Command13, Command14})
@@ -253,7 +250,7 @@ void Form6::SaveSettings() {
     Text9->SetText(Text8->Text());
     ShowSkinPreview();
     Text5->SetText(Text3->Text());
-    Picture2->SetPicture(LayoutPreview(Text3->Text().toInt()));
+    Picture2->SetPicture(LayoutPreviewPicture(Text3->Text().toInt()));
     Command11->SetVisible(true);
     if (!Command10->Visible()) {
         Text6->SetText(Text2->Text());
@@ -341,14 +338,14 @@ void Form6::Command7_Click() {
     int n = Text5->Text().toInt() - 1;
     if (n < 0) n = 2;
     Text5->SetText(QString::number(n));
-    Picture2->SetPicture(LayoutPreview(n));
+    Picture2->SetPicture(LayoutPreviewPicture(n));
 }
 
 void Form6::Command5_Click() {
     int n = Text5->Text().toInt() + 1;
     if (n >= 3) n = 0;
     Text5->SetText(QString::number(n));
-    Picture2->SetPicture(LayoutPreview(n));
+    Picture2->SetPicture(LayoutPreviewPicture(n));
 }
 
 void Form6::Command13_Click() {

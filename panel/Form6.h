@@ -84,8 +84,6 @@ QString UiFontName();
 QString MenuLayout();
 int CharacterNumber();
 
-// The three layout pictures of the menu chooser.
-QImage LayoutPreview(int layout);
 
 // Hooks into windows that other parts of the system own; each does nothing when its
 // window is not built.

@@ -1,9 +1,34 @@
-// The options dialog's reach into windows that are built elsewhere: the skin preview,
-// the profile card, the launcher editor and bar, the panels' captions.
+// The options dialog's reach into windows that are built elsewhere: the launcher editor
+// and bar, the panels' captions.
 
 #include "core/Forms.h"
+#include "core/Module1.h"
 #include "panel/Form6.h"
 
-void OpenLauncherEditor() {}
-void ReskinLauncherBar() {}
-void ApplyUiFontToPanelsAndBar(const QString&) {}
+void OpenLauncherEditor() {
+    rt::form<runtya>();
+    // The bar slides out when it is in, as its own open tab makes it do.
+    if (rt::isLoaded<Form25>()) {
+        Form25& bar = rt::form<Form25>();
+        if (!bar.Command2->Visible()) {
+            bar.Timer1.SetEnabled(true);
+            bar.Command2->SetVisible(true);
+        }
+    }
+}
+
+void ReskinLauncherBar() {
+    Form6& f6 = rt::form<Form6>();
+    const QString entry = MenuSkinEntry(f6.Text9->Text().toInt());
+    if (entry.isEmpty()) return;
+    const MenuSkinPictures skin = LoadMenuSkin(AppFolder() + QStringLiteral("/dat/cmd"), entry);
+    rt::form<Form25>().SetButtonImages(skin.item[0], skin.item[1]);
+}
+
+void ApplyUiFontToPanelsAndBar(const QString& fontName) {
+    if (CommandPanel* panel = ActiveCommandPanel())
+        for (rt::Label* l : panel->Label1) rt::setFontName(l, fontName);
+    for (rt::Label* l : rt::form<Form10_a>().Label1) rt::setFontName(l, fontName);
+    if (rt::isLoaded<Form25>())
+        for (rt::Label* l : rt::form<Form25>().Label1) rt::setFontName(l, fontName);
+}

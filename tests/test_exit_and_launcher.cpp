@@ -13,9 +13,13 @@
 
 namespace {
 
-Form1& f1() { return rt::form<Form1>(); }
+Form1& f1() {
+    return rt::form<Form1>();
+}
 
-QByteArray cp932(const QString& s) { return rt::encodeCp932(QString(s).replace("\n", "\r\n")); }
+QByteArray cp932(const QString& s) {
+    return rt::encodeCp932(QString(s).replace("\n", "\r\n"));
+}
 
 QStringList lines(const QByteArray& bytes) {
     return rt::decodeCp932(bytes).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
@@ -35,7 +39,7 @@ QByteArray settingsBefore;
 QString settingsPath;
 
 template <int N> class Probe : public rt::Form {
-public:
+  public:
     Probe() : rt::Form(Border::Fixed) { setObjectName(QStringLiteral("Probe%1").arg(N)); }
     void Form_QueryUnload(int& cancel, int) override {
         QFile f(settingsPath);
@@ -81,21 +85,23 @@ class TestExitAndLauncher : public QObject {
     }
     Form25& barLoaded() {
         if (!rt::isLoaded<Form25>()) {
-            const bool loaded = fx->env.scheduler().advanceUntil([] { return rt::isLoaded<Form25>(); }, 60000);
+            const bool loaded =
+                fx->env.scheduler().advanceUntil([] { return rt::isLoaded<Form25>(); }, 60000);
             if (!loaded) qFatal("the launcher bar never loaded");
         }
         return rt::form<Form25>();
     }
     int screenWidth() const { return fx->env.fakes.screen->screen.width(); }
 
-private slots:
+  private slots:
     void initTestCase() {
         // The offscreen platform cannot shape or raise windows and says so at every turn.
         static QtMessageHandler previous = nullptr;
-        previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext& context, const QString& text) {
-            if (text.startsWith(QLatin1String("This plugin does not support"))) return;
-            if (previous) previous(type, context, text);
-        });
+        previous = qInstallMessageHandler(
+            [](QtMsgType type, const QMessageLogContext& context, const QString& text) {
+                if (text.startsWith(QLatin1String("This plugin does not support"))) return;
+                if (previous) previous(type, context, text);
+            });
     }
     void init() { fx = std::make_unique<AssistantFixture>(); }
     void cleanup() { fx.reset(); }
@@ -129,8 +135,8 @@ private slots:
         QCOMPARE(s.form1Top, 2250.0);
         QVERIFY(s.option(7));
         QCOMPARE(f1().Text6->Text(), QString("0"));
-        for (rt::Timer* t : {&f1().Timer1, &f1().Timer2, &f1().Timer3, &f1().Timer4, &f1().Timer5, &f1().Timer6,
-                             &f1().Timer7})
+        for (rt::Timer* t : {&f1().Timer1, &f1().Timer2, &f1().Timer3, &f1().Timer4, &f1().Timer5,
+                             &f1().Timer6, &f1().Timer7})
             QVERIFY(!t->running());
         QVERIFY(!f1().Visible());
         QVERIFY(rt::isLoaded<Form1>());
@@ -216,7 +222,8 @@ private slots:
         QuitAssistant(0);
         QVERIFY(rt::isLoaded<Form22>());
         fx->env.advance(6000); // past the start-up timer's five seconds
-        for (rt::Timer* t : {&f1().Timer1, &f1().Timer2, &f1().Timer3, &f1().Timer4, &f1().Timer5, &f1().Timer6})
+        for (rt::Timer* t :
+             {&f1().Timer1, &f1().Timer2, &f1().Timer3, &f1().Timer4, &f1().Timer5, &f1().Timer6})
             QCOMPARE(t->Interval(), 0);
         f1().Timer7_Timer(); // even a tick that was already due starts nothing
         QCOMPARE(f1().Timer1.Interval(), 0);
@@ -363,7 +370,8 @@ private slots:
     // ---- the launcher bar
 
     void barLoadsWithItsMessageAndShowsTheTitles() {
-        fx->writeFile("ランチャ.ini", cp932("メモ帳,mousepad\nブラウザ,x-www-browser\n-,\n端末,x-terminal-emulator\n"));
+        fx->writeFile("ランチャ.ini",
+                      cp932("メモ帳,mousepad\nブラウザ,x-www-browser\n-,\n端末,x-terminal-emulator\n"));
         fx->writeSettings({});
         fx->start();
         QVERIFY(!f1().ysTransForm1->Enabled());
@@ -371,7 +379,8 @@ private slots:
         QVERIFY(f1().ysTransForm1->Enabled());
         QVERIFY(bar.Visible());
         const QStringList titles{"メモ帳", "ブラウザ", "-", "端末", "", ""};
-        for (int i = 0; i < 6; ++i) QCOMPARE(bar.Label1(i)->Caption(), titles[i]);
+        for (int i = 0; i < 6; ++i)
+            QCOMPARE(bar.Label1(i)->Caption(), titles[i]);
         QCOMPARE(bar.Label1(0)->font().family(), UiFontName());
         QCOMPARE(bar.Label1(0)->font().pointSizeF(), 8.0);
         QCOMPARE(bar.Picture1(0)->Picture(), bar.Picture2(0)->Picture());
@@ -401,7 +410,8 @@ private slots:
         QCOMPARE(bar.Label1(0)->Caption(), QString("go"));
         QCOMPARE(bar.Picture1(0)->Picture(), bar.Picture2(1)->Picture());
         QVERIFY(fx->env.fakes.launcher->started.isEmpty());
-        QTest::mouseRelease(w, Qt::MouseButton(button), {}, releaseOutside ? QPoint(-400, 300) : QPoint(5, 5));
+        QTest::mouseRelease(w, Qt::MouseButton(button), {},
+                            releaseOutside ? QPoint(-400, 300) : QPoint(5, 5));
         QCOMPARE(bar.Label1(0)->Caption(), QString("メモ帳"));
         QCOMPARE(bar.Picture1(0)->Picture(), bar.Picture2(0)->Picture());
         QCOMPARE(fx->env.fakes.launcher->started.size(), 1);
@@ -415,10 +425,15 @@ private slots:
         QTest::addColumn<QString>("failure");
         QTest::addColumn<QString>("captionAfter");
         QTest::addColumn<bool>("announced");
-        QTest::newRow("empty slot") << "-,\n" << "" << "×" << false;
-        QTest::newRow("cannot start") << "壊れた,nosuch-program -x\n" << "program not found: nosuch-program" << "壊れた"
-                                      << false;
-        QTest::newRow("no title") << ",mousepad\n" << "" << "" << true;
+        QTest::newRow("empty slot") << "-,\n"
+                                    << ""
+                                    << "×" << false;
+        QTest::newRow("cannot start") << "壊れた,nosuch-program -x\n"
+                                      << "program not found: nosuch-program"
+                                      << "壊れた" << false;
+        QTest::newRow("no title") << ",mousepad\n"
+                                  << ""
+                                  << "" << true;
     }
     void slotsWithoutAProgramOrThatFail() {
         QFETCH(QString, launcherFile);
@@ -518,8 +533,8 @@ private slots:
         QVERIFY(card.Visible());
         const QRect screen = fx->env.fakes.screen->screen;
         QVERIFY(qAbs(card.Left() + card.Width() / 2 - screen.width() / 2) <= 15);
-        QWidget* w = where == "heading" ? card.Label1(1)
-                     : where == "name"  ? card.Label1(2)
+        QWidget* w = where == "heading"  ? card.Label1(1)
+                     : where == "name"   ? card.Label1(2)
                      : where == "sketch" ? card.Picture1
                      : where == "others" ? static_cast<QWidget*>(card.Picture2)
                                          : static_cast<QWidget*>(&card);

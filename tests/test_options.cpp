@@ -166,7 +166,28 @@ private slots:
         QVERIFY(!f6().Command4->isEnabled());
     }
 
+    void menuChooserRebuildsPanelAndBar() {
+        Form25& bar = rt::form<Form25>();
+        const QImage before = bar.Picture2(0)->Picture();
+        f6().Command11_Click();
+        f6().Command5_Click(); // layout 1
+        f6().Command14_Click(); // the second skin
+        QCOMPARE(f6().Text5->Text(), QString("1"));
+        QCOMPARE(f6().Text9->Text(), QString("1"));
+        f6().Command6_Click();
+        QCOMPARE(f6().Text3->Text(), QString("1"));
+        QCOMPARE(f6().Text8->Text(), QString("1"));
+        QVERIFY(rt::isLoaded<Form10_0>());
+        QVERIFY(!rt::isLoaded<Form10>());
+        // The bar wears the new skin's item picture.
+        QVERIFY(!bar.Picture2(0)->Picture().isNull());
+        QVERIFY(bar.Picture2(0)->Picture() != before);
+        QVERIFY(f6().Command11->Visible());
+        QVERIFY(!f6().Command6->isEnabled());
+    }
+
     void fontChooser() {
+        rt::form<Form25>();
         fx->env.fakes.fonts->list = {"IPAGothic", "IPAPGothic", "IPAGothic"};
         f6().Command15_Click();
         f6().Command15_Click(); // refilled, not doubled
@@ -176,6 +197,8 @@ private slots:
         QCOMPARE(f6().Text11->Text(), QString("IPAPGothic"));
         QCOMPARE(f6().Label6->Caption(), QString("IPAPGothic"));
         QCOMPARE(rt::form<Form15>().Label1->font().family(), QString("IPAPGothic"));
+        QCOMPARE(ActiveCommandPanel()->Label1(0)->font().family(), QString("IPAPGothic"));
+        QCOMPARE(rt::form<Form25>().Label1(5)->font().family(), QString("IPAPGothic"));
         QVERIFY(!f6().List1->Visible());
     }
 
