@@ -92,7 +92,10 @@ void RestoreSettings(const SettingsFile& s) {
 
     // R10 the menu layout.
     const int layout = s.layoutNumber();
-    if (layout >= 0) f6.Text3->SetText(QString::number(layout));
+    if (layout >= 0) {
+        f6.Text3->SetText(QString::number(layout));
+        f6.Picture2->SetPicture(KeyColourSeeThrough(f6.Image2(layout)->Picture()));
+    }
     f6.Text5->SetText(f6.Text3->Text());
 
     // R11 the menu skin: the saved one, or any of them at random.
@@ -105,6 +108,9 @@ void RestoreSettings(const SettingsFile& s) {
     }
     f6.Text9->SetText(skin);
     f6.Text8->SetText(skin);
+
+    // R12 the skin preview.
+    ShowSkinPreview();
 
     // R13 op14..op19; the meters and the quick memo queue their messages here.
     for (int k = 14; k <= 19; ++k)
@@ -154,7 +160,7 @@ void RunStartupLoadStep(Form1& f) {
     const int character = CharacterNumber();
     f.PaintCharacter(character);
     rt::form<Form10_a>().ysTransForm1->TransForm(true);
-    rt::form<Form6>().Picture1->SetPicture(CharacterPreview(character));
+    rt::form<Form6>().Picture1->SetPicture(KeyColourSeeThrough(CharacterPreview(character)));
     SelectCharacterMessageMap(character);
     rt::unload<Data_Form_main>();
 

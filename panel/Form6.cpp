@@ -8,6 +8,8 @@
 #include "platform/services.h"
 #include "runtime/text/apppath.h"
 
+#include <QPlainTextEdit>
+
 namespace {
 
 struct OptionBox {
@@ -35,7 +37,7 @@ rt::TextBox* hiddenField(QWidget* parent, const QString& design) {
 
 } // namespace
 
-Form6::Form6() : rt::Form(Border::Tool) {
+Form6::Form6() : rt::Form(Border::Dialog) {
     setObjectName(QStringLiteral("Form6"));
     SetCaption(QStringLiteral("おぷしょん"));
     Move(0, 0, 5730, 5535);
@@ -56,6 +58,8 @@ Form6::Form6() : rt::Form(Border::Tool) {
     Text1 = new rt::TextBox(this, true);
     Text1->Move(120, 120, 2652, 1995);
     Text1->SetLocked(true);
+    Text1->textEdit()->setFont(QFont(QStringLiteral("ＭＳ Ｐゴシック"), 7.5));
+    Text1->textEdit()->setStyleSheet(QStringLiteral("color: #606060; background: #f4f4f4;"));
     Text2 = hiddenField(this, QStringLiteral("0"));
     Text3 = hiddenField(this, QStringLiteral("0"));
     Text4 = hiddenField(this, QStringLiteral("7"));
@@ -170,8 +174,11 @@ Form6::Form6() : rt::Form(Border::Tool) {
 }
 
 void Form6::Form_Load() {
+    // A fixed dialog: the window manager offers no resizing.
+    setFixedSize(size());
     Text1->SetText(QStringLiteral("Merrowin\r\nあなたのデスクトップの秘書です。\r\nスケジュール、メモ、アドレス帳、"
                                   "ランチャなど、毎日のお手伝いをします。"));
+    Text1->textEdit()->moveCursor(QTextCursor::Start);
     File1->SetPattern(QStringLiteral("cmd_aa*.dat"));
     File1->SetPath(AppFolder() + QStringLiteral("/dat/cmd"));
     ShowUiFontName();
@@ -250,11 +257,11 @@ void Form6::SaveSettings() {
     Text9->SetText(Text8->Text());
     ShowSkinPreview();
     Text5->SetText(Text3->Text());
-    Picture2->SetPicture(LayoutPreviewPicture(Text3->Text().toInt()));
+    Picture2->SetPicture(KeyColourSeeThrough(LayoutPreviewPicture(Text3->Text().toInt())));
     Command11->SetVisible(true);
     if (!Command10->Visible()) {
         Text6->SetText(Text2->Text());
-        Picture1->SetPicture(CharacterPreview(Text2->Text().toInt()));
+        Picture1->SetPicture(KeyColourSeeThrough(CharacterPreview(Text2->Text().toInt())));
         Command10->SetVisible(true);
     }
     rt::unload<Data_Form_main>();
@@ -306,14 +313,14 @@ void Form6::Command9_Click() {
     int n = Text6->Text().toInt() - 1;
     if (n < 0) n = Text7->Text().toInt() - 1;
     Text6->SetText(QString::number(n));
-    Picture1->SetPicture(CharacterPreview(n));
+    Picture1->SetPicture(KeyColourSeeThrough(CharacterPreview(n)));
 }
 
 void Form6::Command4_Click() {
     int n = Text6->Text().toInt() + 1;
     if (n >= Text7->Text().toInt()) n = 0;
     Text6->SetText(QString::number(n));
-    Picture1->SetPicture(CharacterPreview(n));
+    Picture1->SetPicture(KeyColourSeeThrough(CharacterPreview(n)));
 }
 
 void Form6::Command8_Click() {
@@ -338,14 +345,14 @@ void Form6::Command7_Click() {
     int n = Text5->Text().toInt() - 1;
     if (n < 0) n = 2;
     Text5->SetText(QString::number(n));
-    Picture2->SetPicture(LayoutPreviewPicture(n));
+    Picture2->SetPicture(KeyColourSeeThrough(LayoutPreviewPicture(n)));
 }
 
 void Form6::Command5_Click() {
     int n = Text5->Text().toInt() + 1;
     if (n >= 3) n = 0;
     Text5->SetText(QString::number(n));
-    Picture2->SetPicture(LayoutPreviewPicture(n));
+    Picture2->SetPicture(KeyColourSeeThrough(LayoutPreviewPicture(n)));
 }
 
 void Form6::Command13_Click() {

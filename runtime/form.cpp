@@ -33,6 +33,9 @@ Form::Form(Border border) : QWidget(nullptr) {
         break;
     case Border::Sizable: break;
     case Border::Tool: f |= Qt::Tool; break;
+    case Border::Dialog:
+        f |= Qt::Tool | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+        break;
     }
     setWindowFlags(f);
     setAttribute(Qt::WA_DeleteOnClose, false);

@@ -21,8 +21,8 @@ class Form : public QWidget {
 public:
     // Framed windows get a title bar; borderless ones (the assistant, balloons, panels)
     // are shaped by their pictures and have no taskbar button; tool windows have a
-    // small frame and no taskbar button.
-    enum class Border { None, Fixed, Sizable, Tool };
+    // small frame and no taskbar button; a dialog has a title and no buttons at all.
+    enum class Border { None, Fixed, Sizable, Tool, Dialog };
     explicit Form(Border border = Border::Fixed);
     ~Form() override;
 
