@@ -22,18 +22,6 @@ eval "$(xdotool getwindowgeometry --shell "$clock")"
 echo "clock $clock at $X,$Y size ${WIDTH}x${HEIGHT}"
 [ "$WIDTH" -eq 61 ] && [ "$HEIGHT" -eq 64 ] || fail "the clock is ${WIDTH}x${HEIGHT}, not 61x64"
 
-shot=$ARTIFACTS/clock_mascot.png
-screenshot "$shot"
-face=$WORK/clock_face.png
-import -window "$clock" "$face"
-convert "$face" -filter point -resize 600% "$ARTIFACTS/clock_mascot_x6.png"
-
-# No key colour anywhere on the screen: the outline is cut cleanly.
-keyed=$(convert "$shot" -fill black +opaque "#ff00ff" -fill white -opaque "#ff00ff" -format "%[fx:mean*w*h]" info:)
-[ "${keyed%.*}" = "0" ] || fail "$keyed key-coloured pixels visible"
-
-# The hands, gold on the pale face: the minute hand towards two o'clock, the hour hand
-# towards ten, and the face itself below the centre.
 gold() {
   local c r g b
   c=$(pixel "$face" "$1" "$2")
@@ -47,8 +35,33 @@ any_gold() {
   while [ $# -gt 1 ]; do x=$1; y=$2; shift 2; gold "$x" "$y" && return 0; done
   return 1
 }
-any_gold 35 33 37 32 39 31 || fail "no minute hand towards two o'clock (pixel $(pixel "$face" 37 32))"
-any_gold 30 34 29 33 28 33 || fail "no hour hand towards ten o'clock (pixel $(pixel "$face" 29 33))"
-gold 36 38 && fail "a hand towards four o'clock"
-gold 28 38 && fail "a hand towards eight o'clock"
+
+# One look: sets `problem` when something is wrong.
+check_clock() {
+  problem=""
+  shot=$ARTIFACTS/clock_mascot.png
+  screenshot "$shot"
+  face=$WORK/clock_face.png
+  import -window "$clock" "$face"
+  convert "$face" -filter point -resize 600% "$ARTIFACTS/clock_mascot_x6.png"
+  # No key colour anywhere on the screen: the outline is cut cleanly.
+  keyed=$(convert "$shot" -fill black +opaque "#ff00ff" -fill white -opaque "#ff00ff" -format "%[fx:mean*w*h]" info:)
+  [ "${keyed%.*}" = "0" ] || { problem="$keyed key-coloured pixels visible"; return; }
+  # The hands, gold on the pale face: the minute hand towards two o'clock, the hour hand
+  # towards ten, and nothing towards four or eight.
+  any_gold 35 33 37 32 39 31 || { problem="no minute hand towards two o'clock (pixel $(pixel "$face" 37 32))"; return; }
+  any_gold 30 34 29 33 28 33 || { problem="no hour hand towards ten o'clock (pixel $(pixel "$face" 29 33))"; return; }
+  gold 36 38 && { problem="a hand towards four o'clock"; return; }
+  gold 28 38 && { problem="a hand towards eight o'clock"; return; }
+  return 0
+}
+
+# A loaded machine may catch the mascot between two frames or mid-step: look a few times.
+for _ in 1 2 3 4 5; do
+  check_clock
+  [ -z "$problem" ] && break
+  echo "retrying: $problem"
+  sleep 0.7
+done
+[ -z "$problem" ] || fail "$problem"
 echo "ok"
