@@ -1,6 +1,7 @@
 // Qt set-up, the real platform services, then the assistant's own start.
 
 #include "app/fonts.h"
+#include "app/session.h"
 #include "core/Module1.h"
 #include "core/Startup.h"
 #include "platform/services.h"
@@ -27,6 +28,7 @@ int main(int argc, char** argv) {
     auto services = plat::makeRealServices();
     plat::installServices(services.get());
 
+    watchSessionEnd();
     Main(QCoreApplication::applicationDirPath());
     const int rc = StartupFailed() ? 1 : QApplication::exec();
     rt::FormRegistry::destroyAll();

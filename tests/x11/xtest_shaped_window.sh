@@ -25,6 +25,8 @@ c=$(pixel "$shot" $cx $cy)
 # No key colour anywhere on the screen: the outline is cut cleanly.
 keyed=$(convert "$shot" -fill black +opaque "#ff00ff" -fill white -opaque "#ff00ff" -format "%[fx:mean*w*h]" info:)
 [ "${keyed%.*}" = "0" ] || fail "$keyed key-coloured pixels visible"
+# Always on top (the first-start setting) is the window manager's "above" state.
+xprop -id "$id" _NET_WM_STATE | grep -q _NET_WM_STATE_ABOVE || fail "not kept above: $(xprop -id "$id" _NET_WM_STATE)"
 # The window manager's close (Alt+F4 in openbox) is the user's close request.
 xdotool windowactivate --sync "$id" key --clearmodifiers alt+F4
 for _ in $(seq 50); do kill -0 "$PROGRAM_PID" 2>/dev/null || break; sleep 0.1; done

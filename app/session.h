@@ -1,0 +1,7 @@
+#pragma once
+
+// The end of the user's session reaches the assistant as a close request with the
+// session-ending reason, so that she writes her settings and log line before she goes:
+// the session manager's request, and SIGTERM and SIGHUP (a logout that ends the
+// session's processes).
+void watchSessionEnd();
