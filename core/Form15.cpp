@@ -1,5 +1,6 @@
 #include "core/Form15.h"
 
+#include "panel/CommandPanel.h"
 #include "panel/Form6.h"
 #include "platform/services.h"
 
@@ -32,10 +33,32 @@ Form15::Form15() : rt::Form(Border::None) {
     Label1->Move(60, 60, 4755, 615);
     Label1->setFont(QFont(QStringLiteral("ＤＦＰPOP体"), 12));
     Label1->setStyleSheet(QStringLiteral("color: #4a3a34; background: transparent;"));
+    TailLeft = new rt::PictureBox(this);
+    TailLeft->SetPicture(KeyColourSeeThrough(BuiltinPicture(QStringLiteral("balloon_tail_left.png"), QSize(24, 24))));
+    TailRight = new rt::PictureBox(this);
+    TailRight->SetPicture(KeyColourSeeThrough(BuiltinPicture(QStringLiteral("balloon_tail_right.png"), QSize(24, 24))));
+    TailLeft->SetVisible(false);
+    TailRight->SetVisible(false);
 }
 
 void Form15::Form_Load() {
     rt::setFontName(Label1, UiFontName());
+    PointTail(false);
+}
+
+void Form15::PointTail(bool towardsLeft) {
+    const int side = towardsLeft ? -1 : 1;
+    if (side == tailSide_) return;
+    tailSide_ = side;
+    // The body keeps its place and the tail sits on the side towards her, over the body's
+    // edge so that the outline runs on into the tail.
+    const int bodyLeft = towardsLeft ? 450 : 180;
+    Picture1->Move(bodyLeft, 180, 4860, 675);
+    TailLeft->Move(bodyLeft - 315, 405, 360, 360);
+    TailRight->Move(bodyLeft + 4860 - 45, 405, 360, 360);
+    TailLeft->SetVisible(towardsLeft);
+    TailRight->SetVisible(!towardsLeft);
+    (towardsLeft ? TailLeft : TailRight)->raise();
     ysTransForm1->TransForm(true);
 }
 

@@ -16,6 +16,12 @@ public:
     rt::PictureBox* Picture1;
     rt::Label* Label1;
     plat::TransFormControl* ysTransForm1;
+    // The balloon's tail, pointing at her from whichever side she stands.
+    rt::PictureBox *TailLeft, *TailRight;
+    void PointTail(bool towardsLeft);
+
+private:
+    int tailSide_ = 0; // -1 left, 1 right, 0 not yet placed
 };
 
 // The mini balloon beside the mini window. Open at 2955 twips, closed at 0.

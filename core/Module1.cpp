@@ -79,10 +79,12 @@ void PlaceSpeechBalloon() {
     const double L = f1.Left(), T = f1.Top(), W = f1.Width();
     const double S = plat::services().screen->screenTwips().width();
     b.SetTop(T);
-    if (L + W / 2 <= S / 3)
+    const bool toHerRight = L + W / 2 <= S / 3;
+    if (toHerRight)
         b.SetLeft(L + W - W / 3);
     else
         b.SetLeft(L + W / 3 - b.Width());
+    b.PointTail(toHerRight);
 }
 
 namespace {

@@ -169,6 +169,22 @@ private slots:
         QCOMPARE(b.Left(), int(std::lround(toHerRight ? left + W - W / 3 : left + W / 3 - Form15::OpenWidth)));
     }
 
+    void balloonIsCutToItsBodyAndTail() {
+        Form15& b = rt::form<Form15>();
+        rt::form<Form1>().Move(9000, 2000); // to her left: the tail on the right
+        PlaceSpeechBalloon();
+        const QRegion r = fx->env.fakes.shaper->shape(&b);
+        QVERIFY(r.contains(QPoint(100, 30)));  // the body
+        QVERIFY(!r.contains(QPoint(0, 0)));    // the corner outside
+        QVERIFY(r.contains(QPoint(343, 40)));  // the tail, right of the body
+        QVERIFY(!r.contains(QPoint(5, 40)));
+        rt::form<Form1>().Move(300, 2000); // to her right: the tail turns
+        PlaceSpeechBalloon();
+        const QRegion turned = fx->env.fakes.shaper->shape(&b);
+        QVERIFY(turned.contains(QPoint(20, 40)));
+        QVERIFY(!turned.contains(QPoint(362, 40)));
+    }
+
     void logLinesAreWrittenInCodePage932() {
         fx->env.fakes.clock->set(QDateTime(QDate(2001, 3, 15), QTime(9, 5, 12)));
         QVERIFY(OpenActivityLog());
