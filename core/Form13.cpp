@@ -111,7 +111,7 @@ QImage ProfileSubCharactersPicture() {
         p.setBrush(QColor(255, 246, 249));
         p.drawRoundedRect(QRectF(frame).adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
         const QImage face =
-            WithoutKeyColour(BuiltinPicture(QString::fromLatin1(subs[i].picture), QSize(120, 160)));
+            KeyColourSeeThrough(BuiltinPicture(QString::fromLatin1(subs[i].picture), QSize(120, 160)));
         p.drawImage(QRect(left + 6, 5, 58, 78), face);
         QFont name(QStringLiteral("ＭＳ Ｐゴシック"));
         name.setPixelSize(13);

@@ -20,7 +20,7 @@ Form22::Form22() : rt::Form(Border::Tool) {
 
     Image1 = new rt::Image(this);
     Image1->Move(180, 150, 480, 480);
-    Image1->SetPicture(WithoutKeyColour(BuiltinPicture(QStringLiteral("shutdown_icon.png"), QSize(32, 32))));
+    Image1->SetPicture(KeyColourSeeThrough(BuiltinPicture(QStringLiteral("shutdown_icon.png"), QSize(32, 32))));
 
     Label1 = new rt::Label(this, QStringLiteral("Ｗｉｎｄｏｗｓをシャットダウンしますか？。"));
     Label1->setFont(QFont(QStringLiteral("ＭＳ Ｐゴシック"), 9));

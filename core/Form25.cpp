@@ -10,18 +10,6 @@
 
 #include <QPainter>
 
-QImage WithoutKeyColour(const QImage& picture) {
-    if (picture.isNull()) return picture;
-    const QRgb key = picture.pixel(0, 0) | 0xff000000;
-    if ((key & 0xffffff) != 0xff00ff) return picture;
-    QImage out = picture.convertToFormat(QImage::Format_ARGB32);
-    for (int y = 0; y < out.height(); ++y) {
-        auto* line = reinterpret_cast<QRgb*>(out.scanLine(y));
-        for (int x = 0; x < out.width(); ++x)
-            if ((line[x] | 0xff000000) == key) line[x] = 0;
-    }
-    return out;
-}
 
 namespace {
 
@@ -39,7 +27,7 @@ template <class Base> class SeeThrough : public Base {
         const QImage& pic = this->Picture();
         if (pic.isNull()) return;
         if (pic.cacheKey() != shownKey_) {
-            shown_ = WithoutKeyColour(pic);
+            shown_ = KeyColourSeeThrough(pic);
             shownKey_ = pic.cacheKey();
         }
         QPainter p(this);

@@ -50,9 +50,6 @@ class Form25 : public rt::Form {
     double dragStartY_ = 0;
 };
 
-// The picture with its key-colour pixels made transparent, for pictures shown over
-// something else than the desktop.
-QImage WithoutKeyColour(const QImage& picture);
 // The bar's own button picture, normal or pressed (used while no panel skin lends its own).
 QImage LauncherButtonPicture(bool pressed);
 // Starts entry i's target from the installation folder; false with the reason when it

@@ -160,9 +160,6 @@ QImage PanelDecorationPicture(int number);
 constexpr int PanelDecorationPictures = 7;
 // A caption colour that reads on a face: dark on light faces, light on dark ones.
 QColor CaptionColourFor(const QImage& face, const QRect& captionArea);
-// The picture with its key-colour pixels fully transparent but still of the key colour:
-// overlapping buttons never paint their cut-away corners over each other, and the window
-// shape still finds the outline by the key.
-QImage KeyColourSeeThrough(const QImage& picture);
+// KeyColourSeeThrough lives with the shape control (platform/transform.h).
 // A picture file read by its content, whatever its name says; null when unreadable.
 QImage ReadPictureFile(const QString& path);

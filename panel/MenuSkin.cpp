@@ -29,18 +29,6 @@ QImage skinPicture(const QString& name, const QImage& fallback) {
 
 } // namespace
 
-QImage KeyColourSeeThrough(const QImage& picture) {
-    if (picture.isNull()) return picture;
-    const QRgb key = picture.pixel(0, 0) | 0xff000000;
-    if ((key & 0xffffff) != 0xff00ff) return picture;
-    QImage out = picture.convertToFormat(QImage::Format_ARGB32);
-    for (int y = 0; y < out.height(); ++y) {
-        auto* line = reinterpret_cast<QRgb*>(out.scanLine(y));
-        for (int x = 0; x < out.width(); ++x)
-            if ((line[x] | 0xff000000) == key) line[x] = key & 0xffffff;
-    }
-    return out;
-}
 
 QImage ReadPictureFile(const QString& path) {
     QImageReader reader(path);

@@ -49,3 +49,8 @@ private:
 };
 
 } // namespace plat
+
+// The picture with its key-colour pixels fully transparent but still of the key colour:
+// pictures that overlap never paint their cut-away corners over each other, and a window
+// shape still finds the outline by the key.
+QImage KeyColourSeeThrough(const QImage& picture);

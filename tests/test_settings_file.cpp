@@ -5,20 +5,12 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include "support/files.h"
+
 #include <QtTest>
 
 namespace {
 
-QByteArray readBytes(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeBytes(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    QCOMPARE(f.write(bytes), bytes.size());
-}
 
 QByteArray sj(const QString& s) {
     bool ok = true;
