@@ -100,6 +100,26 @@ private slots:
         QVERIFY(rt::isLoaded<Form10_8>());
     }
 
+    void randomSkinCanBeAnySkin_data() {
+        QTest::addColumn<double>("random");
+        QTest::addColumn<QString>("skin");
+        QTest::newRow("first") << 0.0 << "0";
+        QTest::newRow("last") << 0.999 << "2"; // three shipped skins
+    }
+    void randomSkinCanBeAnySkin() {
+        QFETCH(double, random);
+        QFETCH(QString, skin);
+        fx->writeSettings([](SettingsFile& s) {
+            s.setOption(17, true);
+            s.setLayout(0, "1");
+        });
+        fx->env.fakes.random->setDefault(random);
+        fx->start();
+        QCOMPARE(rt::form<Form6>().File1->ListCount(), 3);
+        QCOMPARE(rt::form<Form6>().Text8->Text(), skin);
+        QCOMPARE(rt::form<Form6>().Text9->Text(), skin);
+    }
+
     void positionsCentredOrRestored() {
         fx->writeSettings([](SettingsFile& s) {
             s.form1Left = 1500;
