@@ -15,6 +15,31 @@ sleep 1
 openbox >/dev/null 2>&1 &
 sleep 0.5
 
+# first_frame <window name> <command...>: ms from the start of the process to its window
+# being visible (the process is ended afterwards).
+first_frame() {
+  local title=$1 t0 pid w=""
+  shift
+  t0=$(date +%s%N)
+  "$@" >/dev/null 2>&1 &
+  pid=$!
+  until [ -n "$w" ]; do
+    w=$(xdotool search --onlyvisible --name "^$title\$" 2>/dev/null | head -n 1 || true)
+    [ -n "$w" ] || sleep 0.005
+  done
+  echo $((($(date +%s%N) - t0) / 1000000))
+  kill "$pid"
+  wait "$pid" 2>/dev/null || true
+  sleep 0.3
+}
+
+# The median of five starts: the first start of a program is slower (cold caches).
+median_start() {
+  local runs=()
+  for _ in 1 2 3 4 5; do runs+=("$(first_frame "$@")"); done
+  printf '%s\n' "${runs[@]}" | sort -n | sed -n 3p
+}
+
 # measure <name> <window name> <command...>: prints start ms, peak KB, idle CPU %.
 measure() {
   local name=$1 title=$2
@@ -39,7 +64,8 @@ measure() {
   wait "$pid" 2>/dev/null || true
   local hz
   hz=$(getconf CLK_TCK)
-  printf '%-10s start %6d ms   peak %6d KB   idle CPU %5.2f %%\n' "$name" $(((t1 - t0) / 1000000)) \
+  printf '%-10s start %6d ms (median of 5: %4d ms)   peak %6d KB   idle CPU %5.2f %%\n' "$name" \
+    $(((t1 - t0) / 1000000)) "$(median_start "$title" "$@")" \
     "$(tail -n 1 "$work/$name.rss")" "$(echo "scale=4; ($b - $a) * 100 / $hz / $idle" | bc)"
 }
 
