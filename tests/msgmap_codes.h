@@ -6,13 +6,13 @@
 // piece 0 and so use one piece; the "なんでもない" item joins pieces 0 and 1 with nothing between).
 // A shipped message map must fill at least these pieces of each row.
 
-struct MessageCodeSpec {
+struct MessageCodeEntry {
     const char* code;
     int pieces;
     const char* producer;
 };
 
-inline constexpr MessageCodeSpec kMessageCodes[] = {
+inline constexpr MessageCodeEntry kMessageCodes[] = {
     // telephone line settings window
     {"0101", 2, "line settings closed: port number between pieces"},
     // internet window

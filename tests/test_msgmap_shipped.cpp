@@ -127,8 +127,8 @@ const Record* findRow(const MessageMap& map, int group, int row) {
     return &map.groups.at(group).at(row);
 }
 
-int spec(const QString& code) {
-    for (const MessageCodeSpec& s : kMessageCodes)
+int expectedPieces(const QString& code) {
+    for (const MessageCodeEntry& s : kMessageCodes)
         if (code == QLatin1String(s.code)) return s.pieces;
     return 0;
 }
@@ -249,7 +249,7 @@ class TestMsgMapShipped : public QObject {
                 QCOMPARE(rec.marker, QLatin1Char('-') + code);
                 QVERIFY2(!rec.columns.at(0).isEmpty(), qPrintable(code));
                 // Even rows no producer names are complete messages, so nothing can hang the balloon.
-                if (spec(code) == 0) QVERIFY2(rec.columns.at(0).endsWith(u'|'), qPrintable(code));
+                if (expectedPieces(code) == 0) QVERIFY2(rec.columns.at(0).endsWith(u'|'), qPrintable(code));
             }
         }
     }
@@ -259,7 +259,7 @@ class TestMsgMapShipped : public QObject {
         QTest::addColumn<QString>("code");
         QTest::addColumn<int>("pieces");
         for (const QString& f : kMapFiles)
-            for (const MessageCodeSpec& s : kMessageCodes)
+            for (const MessageCodeEntry& s : kMessageCodes)
                 QTest::addRow("%s %s %s", qPrintable(f), s.code, s.producer)
                     << f << QString::fromLatin1(s.code) << s.pieces;
     }
