@@ -76,6 +76,9 @@ bool StartLauncherTarget(int index, QString* error) {
 Form25::Form25() : rt::Form(Border::None) {
     setObjectName(QStringLiteral("Form25"));
     SetCaption(QStringLiteral("Merrowin ランチャ"));
+    // The bar slides almost wholly off the screen's edge, which a window manager would
+    // not allow a window it manages (openbox keeps a tenth of it on the screen).
+    setWindowFlag(Qt::X11BypassWindowManagerHint);
     Move(0, 0, BarWidth, BarHeight);
 
     ysTransForm1 = new plat::TransFormControl(this);

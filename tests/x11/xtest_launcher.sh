@@ -27,10 +27,9 @@ for _ in $(seq 200); do
 done
 [ -n "$bar" ] || fail "the launcher bar never appeared"
 
-# It slides out until only its tab shows at the right edge of the 1024-pixel screen
-# (openbox keeps a tenth of any window on the screen, so a little more may show there).
+# It slides out until only its tab (33 pixels) shows at the right edge of the 1024-pixel screen.
 geometry() { eval "$(xdotool getwindowgeometry --shell "$bar")"; }
-closed_min=$((1024 - 586 / 10 - 2))
+closed_min=$((1024 - 34))
 for _ in $(seq 50); do
   geometry
   [ "$X" -ge "$closed_min" ] && break
