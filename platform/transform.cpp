@@ -47,6 +47,10 @@ void TransFormControl::TransForm(bool keepControls) {
         }
     }
     if (!visible_ && !keepControls) region = QRegion();
+    // Animated windows re-shape on every frame; the same outline again costs nothing.
+    if (shaped_ && region == lastRegion_) return;
+    shaped_ = true;
+    lastRegion_ = region;
     services().shaper->setShape(window_, region);
 }
 

@@ -46,6 +46,8 @@ private:
     QImage picture_;
     bool enabled_ = true;
     bool visible_ = true;
+    bool shaped_ = false;
+    QRegion lastRegion_;
 };
 
 } // namespace plat
