@@ -44,15 +44,16 @@ start_program() {
   PROGRAM_PID=$!
 }
 
-# Waits for a visible window whose name matches $1 and prints its id.
+# Waits (up to $2 tenths of a second, default 100) for a visible window whose name
+# matches $1 and prints its id; fails quietly (status 1) when none comes.
 wait_window() {
-  local id=""
-  for _ in $(seq 100); do
+  local id="" tries=${2:-100}
+  for _ in $(seq "$tries"); do
     id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1 || true)
     [ -n "$id" ] && break
     sleep 0.1
   done
-  [ -n "$id" ] || { echo "no window named $1"; cat "$WORK/program.log"; return 1; }
+  [ -n "$id" ] || { echo "no window named $1" >&2; return 1; }
   echo "$id"
 }
 

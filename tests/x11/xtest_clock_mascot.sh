@@ -9,14 +9,9 @@ cp -r "$INSTALL_SRC" "$APPDIR"
 # real monotonic clock. Started at 10:10:25, so that the second hand stays clear of the others.
 FAKETIME_DONT_FAKE_MONOTONIC=1 faketime -f "@2026-12-13 10:10:25" "$APPDIR/merrowin" >"$WORK/program.log" 2>&1 &
 PROGRAM_PID=$!
-id=$(wait_window Merrowin)
+id=$(wait_window Merrowin) || fail "her window never appeared"
 # The heartbeat starts five seconds after the start; the mascot comes with it.
-for _ in $(seq 150); do
-  clock=$(xdotool search --onlyvisible --name '^watch$' 2>/dev/null | head -n 1 || true)
-  [ -n "$clock" ] && break
-  sleep 0.1
-done
-[ -n "$clock" ] || fail "no clock mascot window"
+clock=$(wait_window '^watch$' 150) || fail "no clock mascot window"
 sleep 1.5
 eval "$(xdotool getwindowgeometry --shell "$clock")"
 echo "clock $clock at $X,$Y size ${WIDTH}x${HEIGHT}"

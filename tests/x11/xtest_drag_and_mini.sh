@@ -56,13 +56,7 @@ x1=$px; y1=$py
 
 # A right click on her: she goes, the mini window comes where it last stood (the middle).
 xdotool mousemove $((x1 + w0 / 2)) $((y1 + h0 / 2)) click 3
-mini=""
-for _ in $(seq 30); do
-  mini=$(xdotool search --onlyvisible --name 'Mini' 2>/dev/null | head -n 1 || true)
-  [ -n "$mini" ] && break
-  sleep 0.1
-done
-[ -n "$mini" ] || fail "no mini window after a right click"
+mini=$(wait_window 'Mini' 30) || fail "no mini window after a right click"
 sleep 0.5
 eval "$(xdotool getwindowgeometry --shell "$mini")"
 echo "mini window $mini at $X,$Y size ${WIDTH}x${HEIGHT}"

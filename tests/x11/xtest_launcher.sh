@@ -19,13 +19,7 @@ printf 'テスト,%s\r\n-,\r\nブラウザ,x-www-browser\r\n' "$TARGET_DIR/start
 PROGRAM_PID=$!
 
 # The bar loads with her third message, some six to nine seconds after the start.
-bar=""
-for _ in $(seq 200); do
-  bar=$(xdotool search --onlyvisible --name "ランチャ" 2>/dev/null | head -n 1 || true)
-  [ -n "$bar" ] && break
-  sleep 0.1
-done
-[ -n "$bar" ] || fail "the launcher bar never appeared"
+bar=$(wait_window "ランチャ" 200) || fail "the launcher bar never appeared"
 
 # It slides out until only its tab (33 pixels) shows at the right edge of the 1024-pixel screen.
 geometry() { eval "$(xdotool getwindowgeometry --shell "$bar")"; }

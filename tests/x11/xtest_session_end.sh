@@ -4,7 +4,7 @@
 source "$(dirname "$0")/lib.sh" "$1"
 start_x
 start_program
-wait_window Merrowin >/dev/null
+wait_window Merrowin >/dev/null || fail "her window never appeared"
 sleep 1
 before=$(stat -c %Y "$APPDIR/sys.ini")
 sleep 1.1

@@ -4,7 +4,7 @@
 source "$(dirname "$0")/lib.sh" "$1"
 start_x
 start_program
-id=$(wait_window Merrowin)
+id=$(wait_window Merrowin) || fail "her window never appeared"
 sleep 1
 eval "$(xdotool getwindowgeometry --shell "$id")"
 shot=$ARTIFACTS/shaped_window.png

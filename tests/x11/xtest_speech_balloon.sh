@@ -4,7 +4,7 @@
 source "$(dirname "$0")/lib.sh" "$1"
 start_x
 start_program
-id=$(wait_window Merrowin)
+id=$(wait_window Merrowin) || fail "her window never appeared"
 # The heartbeat starts five seconds after the load step; then the greeting is typed.
 balloon=""
 for _ in $(seq 150); do

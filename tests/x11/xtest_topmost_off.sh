@@ -8,7 +8,7 @@ sed -i 's/^op8=1\r$/op8=0\r/' "$APPDIR/sys.ini"
 grep -q $'^op8=0\r$' "$APPDIR/sys.ini" || fail "could not switch the option off"
 "$APPDIR/merrowin" >"$WORK/program.log" 2>&1 &
 PROGRAM_PID=$!
-id=$(wait_window Merrowin)
+id=$(wait_window Merrowin) || fail "her window never appeared"
 sleep 0.5
 state=$(xprop -id "$id" _NET_WM_STATE)
 echo "$state"
