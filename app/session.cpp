@@ -1,6 +1,6 @@
 #include "app/session.h"
 
-#include "core/Form1.h"
+#include "core/AssistantWindow.h"
 #include "runtime/form.h"
 
 #include <QGuiApplication>

@@ -1,6 +1,6 @@
 #include "core/ActivityLog.h"
 
-#include "core/Form1.h"
+#include "core/AssistantWindow.h"
 #include "core/Module1.h"
 #include "platform/services.h"
 #include "runtime/text/linefile.h"

@@ -1,6 +1,6 @@
 #include "core/MessageTable.h"
 
-#include "core/Form1.h"
+#include "core/AssistantWindow.h"
 #include "runtime/form.h"
 #include "runtime/text/linefile.h"
 #include "runtime/text/numtext.h"

@@ -3,7 +3,7 @@
 
 #include "core/Forms.h"
 #include "core/Module1.h"
-#include "panel/Form6.h"
+#include "panel/OptionsDialog.h"
 
 void OpenLauncherEditor() {
     rt::form<runtya>();

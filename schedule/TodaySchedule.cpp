@@ -5,7 +5,7 @@
 #include "runtime/text/apppath.h"
 #include "runtime/text/cp932.h"
 #include "runtime/text/numtext.h"
-#include "schedule/Form9.h"
+#include "schedule/TodayScheduleWindow.h"
 
 #include <QFile>
 

@@ -1,4 +1,4 @@
-#include "core/Form23.h"
+#include "core/ClockMascot.h"
 
 #include "platform/services.h"
 #include "runtime/text/numtext.h"

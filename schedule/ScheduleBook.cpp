@@ -1,4 +1,4 @@
-#include "schedule/sr001.h"
+#include "schedule/ScheduleBook.h"
 
 #include "schedule/TodaySchedule.h"
 

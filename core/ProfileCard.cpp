@@ -1,8 +1,8 @@
-#include "core/Form13.h"
+#include "core/ProfileCard.h"
 
-#include "core/Form15.h"
-#include "core/Form25.h"
-#include "panel/Form6.h"
+#include "core/SpeechBalloon.h"
+#include "core/LauncherBar.h"
+#include "panel/OptionsDialog.h"
 #include "platform/services.h"
 #include "runtime/twips.h"
 

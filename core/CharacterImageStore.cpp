@@ -1,8 +1,8 @@
-#include "core/Data_Form_main.h"
+#include "core/CharacterImageStore.h"
 
 #include "core/MessageTable.h"
 #include "core/Module1.h"
-#include "panel/Form6.h"
+#include "panel/OptionsDialog.h"
 
 #include <QFileInfo>
 #include <QImageReader>

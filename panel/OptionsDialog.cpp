@@ -1,4 +1,4 @@
-#include "panel/Form6.h"
+#include "panel/OptionsDialog.h"
 
 #include "core/Forms.h"
 #include "core/MessageTable.h"

@@ -1,7 +1,7 @@
-#include "core/Form22.h"
+#include "core/ShutdownConfirm.h"
 
-#include "core/Form15.h"
-#include "core/Form25.h"
+#include "core/SpeechBalloon.h"
+#include "core/LauncherBar.h"
 #include "core/Module1.h"
 #include "platform/services.h"
 #include "runtime/twips.h"

@@ -1,7 +1,7 @@
-#include "panel/Form11.h"
+#include "panel/LogViewer.h"
 
 #include "core/ActivityLog.h"
-#include "core/Form1.h"
+#include "core/AssistantWindow.h"
 #include "core/Module1.h"
 #include "runtime/text/cp932.h"
 #include "runtime/text/linefile.h"

@@ -1,11 +1,11 @@
-#include "core/Form25.h"
+#include "core/LauncherBar.h"
 
-#include "core/Form1.h"
-#include "core/Form15.h"
+#include "core/AssistantWindow.h"
+#include "core/SpeechBalloon.h"
 #include "core/MessageTable.h"
 #include "core/Module1.h"
 #include "panel/CommandPanel.h"
-#include "panel/Form6.h"
+#include "panel/OptionsDialog.h"
 #include "platform/services.h"
 
 #include <QPainter>

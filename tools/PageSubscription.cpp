@@ -1,4 +1,4 @@
-#include "tools/Form17.h"
+#include "tools/PageSubscription.h"
 
 #include "runtime/text/apppath.h"
 #include "runtime/text/linefile.h"

@@ -1,7 +1,7 @@
-#include "core/Form14.h"
+#include "core/TaskbarTitle.h"
 
-#include "core/Form1.h"
-#include "core/Form15.h"
+#include "core/AssistantWindow.h"
+#include "core/SpeechBalloon.h"
 #include "core/MessageTable.h"
 
 #include <QIcon>

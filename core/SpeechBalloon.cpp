@@ -1,7 +1,7 @@
-#include "core/Form15.h"
+#include "core/SpeechBalloon.h"
 
 #include "panel/CommandPanel.h"
-#include "panel/Form6.h"
+#include "panel/OptionsDialog.h"
 #include "platform/services.h"
 
 #include <QFile>

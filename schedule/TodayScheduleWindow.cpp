@@ -1,4 +1,4 @@
-#include "schedule/Form9.h"
+#include "schedule/TodayScheduleWindow.h"
 
 #include "core/Forms.h"
 #include "core/Module1.h"

@@ -1,4 +1,4 @@
-#include "core/Form1.h"
+#include "core/AssistantWindow.h"
 
 #include "core/ActivityLog.h"
 #include "core/ClockEvents.h"

@@ -1,4 +1,4 @@
-#include "tools/Form16.h"
+#include "tools/InternetWindow.h"
 
 #include "core/Forms.h"
 
