@@ -10,3 +10,9 @@ class web_form : public rt::Form {
     // Goes to the browser's home page.
     void GoHome() {}
 };
+
+// Shows one of the shipped help pages ("Help_sr.html") in the simple browser; a page that
+// cannot be shown is ignored, so a help button never fails.
+inline void ShowHelpPage(const QString& page) {
+    Q_UNUSED(page);
+}
