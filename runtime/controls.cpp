@@ -110,21 +110,42 @@ TextBox::TextBox(QWidget* parent, bool multiLine) : QWidget(parent), TwipsGeomet
 
 QString TextBox::Text() const { return text_; }
 
+QString TextBox::held() const {
+    return line_ ? line_->text() : multi_->toPlainText().replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+}
+
 void TextBox::SetText(const QString& t) {
-    if (t == text_) return;
-    text_ = t;
+    // What code reads back is what the box holds: a text cut by the maximum length, or line
+    // ends the box turned into CR LF, is read back as the box shows it.
+    QString wanted = t;
+    if (maxLength_ > 0 && wanted.size() > maxLength_) wanted.truncate(maxLength_);
     setting_ = true;
     if (line_)
-        line_->setText(t);
+        line_->setText(wanted);
     else
-        multi_->setPlainText(QString(t).replace(QLatin1String("\r\n"), QLatin1String("\n")));
+        multi_->setPlainText(QString(wanted).replace(QLatin1String("\r\n"), QLatin1String("\n")));
     setting_ = false;
+    const QString now = held();
+    if (now == text_) return;
+    text_ = now;
     if (Change) Change();
 }
 
 void TextBox::userEdited() {
     if (setting_) return;
-    QString t = line_ ? line_->text() : multi_->toPlainText().replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+    QString t = held();
+    if (multi_ && maxLength_ > 0 && t.size() > maxLength_) {
+        // A multi-line box has no limit of its own: typing or pasting past the maximum is
+        // undone back to the last text that fitted, as a single-line box refuses it.
+        setting_ = true;
+        const int cursor = multi_->textCursor().position();
+        multi_->setPlainText(QString(text_).replace(QLatin1String("\r\n"), QLatin1String("\n")));
+        auto c = multi_->textCursor();
+        c.setPosition(std::min(cursor, int(multi_->toPlainText().size())));
+        multi_->setTextCursor(c);
+        setting_ = false;
+        t = held();
+    }
     if (t == text_) return;
     text_ = t;
     if (Change) Change();
@@ -137,7 +158,10 @@ void TextBox::SetLocked(bool on) {
 }
 
 void TextBox::SetMaxLength(int n) {
+    maxLength_ = n > 0 ? n : 0;
     if (line_) line_->setMaxLength(n > 0 ? n : 32767);
+    // A shorter limit cuts what the box already holds.
+    if (maxLength_ > 0 && text_.size() > maxLength_) SetText(text_.left(maxLength_));
 }
 
 void TextBox::SetSelStart(int pos) {
@@ -164,8 +188,36 @@ Label::Label(QWidget* parent, const QString& caption) : QLabel(caption, parent),
 void Label::SetCaption(const QString& c) {
     if (c == caption_) return;
     caption_ = c;
-    setText(c);
+    showCaption();
     if (Change) Change();
+}
+
+void Label::SetElided(bool on) {
+    elided_ = on;
+    if (on) setWordWrap(false);
+    showCaption();
+}
+
+void Label::showCaption() {
+    // An elided caption keeps its whole text for code and the tooltip; the label shows what
+    // fits in its width.
+    if (!elided_) {
+        setText(caption_);
+        return;
+    }
+    const QString fits = fontMetrics().elidedText(caption_, Qt::ElideRight, qMax(0, contentsRect().width()));
+    setText(fits);
+    setToolTip(fits == caption_ ? QString() : caption_);
+}
+
+void Label::resizeEvent(QResizeEvent* e) {
+    QLabel::resizeEvent(e);
+    if (elided_) showCaption();
+}
+
+void Label::changeEvent(QEvent* e) {
+    QLabel::changeEvent(e);
+    if (elided_ && e->type() == QEvent::FontChange) showCaption();
 }
 
 void Label::mousePressEvent(QMouseEvent* e) { callMouse(MouseDown, e); }
@@ -208,8 +260,12 @@ void ListBox::AddItem(const QString& text, int index) {
 
 void ListBox::RemoveItem(int index) {
     if (index < 0 || index >= count()) return;
+    // Removing the selected row leaves no row selected (the list would otherwise move the
+    // selection to the next row, and a later Text would name an item nobody picked).
+    const bool wasSelected = index == currentRow();
     setting_ = true;
     delete takeItem(index);
+    if (wasSelected) setCurrentRow(-1);
     setting_ = false;
 }
 

@@ -97,7 +97,9 @@ public:
     void SetText(const QString& t);
     bool Locked() const { return locked_; }
     void SetLocked(bool on);
+    // 0: no limit. Multi-line boxes keep the limit too (line ends count two, as in the files).
     void SetMaxLength(int n);
+    int MaxLength() const { return maxLength_; }
     void SetSelStart(int pos);
     void SetFocus();
     QLineEdit* lineEdit() const { return line_; }
@@ -106,9 +108,11 @@ public:
 
 private:
     void userEdited();
+    QString held() const; // the box's own text, line ends as CR LF
     QLineEdit* line_ = nullptr;
     QPlainTextEdit* multi_ = nullptr;
     QString text_;
+    int maxLength_ = 0;
     bool locked_ = false;
     bool setting_ = false;
 };
@@ -118,6 +122,8 @@ public:
     explicit Label(QWidget* parent, const QString& caption = QString());
     QString Caption() const { return caption_; }
     void SetCaption(const QString& c);
+    // One line, cut with "…" where it would run past the label's width.
+    void SetElided(bool on);
     Handler Change;
     Handler Click;
     MouseHandler MouseDown, MouseUp;
@@ -125,9 +131,13 @@ public:
 protected:
     void mousePressEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    void changeEvent(QEvent* e) override;
 
 private:
+    void showCaption();
     QString caption_;
+    bool elided_ = false;
 };
 
 // List box; a sorted list keeps its items in case-insensitive text order.

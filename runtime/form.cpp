@@ -1,5 +1,6 @@
 #include "runtime/form.h"
 
+#include "runtime/timer.h"
 #include "runtime/twips.h"
 
 #include <QCloseEvent>
@@ -14,6 +15,7 @@ namespace {
 struct Slot {
     std::type_index type;
     Form* form;
+    std::size_t size; // of the whole window object, so that its member timers can be found
 };
 
 // Load order matters for the end of the program and for tests that look at it.
@@ -138,7 +140,7 @@ Form* FormRegistry::find(std::type_index t) {
     return nullptr;
 }
 
-void FormRegistry::add(std::type_index t, Form* f) { liveForms().push_back({t, f}); }
+void FormRegistry::add(std::type_index t, Form* f, std::size_t size) { liveForms().push_back({t, f, size}); }
 
 void FormRegistry::runLoad(Form* f) {
     f->loading_ = true;
@@ -160,6 +162,7 @@ bool FormRegistry::unload(Form* f, int reason) {
     auto& s = liveForms();
     for (auto it = s.begin(); it != s.end(); ++it) {
         if (it->form == f) {
+            retireTimersWithin(f, it->size);
             s.erase(it);
             break;
         }

@@ -79,7 +79,8 @@ private:
 class FormRegistry {
 public:
     static Form* find(std::type_index t);
-    static void add(std::type_index t, Form* f);
+    // size: of the whole window object (sizeof its class), which holds its member timers.
+    static void add(std::type_index t, Form* f, std::size_t size = sizeof(Form));
     // Unloads f with the reason; returns false when the window refused.
     static bool unload(Form* f, int reason);
     static bool isLoaded(std::type_index t) { return find(t) != nullptr; }
@@ -94,7 +95,7 @@ public:
 template <class T> T& form() {
     if (Form* f = FormRegistry::find(typeid(T))) return static_cast<T&>(*f);
     T* f = new T();
-    FormRegistry::add(typeid(T), f);
+    FormRegistry::add(typeid(T), f, sizeof(T));
     FormRegistry::runLoad(f);
     return *f;
 }

@@ -3,6 +3,8 @@
 #include <QElapsedTimer>
 #include <QTimer>
 
+#include <set>
+
 namespace rt {
 
 class RealScheduler : public Scheduler {
@@ -81,12 +83,36 @@ bool VirtualScheduler::advanceUntil(const std::function<bool()>& done, qint64 li
     return done();
 }
 
+namespace {
+
+std::set<Timer*>& liveTimers() {
+    static std::set<Timer*> s;
+    return s;
+}
+
+} // namespace
+
 Timer::Timer(int designIntervalMs, bool designEnabled) : interval_(designIntervalMs), enabled_(designEnabled) {
+    liveTimers().insert(this);
     rearm();
 }
 
 Timer::~Timer() {
+    liveTimers().erase(this);
     if (armedOn_) armedOn_->disarm(this);
+}
+
+void retireTimersWithin(const void* begin, std::size_t size) {
+    const auto* b = static_cast<const char*>(begin);
+    for (Timer* t : liveTimers()) {
+        const auto* p = reinterpret_cast<const char*>(t);
+        if (p >= b && p < b + size) t->retire();
+    }
+}
+
+void Timer::retire() {
+    retired_ = true;
+    rearm();
 }
 
 void Timer::SetInterval(int ms) {
@@ -105,14 +131,14 @@ void Timer::rearm() {
         armedOn_->disarm(this);
         armedOn_ = nullptr;
     }
-    if (running()) {
+    if (running() && !retired_) {
         armedOn_ = &scheduler();
         armedOn_->arm(this, effectivePeriod(interval_));
     }
 }
 
 void Timer::fire() {
-    if (running() && onTimer) onTimer();
+    if (running() && !retired_ && onTimer) onTimer();
 }
 
 } // namespace rt

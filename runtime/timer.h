@@ -5,6 +5,7 @@
 
 #include <QObject>
 #include <QString>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -54,6 +55,9 @@ private:
     quint64 seq_ = 0;
 };
 
+// Retires every timer that lives inside [begin, begin + size): the member timers of a window.
+void retireTimersWithin(const void* begin, std::size_t size);
+
 // A window timer: Interval in ms (0 = stopped), Enabled; the handler runs on each tick.
 class Timer {
 public:
@@ -72,6 +76,10 @@ public:
     std::function<void()> onTimer;
     void fire(); // called by the scheduler
 
+    // Stops the timer for good: its window was unloaded, and a tick in the moment before the
+    // window is deleted must neither run its handler nor bring the window back.
+    void retire();
+
     // The period actually used: intervals under 10 ms run at 10 ms.
     static int effectivePeriod(int ms) { return ms < 10 ? 10 : ms; }
 
@@ -79,6 +87,7 @@ private:
     void rearm();
     int interval_;
     bool enabled_;
+    bool retired_ = false;
     Scheduler* armedOn_ = nullptr; // the scheduler holding this timer, if armed
     friend class RealScheduler;
     std::unique_ptr<QTimer> qt_;

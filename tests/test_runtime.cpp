@@ -8,6 +8,7 @@
 #include "support/fakes.h"
 
 #include <QFile>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QtTest>
 
@@ -43,6 +44,14 @@ public:
     int refuseQuery = 0;
     int refuseUnload = 0;
     int counter = 0; // form-level state, back at design value after a reload
+};
+
+// A window whose timer touches its own default instance on every tick, as many windows do.
+class TickingForm : public rt::Form {
+public:
+    TickingForm() { Timer1.onTimer = [] { ++ticks; rt::form<TickingForm>(); }; }
+    rt::Timer Timer1{100};
+    static inline int ticks = 0;
 };
 
 class OtherForm : public rt::Form {
@@ -187,6 +196,66 @@ private slots:
         plain.SetListIndex(2);
         QCOMPARE(clicks, 1);
         QCOMPARE(plain.Text(), QString("c"));
+    }
+
+    void removingTheSelectedRowLeavesNoneSelected() {
+        rt::ListBox list(nullptr);
+        for (const char* s : {"a", "b", "c"}) list.AddItem(s);
+        int clicks = 0;
+        list.Click = [&] { ++clicks; };
+        list.SetListIndex(1);
+        list.RemoveItem(1);
+        QCOMPARE(list.ListIndex(), -1);
+        QCOMPARE(list.Text(), QString());
+        list.SetListIndex(1); // "c" now
+        list.RemoveItem(0);   // another row: the selection stays on its item
+        QCOMPARE(list.Text(), QString("c"));
+        QCOMPARE(clicks, 2);
+    }
+
+    void maxLengthHoldsForBothKindsOfBox_data() {
+        QTest::addColumn<bool>("multiLine");
+        QTest::newRow("single line") << false;
+        QTest::newRow("multi-line") << true;
+    }
+    void maxLengthHoldsForBothKindsOfBox() {
+        QFETCH(bool, multiLine);
+        rt::TextBox box(nullptr, multiLine);
+        box.SetMaxLength(5);
+        QCOMPARE(box.MaxLength(), 5);
+        box.SetText("123456789");
+        QCOMPARE(box.Text(), QString("12345"));
+        box.SetText("ab");
+        box.SetSelStart(2);
+        QTest::keyClicks(multiLine ? static_cast<QWidget*>(box.textEdit()) : static_cast<QWidget*>(box.lineEdit()),
+                         "cdefgh");
+        // What code reads back is what the box shows.
+        QCOMPARE(box.Text(), QString("abcde"));
+        const QString shown = multiLine ? box.textEdit()->toPlainText() : box.lineEdit()->text();
+        QCOMPARE(shown, box.Text());
+    }
+
+    void multiLineBoxReadsBackItsOwnLineEnds() {
+        rt::TextBox box(nullptr, true);
+        box.SetText("a\nb");
+        QCOMPARE(box.Text(), QString("a\r\nb"));
+    }
+
+    void timersStopWhenTheirWindowIsUnloaded() {
+        TickingForm::ticks = 0;
+        rt::form<TickingForm>();
+        env->advance(250);
+        QCOMPARE(TickingForm::ticks, 2);
+        QVERIFY(rt::unload<TickingForm>());
+        // Before the event loop deletes the window its timer must neither tick nor load
+        // the window again.
+        env->advance(1000);
+        QCOMPARE(TickingForm::ticks, 2);
+        QVERIFY(!rt::isLoaded<TickingForm>());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        rt::form<TickingForm>();
+        env->advance(100);
+        QCOMPARE(TickingForm::ticks, 3); // a new load has its own running timer
     }
 
     void optionButtonsAreExclusive() {
