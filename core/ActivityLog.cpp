@@ -3,6 +3,7 @@
 #include "core/AssistantWindow.h"
 #include "core/Module1.h"
 #include "platform/services.h"
+#include "runtime/text/cp932.h"
 #include "runtime/text/linefile.h"
 
 #include <QFile>
@@ -46,8 +47,10 @@ void ResetActivityLog() {
 
 void WriteActivityLog(const QString& line) {
     if (!streamOpen || rt::form<Form1>().Text6->Text() != QLatin1String("1")) return;
+    // The log is our own record: a character the code page cannot hold (an emoji in a pasted
+    // title) is written as "・" rather than costing every later line.
     rt::LineWriter w;
-    w.print(line);
+    w.print(rt::replaceUnencodable(line));
     QString error;
     if (!w.append(logPath(), &error)) giveUp(error);
 }

@@ -1,6 +1,7 @@
 #include "core/SettingsFile.h"
 
 #include "runtime/text/apppath.h"
+#include "runtime/text/cp932.h"
 #include "runtime/text/linefile.h"
 #include "runtime/text/numtext.h"
 
@@ -33,6 +34,12 @@ bool isNumberText(const QString& s) {
     return number.match(s).hasMatch();
 }
 
+// Positions end up as whole pixels: "1E400" reads as infinity and "9E20" overflows any integer,
+// so a value outside the integer range is a damaged line like any other.
+bool inIntRange(double v) {
+    return std::isfinite(v) && std::fabs(v) <= 2147483647.0;
+}
+
 // Undecodable bytes read as U+FFFD, which code page 932 cannot hold: keeping such a text would make
 // every later save of the file fail.
 bool isCleanText(const QString& s) {
@@ -51,6 +58,10 @@ int numberAfter(const QString& field, int key, int max) {
 
 } // namespace
 
+QString DefaultUiFontName() {
+    return QStringLiteral("ＭＳ Ｐゴシック");
+}
+
 QString SettingsFile::defaultPath() {
     return rt::appPath(QStringLiteral("\\sys.ini"));
 }
@@ -68,7 +79,7 @@ SettingsFile SettingsFile::firstStart() {
     s.characterLine = QStringLiteral("op12=0");
     s.layoutField = QStringLiteral("op13=0");
     s.skinField = QStringLiteral("0");
-    s.fontLine = QStringLiteral("op_Font=ＭＳ Ｐゴシック");
+    s.fontLine = QStringLiteral("op_Font=") + DefaultUiFontName();
     s.messageSpeed = 5;
     return s;
 }
@@ -98,7 +109,7 @@ SettingsFile SettingsFile::read(const QString& path, QList<int>* repaired) {
 
     auto number = [&](int line, double& into) {
         const QString f = field(line);
-        if (present[line - 1] && isNumberText(f))
+        if (present[line - 1] && isNumberText(f) && inIntRange(rt::Val(f)))
             into = rt::Val(f);
         else
             repair(line);
@@ -111,7 +122,7 @@ SettingsFile SettingsFile::read(const QString& path, QList<int>* repaired) {
     number(6, s.clockLeft);
     {
         const QString f = field(7);
-        if (present[6] && isNumberText(f))
+        if (present[6] && isNumberText(f) && inIntRange(rt::Val(f)))
             s.restLine = f;
         else
             repair(7);
@@ -187,7 +198,11 @@ QString SettingsFile::text() const {
     w.print(keyPrefix(13) + QString::number(qMax(0, layoutNumber())) + u',' + skinField);
     for (int i = 11; i < OptionCount; ++i)
         optionLine(i);
-    w.print(QStringLiteral("op_Font=") + uiFontName());
+    // A font name the code page cannot hold would make the whole file unwritable; that one
+    // line falls back to the default font instead.
+    bool fontOk = true;
+    rt::encodeCp932(uiFontName(), &fontOk);
+    w.print(QStringLiteral("op_Font=") + (fontOk ? uiFontName() : DefaultUiFontName()));
     w.print(rt::Str(messageSpeed));
     return w.text();
 }

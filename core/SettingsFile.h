@@ -10,6 +10,9 @@
 #include <QList>
 #include <QString>
 
+// The interface font of a first start, and of a settings line whose font name cannot be saved.
+QString DefaultUiFontName();
+
 struct SettingsFile {
     // Lines 1 to 6 and 8 to 15, in twips. Line 5 is 1 when the mini window was showing.
     double form1Left = 0, form1Top = 0, form5Left = 0, form5Top = 0, miniMode = 0, clockLeft = 0;

@@ -84,7 +84,23 @@ class TestSettingsFile : public QObject {
     void failedWrite_data();
     void failedWrite();
     void shippedFile();
+    void unsavableFontNameFallsBackOnItsLineOnly();
 };
+
+void TestSettingsFile::unsavableFontNameFallsBackOnItsLineOnly() {
+    // A font installed under a name the code page cannot hold must not make the whole file
+    // unwritable (the exit would lose every option).
+    SettingsFile s = custom();
+    s.setUiFontName(QStringLiteral("Noto Sans ạ 😀"));
+    QTemporaryDir dir;
+    const QString path = dir.filePath("sys.ini");
+    QString error;
+    QVERIFY2(s.write(path, &error), qPrintable(error));
+    const SettingsFile back = SettingsFile::read(path);
+    QCOMPARE(back.uiFontName(), DefaultUiFontName());
+    for (int line = 1; line <= SettingsFile::LineCount; ++line)
+        if (line != 35) QCOMPARE(meaning(back, line), meaning(custom(), line));
+}
 
 void TestSettingsFile::roundTrip_data() {
     QTest::addColumn<int>("which");
@@ -134,6 +150,11 @@ void TestSettingsFile::lineReading_data() {
     QTest::newRow("empty number line") << 9 << QByteArray("") << " 0" << true;
     QTest::newRow("rest line trimmed") << 7 << QByteArray(" 6000") << "6000" << false;
     QTest::newRow("rest line not a number") << 7 << QByteArray("top") << "1000" << true;
+    // Numbers that overflow what a window position can be are damage, not a place.
+    QTest::newRow("infinite number") << 3 << QByteArray("1E400") << " 0" << true;
+    QTest::newRow("huge number") << 1 << QByteArray("9E20") << " 0" << true;
+    QTest::newRow("huge rest line") << 7 << QByteArray("-1D300") << "1000" << true;
+    QTest::newRow("largest integer") << 3 << QByteArray(" 2147483647") << " 2147483647" << false;
 
     QTest::newRow("op3=1") << 18 << QByteArray("op3=1") << "on" << false;
     QTest::newRow("op3=0") << 18 << QByteArray("op3=0") << "off" << false;
@@ -236,14 +257,17 @@ void TestSettingsFile::damagedFiles() {
 void TestSettingsFile::failedWrite_data() {
     QTest::addColumn<QString>("target");
     QTest::addColumn<QString>("font");
+    QTest::addColumn<QString>("skin");
     QTest::newRow("parent is a file") << "old/sys.ini"
-                                      << "ＭＳ ゴシック";
-    QTest::newRow("character without a code") << "sys.ini" << QStringLiteral("Noto \U0001F600");
+                                      << "ＭＳ ゴシック" << QString();
+    // The font line has a fallback of its own; a skin folder name has none.
+    QTest::newRow("character without a code") << "sys.ini" << "ＭＳ ゴシック" << QStringLiteral("skin \U0001F600");
 }
 
 void TestSettingsFile::failedWrite() {
     QFETCH(QString, target);
     QFETCH(QString, font);
+    QFETCH(QString, skin);
 
     QTemporaryDir dir;
     const QByteArray old = sj(SettingsFile::firstStart().text());
@@ -252,6 +276,7 @@ void TestSettingsFile::failedWrite() {
 
     SettingsFile s = custom();
     s.setUiFontName(font);
+    if (!skin.isEmpty()) s.setLayout(s.layoutNumber(), skin);
     QString error;
     QVERIFY(!s.write(dir.filePath(target), &error));
     QVERIFY(!error.isEmpty());

@@ -56,6 +56,9 @@ class TestText : public QObject {
     void unencodableIsReported_data();
     void unencodableIsReported();
     void invalidBytesDecode();
+    void inputMethodFormsAreSaved_data();
+    void inputMethodFormsAreSaved();
+    void logTextReplacesWhatCannotBeSaved();
 
     void str_data();
     void str();
@@ -135,6 +138,43 @@ void TestText::unencodableIsReported() {
     QCOMPARE(encodeCp932(text, &ok, &reported), bytes);
     QVERIFY(!ok);
     QCOMPARE(reported, bad);
+}
+
+void TestText::inputMethodFormsAreSaved_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("saved");
+    QTest::newRow("wave dash") << QStringLiteral("10時〜12時") << QStringLiteral("10時～12時");
+    QTest::newRow("minus") << QStringLiteral("〒123−4567") << QStringLiteral("〒123－4567");
+    QTest::newRow("em dash") << QStringLiteral("A—B") << QStringLiteral("A―B");
+    QTest::newRow("double bar") << QStringLiteral("‖") << QStringLiteral("∥");
+    QTest::newRow("cent pound not") << QStringLiteral("¢£¬") << QStringLiteral("￠￡￢");
+}
+
+void TestText::inputMethodFormsAreSaved() {
+    QFETCH(QString, typed);
+    QFETCH(QString, saved);
+    bool ok = false;
+    QString bad;
+    const QByteArray bytes = encodeCp932(typed, &ok, &bad);
+    QVERIFY2(ok, qPrintable(bad));
+    QCOMPARE(decodeCp932(bytes), saved);
+    // Through the file writer as the tools save.
+    QTemporaryDir dir;
+    LineWriter w;
+    w.print(typed);
+    QString error;
+    QVERIFY2(w.save(dir.filePath("f.txt"), &error), qPrintable(error));
+    QFile f(dir.filePath("f.txt"));
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(decodeCp932(f.readAll()), saved + "\r\n");
+}
+
+void TestText::logTextReplacesWhatCannotBeSaved() {
+    QCOMPARE(replaceUnencodable(QStringLiteral("天気😀です〜")), QStringLiteral("天気・です～"));
+    QCOMPARE(replaceUnencodable(QStringLiteral("ok")), QStringLiteral("ok"));
+    bool ok = false;
+    encodeCp932(replaceUnencodable(QStringLiteral("1¥ ạ 🎉")), &ok);
+    QVERIFY(ok);
 }
 
 void TestText::invalidBytesDecode() {

@@ -73,7 +73,27 @@ QByteArray encodeRaw(const QByteArray& utf8, QString* bad) {
 
 } // namespace
 
-QByteArray encodeCp932(const QString& s, bool* ok, QString* unencodable) {
+QString foldToCp932(const QString& text) {
+    // Input methods and web pages give these code points; code page 932 holds the same
+    // characters under the second code point of each pair, so they are saved, not refused.
+    static constexpr char16_t pairs[][2] = {
+        {u'\u301C', u'\uFF5E'}, // 〜 → ～
+        {u'\u2212', u'\uFF0D'}, // − → －
+        {u'\u2014', u'\u2015'}, // — → ―
+        {u'\u2016', u'\u2225'}, // ‖ → ∥
+        {u'\u00A2', u'\uFFE0'}, // ¢ → ￠
+        {u'\u00A3', u'\uFFE1'}, // £ → ￡
+        {u'\u00AC', u'\uFFE2'}, // ¬ → ￢
+    };
+    QString s = text;
+    for (QChar& c : s)
+        for (const auto& p : pairs)
+            if (c.unicode() == p[0]) c = QChar(p[1]);
+    return s;
+}
+
+QByteArray encodeCp932(const QString& text, bool* ok, QString* unencodable) {
+    const QString s = foldToCp932(text);
     QString bad;
     QByteArray out = encodeRaw(s.toUtf8(), &bad);
     if (bad.isEmpty()) {
@@ -99,6 +119,23 @@ QByteArray encodeCp932(const QString& s, bool* ok, QString* unencodable) {
     }
     if (ok) *ok = bad.isEmpty();
     if (unencodable) *unencodable = bad;
+    return out;
+}
+
+QString replaceUnencodable(const QString& text, const QString& replacement) {
+    const QString s = foldToCp932(text);
+    bool ok = true;
+    encodeCp932(s, &ok);
+    if (ok) return s;
+    QString out;
+    for (qsizetype i = 0; i < s.size();) {
+        const qsizetype n = (s.at(i).isHighSurrogate() && i + 1 < s.size()) ? 2 : 1;
+        const QString ch = s.mid(i, n);
+        bool chOk = true;
+        encodeCp932(ch, &chOk);
+        out += chOk ? ch : replacement;
+        i += n;
+    }
     return out;
 }
 

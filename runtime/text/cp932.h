@@ -9,10 +9,18 @@ namespace rt {
 // table, not "SHIFT_JIS": the latter maps ～ － ｜ and the NEC special characters differently from
 // what Windows wrote into these files.
 
-// Encodes s to code page 932. A character without a code (or one that would come back as a
+// The text with the characters that input methods give but code page 932 holds under another
+// code point (〜 − — ‖ ¢ £ ¬) turned into that code point (～ － ― ∥ ￠ ￡ ￢).
+QString foldToCp932(const QString& s);
+
+// Encodes s to code page 932, after foldToCp932. A character without a code (or one that would come back as a
 // different character, such as ¥ turning into "\") is written as "?", sets *ok to false and is
 // appended to *unencodable, so the caller can refuse to save and tell the user which character.
 QByteArray encodeCp932(const QString& s, bool* ok = nullptr, QString* unencodable = nullptr);
+
+// The text with every character that code page 932 cannot hold replaced, for the program's own
+// records (the activity log), which must go on whatever text passes through them.
+QString replaceUnencodable(const QString& s, const QString& replacement = QStringLiteral("・"));
 
 // Decodes code page 932 bytes. A byte sequence that is not valid gives U+FFFD and sets *ok to false.
 QString decodeCp932(const QByteArray& b, bool* ok = nullptr);
