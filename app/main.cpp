@@ -4,6 +4,7 @@
 #include "app/session.h"
 #include "core/Module1.h"
 #include "core/Startup.h"
+#include "platform/dialogguard.h"
 #include "platform/services.h"
 #include "runtime/form.h"
 
@@ -27,6 +28,10 @@ int main(int argc, char** argv) {
 
     auto services = plat::makeRealServices();
     plat::installServices(services.get());
+
+    // Every dialog stands above her and where she does not cover it.
+    auto* dialogs = new plat::DialogGuard(AssistantWindowRects, &app);
+    app.installEventFilter(dialogs);
 
     watchSessionEnd();
     Main(QCoreApplication::applicationDirPath());

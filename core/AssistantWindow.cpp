@@ -65,6 +65,7 @@ Form1::Form1() : rt::Form(Border::None) {
     Timer5.onTimer = [this] { Timer5_Timer(); };
     Timer6.onTimer = [this] { Timer6_Timer(); };
     Timer7.onTimer = [this] { Timer7_Timer(); };
+    QuitTimer.onTimer = [this] { QuitTimer_Timer(); };
     ysTransForm1->MouseDown = [this](int b, int s, double x, double y) { ysTransForm1_MouseDown(b, s, x, y); };
     ysTransForm1->MouseMove = [this](int b, int s, double x, double y) { ysTransForm1_MouseMove(b, s, x, y); };
     ysTransForm1->MouseUp = [this](int b, int s, double x, double y) { ysTransForm1_MouseUp(b, s, x, y); };
@@ -85,7 +86,11 @@ void Form1::Form_QueryUnload(int& cancel, int unloadMode) {
 void Form1::Timer1_Timer() {
     if (DragMoved == 0 && List1->ListCount() > 0 && Text2->Text().isEmpty()) {
         const QString item = List1->List(0);
-        Text2->SetText(item.mid(4) + item.left(4) + QLatin1Char('*'));
+        QString text = item.mid(4);
+        // A message without an end mark (a row a damaged map left short) ends after its
+        // last character as if it had one, instead of leaving the balloon open for good.
+        if (item.size() >= 4 && !text.contains(QLatin1Char('|')) && !text.contains(FullBar)) text += QLatin1Char('|');
+        Text2->SetText(text + item.left(4) + QLatin1Char('*'));
         List1->RemoveItem(0);
     }
     if (DragMoved == 0) KeepAssistantOnScreen();
@@ -139,12 +144,16 @@ void Form1::Timer5_Timer() {
 
     if (TypingRemainder.isEmpty() && !PendingMessage.isEmpty()) {
         const QString lastFive = PendingMessage.right(5);
+        typingCode_ = lastFive.left(4);
         MessageAction(lastFive);
         const int group = int(rt::Val(lastFive.mid(0, 2))), row = int(rt::Val(lastFive.mid(2, 2)));
         const QString sound = MessageSound(group, row);
         if (sound != QLatin1String("-") && !sound.isEmpty() && OptionTicked(16)) PlaySoundFile(sound, true);
         TypingRemainder = PendingMessage;
         PendingMessage.clear();
+        // A message with no words (its row lost them) only pauses and closes: typing it
+        // would put its code in the balloon.
+        if (TypingRemainder.startsWith(QLatin1Char('|'))) TypingRemainder = QString(12, QLatin1Char(' ')) + FullBar;
         Label1->SetCaption(QString());
         if (!rt::form<Form5>().Visible()) {
             balloon.SetWidth(Form15::OpenWidth);
@@ -187,7 +196,16 @@ void Form1::Timer5_Timer() {
         Label1->SetCaption(QString());
         balloon.SetWidth(0);
         if (rt::isLoaded<Form19>()) rt::form<Form19>().SetWidth(0);
+        // The goodbye after the panel's quit ends the program even when its words lost
+        // their "|END".
+        if (typingCode_ == QLatin1String("0822") && Module().QuittingFlag == 1 && !Module().Quitting)
+            QuitAssistant(99);
     }
+}
+
+void Form1::QuitTimer_Timer() {
+    QuitTimer.SetInterval(0);
+    if (!Module().Quitting) QuitAssistant(99);
 }
 
 void Form1::Timer7_Timer() {

@@ -32,9 +32,14 @@ public:
     rt::Timer Timer5{0}; // TypewriterTimer
     rt::Timer Timer6{0}; // ReminderTimer
     rt::Timer Timer7{0}; // the start-up timer
+    // After the panel's quit: ends the program if the goodbye has not done so in time
+    // (a queue held by a drag, a goodbye that never comes).
+    rt::Timer QuitTimer{0};
+    static constexpr int QuitWaitMs = 30000;
 
     QString PendingMessage;
     QString TypingRemainder;
+    QString typingCode_; // the code of the message being typed
     double DragStartX = 0, DragStartY = 0;
     int DragMoved = 0;
     int SubscriptionShown = 0; // the subscribed page has been opened in its time band
@@ -46,6 +51,7 @@ public:
     void Timer5_Timer();
     void Timer6_Timer(); // the schedule reminders
     void Timer7_Timer();
+    void QuitTimer_Timer();
     void Text2_Change();
     void ysTransForm1_MouseDown(int button, int shift, double x, double y);
     void ysTransForm1_MouseMove(int button, int shift, double x, double y);

@@ -81,6 +81,7 @@ std::vector<ExitCloseRow> DefaultExitCloseTable() {
         exitCloseRow<cpu_MT>(),
         exitCloseRow<Form25>(),
         exitCloseRow<MultiText>(),
+        exitCloseRow<runtya>(),
         exitCloseRow<add_setup>(),
     };
     // clang-format on
@@ -140,11 +141,18 @@ void QuitAssistant(int reason) {
         t->SetInterval(0);
     // 3. The panel.
     HideCommandPanel();
-    // 4.-6. The settings file; a failure is not reported at exit.
+    // 4.-6. The settings file.
     const SettingsFile s = CollectSettings(true);
     // The internet window writes its own placement file as it closes.
     if (rt::Form* web = rt::FormRegistry::find(typeid(Form16))) rt::unloadForm(web, rt::FormCode);
-    s.write(rt::appPath(QStringLiteral("\\sys.ini")));
+    // Nobody is left to answer a message box here, so a failed write goes to the activity log
+    // (and the error stream); the atomic write leaves the old file whole.
+    QString writeError;
+    if (!s.write(rt::appPath(QStringLiteral("\\sys.ini")), &writeError)) {
+        qWarning("%s", qPrintable(writeError));
+        if (f1.Text6->Text() == QLatin1String("1"))
+            WriteActivityLog(QStringLiteral("sys.ini write failed:") + writeError);
+    }
     const bool shutDown = s.option(14);
     // 7. Files.
     f1.Text6->SetText(QStringLiteral("0"));

@@ -110,10 +110,12 @@ Form25::Form25() : rt::Form(Border::None) {
         button->Move(630 + 1320 * i, 75, 1300, 495);
         button->setCursor(Qt::PointingHandCursor);
         auto* title = new rt::Label(button);
-        title->setWordWrap(false);
         title->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-        title->setStyleSheet(QStringLiteral("color: #4a3022; background: transparent;"));
+        title->setAttribute(Qt::WA_TranslucentBackground);
+        title->setContentsMargins(3, 0, 3, 0);
         title->Move(0, 120, 1300, 300);
+        // A long title stays inside its own button.
+        title->SetElided(true);
         button->MouseDown = [this, i](int b, int s, double x, double y) {
             Picture1_MouseDown(i, b, s, x, y);
         };
@@ -143,6 +145,7 @@ void Form25::Form_Load() {
         Picture2(0)->SetPicture(normal);
         Picture2(1)->SetPicture(pressed);
     }
+    FitCaptionColours();
     // 2. The bar is its strip, the open tab and the buttons.
     ysTransForm1->TransForm(true);
     // 3.
@@ -173,9 +176,18 @@ void Form25::ShowLauncherTitles() {
         Label1(i)->SetCaption(Module().LauncherItems[size_t(i)]);
 }
 
+void Form25::FitCaptionColours() {
+    // Dark faces get light captions and light faces dark ones, as on the command panel.
+    const QImage face = Picture2(0)->Picture();
+    const QColor c = CaptionColourFor(face, QRect(8, 8, qMax(1, face.width() - 16), 12));
+    for (int i = 0; i < 6; ++i)
+        SetCaptionColour(Label1(i), c);
+}
+
 void Form25::SetButtonImages(const QImage& normal, const QImage& pressed) {
     Picture2(0)->SetPicture(normal);
     Picture2(1)->SetPicture(pressed);
+    FitCaptionColours();
     ShowLauncherTitles();
     for (int i = 0; i < 6; ++i)
         Picture1(i)->SetPicture(normal);

@@ -39,6 +39,8 @@ class Form25 : public rt::Form {
 
     // New button images (a skin, the launcher editor): into Picture2, then onto every button
     // with the launcher titles as captions.
+    // Captions light on dark faces and dark on light ones.
+    void FitCaptionColours();
     void SetButtonImages(const QImage& normal, const QImage& pressed);
     // The captions from LauncherItems' titles, as the load step and the editor set them.
     void ShowLauncherTitles();

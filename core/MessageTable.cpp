@@ -1,6 +1,7 @@
 #include "core/MessageTable.h"
 
 #include "core/AssistantWindow.h"
+#include "core/MessageCodes.h"
 #include "runtime/form.h"
 #include "runtime/text/linefile.h"
 #include "runtime/text/numtext.h"
@@ -32,9 +33,10 @@ QString MessageSound(int group, int row) { return inRange(group, row) ? tables()
 
 void ClearMessageTables() { tables() = Tables(); }
 
-bool ReadMessageMap(const QString& path) {
+bool ReadMessageMap(const QString& path, bool* notText) {
     auto in = rt::FieldReader::open(path);
     if (!in) return false;
+    if (notText) *notText = in->hadInvalidBytes();
     int group = 0, row = 0;
     while (!in->atEnd()) {
         QString f[10];
@@ -54,6 +56,15 @@ bool ReadMessageMap(const QString& path) {
         ++row;
     }
     return true;
+}
+
+QStringList MissingMessageRows() {
+    QStringList missing;
+    for (const MessageCodeEntry& e : kMessageCodes) {
+        const QString code = QString::fromLatin1(e.code);
+        if (MessageText(code.left(2).toInt(), code.mid(2, 2).toInt(), 0).isEmpty()) missing << code;
+    }
+    return missing;
 }
 
 MessageValue::MessageValue(int n) : text(rt::Str(n)) {}

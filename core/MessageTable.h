@@ -3,6 +3,7 @@
 // map files, and the queued-message form every window uses to make her speak.
 
 #include <QString>
+#include <QStringList>
 #include <initializer_list>
 
 // Groups 0..20, rows 0..60, columns 0..10.
@@ -17,7 +18,10 @@ void ClearMessageTables();
 
 // Reads one map file over the tables. Returns false when the file cannot be opened;
 // records beyond the twentieth header or the sixty-first row of a group are ignored.
-bool ReadMessageMap(const QString& path);
+// *notText is set when the file holds bytes that are not code page 932 text.
+bool ReadMessageMap(const QString& path, bool* notText = nullptr);
+// The codes the program speaks whose first piece the tables leave empty.
+QStringList MissingMessageRows();
 
 // A run-time value inserted into a message: numbers in their signed text form with a
 // leading blank when not negative, texts unchanged.

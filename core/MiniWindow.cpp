@@ -60,17 +60,17 @@ void Form5::ysTransForm1_MouseDown(int button, int, double x, double y) {
     // The switch back happens at the press; the release that follows does nothing.
     if (Module().QuittingFlag == 0 && button == 2) LeaveMiniMode();
     MiniDragMoved = 0;
+    pressPixels_ = QPoint(rt::toPixels(Left()), rt::toPixels(Top()));
 }
 
 // A slower drag than hers: a twelfth of the offset per step, no final jump to the pointer.
 void Form5::ysTransForm1_MouseMove(int button, int, double x, double y) {
     if (button == 0 || !pressed_) return;
-    // Whole twips in a wide type: a desktop of several screens reaches past 16 bits.
-    const long oldLeft = std::lround(double(Left())), oldTop = std::lround(double(Top()));
     SetTop(Top() + y / 12 - MiniDragStartY);
     SetLeft(Left() + x / 12 - MiniDragStartX);
-    // A step too small to move the window is no drag: the release still opens the panel.
-    if (Left() != oldLeft || Top() != oldTop) MiniDragMoved = 1;
+    // Only a window that moved on screen, by whole pixels from where it was pressed, was
+    // dragged: a hand's one-pixel jitter moves it a twip or two and is still a click.
+    if (QPoint(rt::toPixels(Left()), rt::toPixels(Top())) != pressPixels_) MiniDragMoved = 1;
 }
 
 void Form5::ysTransForm1_MouseUp(int button, int, double, double) {

@@ -5,6 +5,9 @@
 #include "platform/transform.h"
 #include "runtime/form.h"
 #include "runtime/timer.h"
+#include "runtime/twips.h"
+
+#include <QPoint>
 
 class Form5 : public rt::Form {
     Q_OBJECT
@@ -30,4 +33,5 @@ class Form5 : public rt::Form {
     // A move or release only counts after a press on this window: a window shown under a
     // pointer whose button is already down must not take that button's release as a click.
     bool pressed_ = false;
+    QPoint pressPixels_; // the window's place on screen at the press
 };

@@ -2,6 +2,8 @@
 // The assistant core's module: the state that outlives any one window, the entry
 // procedures of the program and the procedures several windows share.
 
+#include <QList>
+#include <QRect>
 #include <QString>
 #include <array>
 #include <functional>
@@ -80,6 +82,8 @@ void ShowShutDownConfirmation();
 // Brings the assistant and the mini window back to the middle of the screen when
 // either has left the work area.
 void KeepAssistantOnScreen();
+// Her windows as they stand on screen (pixels): the figure, the mini figure and the balloons.
+QList<QRect> AssistantWindowRects();
 enum class BesideRule { LeftEdge, Centre };
 // Puts a tool window beside the assistant (or the mini window while she is hidden).
 void PlaceBesideAssistant(rt::Form* window, BesideRule rule);

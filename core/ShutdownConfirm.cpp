@@ -1,4 +1,5 @@
 #include "core/ShutdownConfirm.h"
+#include "runtime/timer.h"
 
 #include "core/SpeechBalloon.h"
 #include "core/LauncherBar.h"
@@ -58,7 +59,7 @@ void Form22::Form_Load() {
     plat::services().topmost->setTopmost(this, true);
     Show();
     Countdown = 999;
-    started_ = plat::services().clock->now();
+    started_ = rt::scheduler().nowMs();
     Timer1.SetInterval(1);
 }
 
@@ -83,9 +84,9 @@ void Form22::Timer1_Timer() {
         return;
     }
     // The count follows the clock, not the number of ticks: a busy or coarse timer must
-    // not stretch ten seconds into twenty. It still moves at least one step a tick, so a
-    // clock set back cannot hold it.
-    const qint64 elapsedMs = started_.msecsTo(plat::services().clock->now());
+    // not stretch ten seconds into twenty. The clock is the timers' monotonic one, so
+    // setting the wall clock forward cannot cut the user's time to cancel.
+    const qint64 elapsedMs = rt::scheduler().nowMs() - started_;
     const int byClock = 999 - int(std::min<qint64>(elapsedMs / 10, 999));
     Countdown = std::max(0, std::min(Countdown - 1, byClock));
     Label3->SetCaption(CountdownText(Countdown));

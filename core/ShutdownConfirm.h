@@ -38,6 +38,6 @@ class Form22 : public rt::Form {
   private:
     void ShutDownWindows();
     // Where the count started on the clock.
-    QDateTime started_;
+    qint64 started_ = 0; // on the timers' monotonic clock, in ms
     bool ended_ = false;
 };

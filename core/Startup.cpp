@@ -127,10 +127,27 @@ void RunStartupLoadStep(Form1& f) {
     auto& m = Module();
     // 1. The message map: without it she has nothing to say.
     const QString map = rt::appPath(QStringLiteral("\\dat\\msg_map.dat"));
-    if (!ReadMessageMap(map)) {
+    bool notText = false;
+    if (!ReadMessageMap(map, &notText)) {
         m.StartupFailed = true;
         plat::services().messageBoxes->show(
             QStringLiteral("メッセージファイルが見つかりません。\n%1\n\nMerrowin を終了します。").arg(map),
+            plat::mb::Critical);
+        return;
+    }
+    // A damaged map would have her type bare codes into a balloon that never closes, and
+    // the goodbye that ends the program could be gone: say what is wrong instead.
+    const QStringList missing = MissingMessageRows();
+    if (notText || !missing.isEmpty()) {
+        m.StartupFailed = true;
+        const QString what =
+            notText ? QStringLiteral("Shift_JIS（コードページ 932）のテキストではない部分があります。")
+                    : QStringLiteral("必要なメッセージが %1 件ありません（%2%3）。")
+                          .arg(missing.size())
+                          .arg(missing.mid(0, 5).join(QStringLiteral("、")))
+                          .arg(missing.size() > 5 ? QStringLiteral(" ほか") : QString());
+        plat::services().messageBoxes->show(
+            QStringLiteral("メッセージファイルが壊れています。\n%1\n%2\n\nMerrowin を終了します。").arg(map, what),
             plat::mb::Critical);
         return;
     }

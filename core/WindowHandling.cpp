@@ -221,3 +221,15 @@ void PlaceBesideAssistant(rt::Form* window, BesideRule rule) {
     const double left = side <= sw / 2 ? l + fw : l - w;
     window->Move(left, double(f1.Top()) + rt::form<Form15>().Height());
 }
+
+QList<QRect> AssistantWindowRects() {
+    QList<QRect> out;
+    const auto add = [&](rt::Form* f) {
+        if (f && f->isVisible()) out << f->frameGeometry();
+    };
+    add(rt::FormRegistry::find(typeid(Form1)));
+    add(rt::FormRegistry::find(typeid(Form5)));
+    add(rt::FormRegistry::find(typeid(Form15)));
+    add(rt::FormRegistry::find(typeid(Form19)));
+    return out;
+}

@@ -95,7 +95,9 @@ rt::Label* caption(rt::PictureBox* button, const QString& name, QPoint at, int w
     return l;
 }
 
-void setCaptionColour(QWidget* label, const QColor& c) {
+} // namespace
+
+void SetCaptionColour(QWidget* label, const QColor& c) {
     QPalette pal = label->palette();
     pal.setColor(QPalette::Active, QPalette::WindowText, c);
     pal.setColor(QPalette::Inactive, QPalette::WindowText, c);
@@ -105,6 +107,8 @@ void setCaptionColour(QWidget* label, const QColor& c) {
     pal.setColor(QPalette::Disabled, QPalette::WindowText, soft);
     label->setPalette(pal);
 }
+
+namespace {
 
 void enableButton(rt::PictureBox* box, rt::Label* label, bool on) {
     box->SetEnabled(on);
@@ -241,11 +245,11 @@ void CommandPanel::SetSkinPictures(const MenuSkinPictures& skin) {
 void CommandPanel::fitCaptionColours() {
     const QColor items = CaptionColourFor(Picture7(0)->Picture(), QRect(8, 8, 73, 12));
     for (rt::Label* l : Label1)
-        setCaptionColour(l, items);
-    setCaptionColour(Label2, CaptionColourFor(Picture8(0)->Picture(), QRect(8, 28, 73, 12)));
-    setCaptionColour(Label3, CaptionColourFor(Picture9(0)->Picture(), QRect(4, 28, 41, 12)));
+        SetCaptionColour(l, items);
+    SetCaptionColour(Label2, CaptionColourFor(Picture8(0)->Picture(), QRect(8, 28, 73, 12)));
+    SetCaptionColour(Label3, CaptionColourFor(Picture9(0)->Picture(), QRect(4, 28, 41, 12)));
     const QPoint c = layout_.registerCaption / rt::TwipsPerPixel;
-    setCaptionColour(Label4, CaptionColourFor(Picture10(0)->Picture(), QRect(c, QSize(73, 12))));
+    SetCaptionColour(Label4, CaptionColourFor(Picture10(0)->Picture(), QRect(c, QSize(73, 12))));
 }
 
 // ---- Item buttons
@@ -377,6 +381,8 @@ void CommandPanel::Picture6_MouseUp() {
     StopAssistantTimers();
     QueueMessage(QStringLiteral("0821"));
     QueueMessage(QStringLiteral("0822"));
+    Form1& f1 = rt::form<Form1>();
+    f1.QuitTimer.SetInterval(Form1::QuitWaitMs);
 }
 
 // ---- Operations of the module

@@ -160,6 +160,8 @@ QImage PanelDecorationPicture(int number);
 constexpr int PanelDecorationPictures = 7;
 // A caption colour that reads on a face: dark on light faces, light on dark ones.
 QColor CaptionColourFor(const QImage& face, const QRect& captionArea);
+// The caption's colour in every state; a disabled caption ("×" after the quit) is softer.
+void SetCaptionColour(QWidget* label, const QColor& c);
 // KeyColourSeeThrough lives with the shape control (platform/transform.h).
 // A picture file read by its content, whatever its name says; null when unreadable.
 QImage ReadPictureFile(const QString& path);

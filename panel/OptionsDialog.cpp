@@ -1,4 +1,5 @@
 #include "panel/OptionsDialog.h"
+#include "runtime/text/cp932.h"
 
 #include "core/Forms.h"
 #include "core/MessageTable.h"
@@ -292,6 +293,12 @@ void Form6::SaveSettings() {
     Hide();
 }
 
+void Form6::Form_QueryUnload(int& cancel, int unloadMode) {
+    if (unloadMode != rt::FormControlMenu) return;
+    cancel = 1;
+    Hide();
+}
+
 void Form6::Command2_Click() { ShowProfileCard(); }
 
 void Form6::Command3_Click() { rt::form<Form17>().Show(); }
@@ -392,6 +399,10 @@ void Form6::Command15_Click() {
     for (const QString& family : plat::services().fonts->families()) {
         if (seen.contains(family)) continue;
         seen << family;
+        // The choice is saved in the settings file, which can only hold code page 932 names.
+        bool encodable = true;
+        rt::encodeCp932(family, &encodable);
+        if (!encodable) continue;
         List1->AddItem(family);
     }
     List1->SetVisible(true);

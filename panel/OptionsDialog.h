@@ -10,6 +10,9 @@ class Form6 : public rt::Form {
 public:
     Form6();
     void Form_Load() override;
+    // The dialog is the live store of every option: a user close (the window manager's close
+    // button, Alt+F4) only hides it; the exit alone unloads it.
+    void Form_QueryUnload(int& cancel, int unloadMode) override;
 
     // Check1..Check17 by number (index 0 unused).
     rt::CheckBox* Check(int n) const { return checks_[size_t(n)]; }

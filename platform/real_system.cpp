@@ -155,6 +155,8 @@ PowerState RealPower::read() const {
     int percentSum = 0, percentCount = 0;
     bool charging = false, discharging = false, pluggedIdle = false;
 
+    // Without the kernel's power-supply folder nothing can be told.
+    if (!root.exists() || !root.isReadable()) return state;
     const QStringList names = root.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
     for (const QString& name : names) {
         const QDir dir(root.filePath(name));
@@ -190,6 +192,10 @@ PowerState RealPower::read() const {
     else if (discharging)
         state.acLineStatus = 0;
     else if (pluggedIdle)
+        state.acLineStatus = 1;
+    // A desktop lists no battery and often no mains supply either: it runs on the mains,
+    // and there is no charge to tell.
+    else if (!state.hasBattery)
         state.acLineStatus = 1;
     return state;
 }

@@ -16,6 +16,9 @@ packages=(
   qt6-qpa-plugins qt6-image-formats-plugins libgl-dev
   fonts-ipafont-gothic fonts-ipafont-mincho fonts-motoya-l-maruberi fonts-noto-cjk
   xvfb xauth openbox xdotool x11-utils x11-xserver-utils imagemagick socat time bc faketime
+  # What the shipped launcher entries start: a file manager, a web browser and a terminal
+  # (these two register x-www-browser and x-terminal-emulator where nothing else does), an editor.
+  pcmanfm dillo xterm mousepad
 )
 
 install_missing() {

@@ -285,6 +285,12 @@ class TestExitAndLauncher : public QObject {
 
     // ---- the shut-down confirmation
 
+    void exitClosesTheLauncherEditor() {
+        rt::form<runtya>().Show();
+        QuitAssistant(1);
+        QVERIFY(!rt::isLoaded<runtya>());
+    }
+
     void countdownText_data() {
         QTest::addColumn<int>("hundredths");
         QTest::addColumn<QString>("text");
@@ -303,8 +309,11 @@ class TestExitAndLauncher : public QObject {
         QTest::addColumn<qint64>("clockJumpMs");
         QTest::addColumn<int>("shutDownAtMs");
         QTest::addColumn<QString>("afterJump");
+        // The count runs on the monotonic clock: setting the wall clock either way changes
+        // nothing of the user's time to cancel.
         QTest::newRow("steady clock") << qint64(0) << 10000 << "８.９８";
-        QTest::newRow("clock runs ahead 5 s") << qint64(5000) << 5000 << "３.９８";
+        QTest::newRow("clock set ahead 5 s") << qint64(5000) << 10000 << "８.９８";
+        QTest::newRow("clock set ahead a day") << qint64(86400000) << 10000 << "８.９８";
         QTest::newRow("clock set back an hour") << qint64(-3600000) << 10000 << "８.９８";
     }
     void countdownFollowsTheClock() {

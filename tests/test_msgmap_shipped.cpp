@@ -2,7 +2,7 @@
 // map. Everything the assistant says comes from them, so a missing row, a lost end mark or a stray
 // "|END" is a fault the user sees (a balloon that never closes, or the program ending by itself).
 
-#include "msgmap_codes.h"
+#include "core/MessageCodes.h"
 #include "runtime/text/cp932.h"
 #include "runtime/text/linefile.h"
 

@@ -2,6 +2,8 @@
 // the character chooser, the font chooser, and the log viewer.
 
 #include "core/ActivityLog.h"
+#include "core/Exit.h"
+#include "core/SettingsStore.h"
 #include "core/Forms.h"
 #include "core/MessageTable.h"
 #include "core/Module1.h"
@@ -113,6 +115,15 @@ private slots:
         QCOMPARE(fx->readFile("log_data.log").count("op setting"), 2);
     }
 
+    void logLineWithAnUnsavableCharacterKeepsLogging() {
+        f6().SaveSettings(); // logging on
+        WriteActivityLog(QStringLiteral("晴れ😀です"));
+        WriteActivityLog(QStringLiteral("次の行"));
+        QCOMPARE(rt::form<Form1>().Text6->Text(), QString("1"));
+        const QByteArray log = fx->readFile("log_data.log");
+        QVERIFY(log.contains(rt::encodeCp932("晴れ・です\r\n次の行\r\n")));
+    }
+
     void failedApplyIsReportedAndNotAnnounced() {
         QFile::remove(fx->env.path("sys.ini"));
         QVERIFY(QDir(fx->env.installFolder()).mkdir("sys.ini"));
@@ -184,6 +195,31 @@ private slots:
         QVERIFY(bar.Picture2(0)->Picture() != before);
         QVERIFY(f6().Command11->Visible());
         QVERIFY(!f6().Command6->isEnabled());
+    }
+
+    void windowManagerCloseKeepsEveryOption() {
+        f6().Check3->SetValue(0);
+        f6().Check15->SetValue(1);
+        f6().Slider1->SetValue(2);
+        f6().Show();
+        // Alt+F4 or the frame's close button: the dialog hides and keeps what it holds.
+        QVERIFY(!f6().close());
+        QVERIFY(rt::isLoaded<Form6>());
+        QVERIFY(!f6().Visible());
+        QCOMPARE(f6().Check3->Value(), 0);
+        QCOMPARE(f6().Check15->Value(), 1);
+        QCOMPARE(f6().Slider1->Value(), 2);
+        const SettingsFile s = CollectSettings(true);
+        QVERIFY(!s.option(3));
+        QVERIFY(s.option(17));
+        QCOMPARE(s.messageSpeed, 2.0);
+    }
+
+    void fontChooserOffersOnlySavableNames() {
+        fx->env.fakes.fonts->list = {"IPAGothic", "Noto Sans ạ", "Font 😀"};
+        f6().Command15_Click();
+        QCOMPARE(f6().List1->ListCount(), 1);
+        QCOMPARE(f6().List1->List(0), QString("IPAGothic"));
     }
 
     void fontChooser() {

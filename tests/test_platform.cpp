@@ -2,6 +2,7 @@
 // harmless scripts, the disabled shut-down, always-on-top and message boxes offscreen),
 // and the fakes other tests lean on.
 
+#include "platform/dialogguard.h"
 #include "platform/real.h"
 #include "runtime/text/apppath.h"
 #include "support/fakes.h"
@@ -91,6 +92,8 @@ class TestPlatform : public QObject {
     void environmentClockFollowsVirtualTime();
     void fakeBoxesAnswerInOrder();
     void fakeBoxesFailOnUnexpected();
+    void dialogsPlacedClearOfHer_data();
+    void dialogsPlacedClearOfHer();
 };
 
 void TestPlatform::power_data() {
@@ -109,16 +112,21 @@ void TestPlatform::power_data() {
     QTest::newRow("battery from energy counters")
         << "BAT0:type=Battery,energy_now=20000,energy_full=40000,status=Discharging" << 0 << 50 << true;
     QTest::newRow("desktop on mains") << "AC:type=Mains,online=1" << 1 << 255 << false;
-    QTest::newRow("mouse battery ignored")
-        << "hidpp_battery_0:type=Battery,scope=Device,capacity=30,status=Discharging" << 255 << 255 << false;
-    QTest::newRow("nothing") << "" << 255 << 255 << false;
+    // A desktop lists no battery of its own: it runs on the mains, with no charge to tell.
+    QTest::newRow("desktop with a mouse battery")
+        << "hidpp_battery_0:type=Battery,scope=Device,capacity=30,status=Discharging" << 1 << 255 << false;
+    QTest::newRow("desktop listing nothing") << "" << 1 << 255 << false;
+    QTest::newRow("battery of unknown status") << "BAT0:type=Battery,capacity=40,status=Unknown" << 255 << 40 << true;
+    // Only a machine whose power state cannot be read at all is unknown.
+    QTest::newRow("no power-supply folder") << "<missing>" << 255 << 255 << false;
 }
 
 void TestPlatform::power() {
     QFETCH(QString, layout);
     QTemporaryDir root;
-    buildSupplies(QDir(root.path()), layout);
-    const PowerState s = plat::RealPower(root.path()).read();
+    const bool missing = layout == QLatin1String("<missing>");
+    if (!missing) buildSupplies(QDir(root.path()), layout);
+    const PowerState s = plat::RealPower(missing ? root.filePath("none") : root.path()).read();
     QTEST(s.acLineStatus, "ac");
     QTEST(s.batteryPercent, "percent");
     QTEST(s.hasBattery, "hasBattery");
@@ -283,6 +291,37 @@ void TestPlatform::fakeBoxesFailOnUnexpected() {
     QEXPECT_FAIL("", "a box nobody expected fails the test", Continue);
     QCOMPARE(plat::services().messageBoxes->show("終了", mb::OkCancel), int(mb::Cancel));
     QCOMPARE(fakes.boxes->unexpected.size(), 2);
+}
+
+// A dialog lands on the screen and off her windows wherever there is room for it; with no
+// room, it at least stays on the screen.
+void TestPlatform::dialogsPlacedClearOfHer_data() {
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QList<QRect>>("avoid");
+    QTest::addColumn<QPoint>("asked");
+    QTest::addColumn<bool>("roomLeft");
+    const QRect herMiddle(540, 200, 200, 400), herRight(1060, 380, 200, 400);
+    QTest::newRow("already clear stays put") << QSize(300, 150) << QList<QRect>{herRight} << QPoint(100, 100) << true;
+    QTest::newRow("centred box over her moves") << QSize(300, 150) << QList<QRect>{herMiddle} << QPoint(490, 325) << true;
+    QTest::newRow("asked off screen comes back") << QSize(300, 150) << QList<QRect>{herRight} << QPoint(1200, 760) << true;
+    QTest::newRow("her and balloon and panel") << QSize(400, 200)
+        << QList<QRect>{herMiddle, QRect(300, 150, 330, 60), QRect(740, 200, 300, 450)} << QPoint(440, 300) << true;
+    QTest::newRow("no room anywhere") << QSize(1000, 700) << QList<QRect>{herMiddle} << QPoint(140, 50) << false;
+}
+
+void TestPlatform::dialogsPlacedClearOfHer() {
+    QFETCH(QSize, size);
+    QFETCH(QList<QRect>, avoid);
+    QFETCH(QPoint, asked);
+    QFETCH(bool, roomLeft);
+    const QRect screen(0, 0, 1280, 800);
+    const QRect placed(plat::PlaceClearOf(size, screen, avoid, asked), size);
+    QVERIFY2(screen.contains(placed), qPrintable(QString("%1,%2").arg(placed.x()).arg(placed.y())));
+    bool clear = true;
+    for (const QRect& a : avoid) clear = clear && !placed.intersects(a);
+    QCOMPARE(clear, roomLeft);
+    if (clear && !QRect(asked, size).intersects(avoid.first()) && screen.contains(QRect(asked, size)))
+        QCOMPARE(placed.topLeft(), asked);
 }
 
 QTEST_MAIN(TestPlatform)

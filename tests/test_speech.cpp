@@ -104,6 +104,44 @@ private slots:
         QCOMPARE(fx->endSystemCalls, 1);
     }
 
+    void messageWithoutEndMarkClosesAfterItsLastCharacter() {
+        // A row that a damaged map left without its "|" (or empty: the bare code).
+        for (const QString& text : {QStringLiteral("あいう"), QString()}) {
+            fx->quiet();
+            f1().List1->AddItem("0822" + text);
+            f1().Timer1_Timer();
+            QCOMPARE(f1().Text2->Text(), text + "|0822*");
+            f1().Timer4_Timer();
+            const QStringList shown = typeTicks(5, 20);
+            QVERIFY2(!shown.join(QString()).contains("0822"), qPrintable(shown.join(",")));
+            QCOMPARE(shown.last(), QString("<closed>"));
+        }
+    }
+
+    void goodbyeWithoutEndStillEndsAfterTheQuit_data() {
+        QTest::addColumn<bool>("goodbyeTyped");
+        QTest::newRow("once the goodbye is typed") << true;
+        QTest::newRow("after the bounded wait") << false;
+    }
+    void goodbyeWithoutEndStillEndsAfterTheQuit() {
+        QFETCH(bool, goodbyeTyped);
+        rt::form<Form10>().Picture6_MouseDown();
+        rt::form<Form10>().Picture6_MouseUp();
+        QCOMPARE(Module().QuittingFlag, 1);
+        fx->quiet();
+        if (goodbyeTyped) {
+            f1().PendingMessage = "またね|0822*"; // its "|END" lost
+            typeTicks(5, 20);
+            QCOMPARE(fx->endSystemCalls, 1);
+        } else {
+            // Nothing is typed (a drag holds the queue): the wait runs out.
+            fx->env.advance(Form1::QuitWaitMs - 100);
+            QCOMPARE(fx->endSystemCalls, 0);
+            fx->env.advance(200);
+            QCOMPARE(fx->endSystemCalls, 1);
+        }
+    }
+
     void longMessagesKeepTheirEndMark_data() {
         QTest::addColumn<int>("speed");
         QTest::newRow("slow") << 5;

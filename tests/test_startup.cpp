@@ -8,6 +8,8 @@
 #include "runtime/text/cp932.h"
 #include "support/assistant.h"
 
+#include <QStandardPaths>
+#include <QRandomGenerator>
 #include <QtTest>
 
 class TestStartup : public QObject {
@@ -75,6 +77,50 @@ private slots:
         QCOMPARE(items[9], QString("/opt/map tool/run"));
         QCOMPARE(items[4], QString());
         QCOMPARE(items[11], QString());
+    }
+
+    void chosenCharacterSpeaksHerOwnWordsFromTheStart_data() {
+        QTest::addColumn<int>("character");
+        QTest::addColumn<bool>("ownWords");
+        QTest::newRow("character with her own map") << 3 << true;
+        QTest::newRow("character with the default map") << 1 << false;
+    }
+    void chosenCharacterSpeaksHerOwnWordsFromTheStart() {
+        QFETCH(int, character);
+        QFETCH(bool, ownWords);
+        fx->writeSettings([&](SettingsFile& s) { s.setCharacterNumber(character); });
+        fx->start();
+        // Row 0101 differs between the default map and the fox's own map.
+        const QString said = MessageText(1, 1, 0);
+        QCOMPARE(said.contains(QStringLiteral("しかと納めましたわ")), ownWords);
+        QVERIFY(!said.isEmpty());
+    }
+
+    void launcherBarGoesToItsSavedLine() {
+        // The bar's home line comes from the settings file when its pin is set.
+        fx->writeSettings([](SettingsFile& s) {
+            s.launcherTop = 4321;
+            s.setOption(1, true);
+        });
+        fx->start();
+        QCOMPARE(Module().LauncherBarHome.Top, 4321.0);
+        QVERIFY(fx->env.scheduler().advanceUntil([] { return rt::isLoaded<Form25>(); }, 30000));
+        QCOMPARE(rt::form<Form25>().Top(), 4321);
+    }
+
+    void shippedLauncherEntriesNameInstalledPrograms() {
+        // The set-up command installs what the shipped entries start; an entry whose program
+        // is missing greets a new user with "could not start".
+        fx->start();
+        int named = 0;
+        for (int i = 0; i < 6; ++i) {
+            const QString target = Module().LauncherItems[size_t(i + 6)];
+            if (target.isEmpty()) continue;
+            ++named;
+            const QString program = target.section(QLatin1Char(' '), 0, 0);
+            QVERIFY2(!QStandardPaths::findExecutable(program).isEmpty(), qPrintable(program + " is not installed"));
+        }
+        QVERIFY(named >= 4);
     }
 
     void restoreOrder() {
@@ -187,6 +233,30 @@ private slots:
     void missingMessageMapEndsCleanly() {
         QVERIFY(QFile::remove(fx->env.path("dat/msg_map.dat")));
         fx->env.fakes.boxes->expect(plat::mb::Ok, "msg_map.dat");
+        fx->start();
+        QVERIFY(StartupFailed());
+        QVERIFY(!rt::form<Form1>().Visible());
+    }
+
+    void damagedMessageMapIsReportedAndEndsCleanly_data() {
+        QTest::addColumn<int>("damage");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("random bytes") << 0 << "932";
+        QTest::newRow("cut to a third") << 1 << "必要なメッセージ";
+    }
+    void damagedMessageMapIsReportedAndEndsCleanly() {
+        QFETCH(int, damage);
+        QFETCH(QString, said);
+        QByteArray bytes = fx->readFile("dat/msg_map.dat");
+        if (damage == 0) {
+            QRandomGenerator gen(7);
+            for (char& c : bytes) c = char(gen.bounded(256));
+        } else {
+            // Cut at a line end, so that what is left is still good code page 932.
+            bytes.truncate(bytes.lastIndexOf("\r\n", bytes.size() / 3) + 2);
+        }
+        fx->writeFile("dat/msg_map.dat", bytes);
+        fx->env.fakes.boxes->expect(plat::mb::Ok, said);
         fx->start();
         QVERIFY(StartupFailed());
         QVERIFY(!rt::form<Form1>().Visible());

@@ -498,6 +498,25 @@ class TestWindowHandling : public QObject {
         QVERIFY(compact().Visible());
     }
 
+    void miniOnePixelJitterIsStillAClick() {
+        // The pointer comes in twips; a hand that shakes by a pixel each way moves the window
+        // by a twip or two, which the screen does not show.
+        EnterMiniMode();
+        f5().ysTransForm1_MouseDown(1, 0, 600, 1500);
+        for (QPoint p : {QPoint(615, 1500), QPoint(615, 1515), QPoint(600, 1500), QPoint(585, 1485)})
+            f5().ysTransForm1_MouseMove(1, 0, p.x(), p.y());
+        QCOMPARE(f5().MiniDragMoved, 0);
+        f5().ysTransForm1_MouseUp(1, 0, 585, 1485);
+        QVERIFY(compact().Visible());
+        // Enough movement to shift the window a whole pixel is a drag.
+        compact().Hide();
+        f5().ysTransForm1_MouseDown(1, 0, 600, 1500);
+        f5().ysTransForm1_MouseMove(1, 0, 720, 1500);
+        QCOMPARE(f5().MiniDragMoved, 1);
+        f5().ysTransForm1_MouseUp(1, 0, 720, 1500);
+        QVERIFY(!compact().Visible());
+    }
+
     void miniWhileQuitting() {
         EnterMiniMode();
         Module().QuittingFlag = 1;

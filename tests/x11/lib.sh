@@ -33,7 +33,9 @@ start_x() {
   for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
   openbox >/dev/null 2>&1 &
   WM_PID=$!
-  sleep 0.5
+  # The window manager is ready once it has named its check window on the root.
+  wait_until 300 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"' ||
+    echo "openbox did not announce itself; going on" >&2
   xsetroot -solid "$DESKTOP_COLOUR"
 }
 
@@ -44,10 +46,22 @@ start_program() {
   PROGRAM_PID=$!
 }
 
-# Waits (up to $2 tenths of a second, default 100) for a visible window whose name
+# Runs a command until it succeeds, up to $1 tenths of a second; fails when it never does.
+# The checks wait for conditions, never for a fixed time: CI machines may have two busy cores.
+wait_until() {
+  local tries=$1
+  shift
+  for _ in $(seq "$tries"); do
+    "$@" && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+# Waits (up to $2 tenths of a second, default 300) for a visible window whose name
 # matches $1 and prints its id; fails quietly (status 1) when none comes.
 wait_window() {
-  local id="" tries=${2:-100}
+  local id="" tries=${2:-300}
   for _ in $(seq "$tries"); do
     id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1 || true)
     [ -n "$id" ] && break

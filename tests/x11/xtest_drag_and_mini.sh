@@ -24,7 +24,7 @@ x0=$X; y0=$Y; w0=$WIDTH; h0=$HEIGHT
 echo "her window $her at $x0,$y0 size ${w0}x${h0}"
 
 # She takes no mouse input until the launcher bar has loaded, a few seconds after her greeting.
-sleep 10
+wait_window "ランチャ" 300 >/dev/null || fail "the launcher bar never appeared"
 
 within() { [ $(( $1 - $2 )) -le "$3" ] && [ $(( $2 - $1 )) -le "$3" ]; }
 position() { eval "$(xdotool getwindowgeometry --shell "$her")"; echo "$X $Y"; }

@@ -5,10 +5,16 @@ source "$(dirname "$0")/lib.sh" "$1"
 start_x
 start_program
 id=$(wait_window Merrowin) || fail "her window never appeared"
-sleep 1
-eval "$(xdotool getwindowgeometry --shell "$id")"
 shot=$ARTIFACTS/shaped_window.png
-screenshot "$shot"
+# Mapped is not painted: wait until her middle shows her picture and a corner the desktop.
+painted() {
+  eval "$(xdotool getwindowgeometry --shell "$id")"
+  screenshot "$shot"
+  [ "$(pixel "$shot" $((X + WIDTH / 2)) $((Y + HEIGHT / 2)))" != "$DESKTOP_COLOUR" ] &&
+    [ "$(pixel "$shot" $((X + 1)) $((Y + 1)))" = "$DESKTOP_COLOUR" ]
+}
+wait_until 300 painted || echo "never saw her painted and cut; checking what is there" >&2
+eval "$(xdotool getwindowgeometry --shell "$id")"
 echo "window $id at $X,$Y size ${WIDTH}x${HEIGHT}"
 [ "$WIDTH" -gt 50 ] && [ "$HEIGHT" -gt 50 ] || fail "window too small"
 cx=$((X + WIDTH / 2)); cy=$((Y + HEIGHT / 2))

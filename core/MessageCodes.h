@@ -4,7 +4,8 @@
 // the message map (a message with n inserted values has n + 1 pieces; the habitual schedule
 // editor's weekday message and the launcher bar's launch message put their one value in front of
 // piece 0 and so use one piece; the "なんでもない" item joins pieces 0 and 1 with nothing between).
-// A shipped message map must fill at least these pieces of each row.
+// A shipped message map must fill at least these pieces of each row; the start refuses a map
+// that leaves the first piece of any of them empty.
 
 struct MessageCodeEntry {
     const char* code;

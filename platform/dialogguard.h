@@ -1,0 +1,35 @@
+#pragma once
+// Message boxes and dialogs over an assistant who is always on top: each dialog the
+// program opens stands above her windows and is placed where she does not cover it, so a
+// modal question can always be read and answered.
+
+#include <QList>
+#include <QObject>
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+
+#include <functional>
+
+namespace plat {
+
+// Where a dialog of `size` goes: the first of a few natural places (the place it asked for,
+// the screen's middle, the middles of the halves and quarters away from her) whose rectangle
+// lies on the screen and meets none of `avoid`; with no such place, the one that overlaps
+// least.
+QPoint PlaceClearOf(const QSize& size, const QRect& screen, const QList<QRect>& avoid, const QPoint& asked);
+
+// Watches the application's dialogs: keeps them above other windows and moves them clear
+// of the rectangles `avoid` gives (her windows on screen, in pixels).
+class DialogGuard : public QObject {
+public:
+    explicit DialogGuard(std::function<QList<QRect>()> avoid, QObject* parent = nullptr);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    std::function<QList<QRect>()> avoid_;
+};
+
+} // namespace plat
