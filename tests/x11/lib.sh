@@ -79,3 +79,15 @@ pixel() {
 }
 
 fail() { echo "FAIL: $*"; cat "$WORK/program.log" || true; exit 1; }
+
+# Lists the mapped top-level windows smaller than 8 × 8 pixels that stand on the screen
+# (the window manager's own 1 × 1 helpers sit off-screen at negative positions).
+tiny_windows() {
+  local w
+  for w in $(xwininfo -root -children | awk '/^ +0x/{print $1}'); do
+    xwininfo -id "$w" 2>/dev/null | grep -q "IsViewable" || continue
+    eval "$(xdotool getwindowgeometry --shell "$w" 2>/dev/null)" || continue
+    [ "$X" -ge 0 ] && [ "$Y" -ge 0 ] && { [ "$WIDTH" -lt 8 ] || [ "$HEIGHT" -lt 8 ]; } && echo "$w ${WIDTH}x$HEIGHT+$X+$Y"
+  done
+  return 0
+}
