@@ -83,6 +83,7 @@ std::vector<ExitCloseRow> DefaultExitCloseTable() {
         exitCloseRow<MultiText>(),
         exitCloseRow<runtya>(),
         exitCloseRow<add_setup>(),
+        exitCloseRow<Form18>(),
     };
     // clang-format on
 }
