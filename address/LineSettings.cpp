@@ -52,9 +52,10 @@ Form18::Form18() : rt::Form(Border::Dialog) {
     setWindowFlag(Qt::WindowCloseButtonHint, true);
 
     Label4 = new rt::Label(this, QStringLiteral("モデムの接続されているＣＯＭポートを指定してください。"));
-    Label4->Move(240, 120, 4200, 255);
+    Label4->Move(2400, 180, 2160, 720);
+    Label4->setWordWrap(true);
     Label2 = new rt::Label(this, QStringLiteral("CommPort"));
-    Label2->Move(240, 420, 900, 255);
+    Label2->Move(120, 405, 960, 255);
     Label1 = new rt::Label(this, QStringLiteral("1"));
     Label1->Move(1140, 360, 615, 315);
     Label1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -72,16 +73,16 @@ Form18::Form18() : rt::Form(Border::Dialog) {
     VScroll1->SetValue(1);
 
     Label3 = new rt::Label(this, QStringLiteral("回線の種類"));
-    Label3->Move(240, 840, 1500, 255);
+    Label3->Move(240, 960, 1500, 255);
     Option1.add(new rt::OptionButton(this, QStringLiteral("トーン回線　（プッシュ回線）")));
-    Option1(0)->Move(480, 1110, 3000, 285);
+    Option1(0)->Move(480, 1230, 3000, 285);
     Option1.add(new rt::OptionButton(this, QStringLiteral("パルス回線")));
-    Option1(1)->Move(480, 1410, 3000, 285);
+    Option1(1)->Move(480, 1530, 3000, 285);
     Command1 = new rt::CommandButton(this, QStringLiteral("閉じる"));
-    Command1->Move(3360, 1230, 1095, 375);
+    Command1->Move(3360, 1290, 1095, 375);
 
     Label5 = new rt::Label(this, QStringLiteral("注意：電話機能は、モデムと同じ回線に電話機が接続されていなければ、使用できません。"));
-    Label5->Move(240, 1800, 4200, 435);
+    Label5->Move(240, 1890, 4200, 450);
     Label5->setWordWrap(true);
     QPalette red = Label5->palette();
     red.setColor(QPalette::WindowText, QColor(0xC0, 0, 0));
