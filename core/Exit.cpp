@@ -82,6 +82,7 @@ std::vector<ExitCloseRow> DefaultExitCloseTable() {
         exitCloseRow<Form25>(),
         exitCloseRow<MultiText>(),
         exitCloseRow<add_setup>(),
+        exitCloseRow<File_sub>(),
     };
     // clang-format on
 }

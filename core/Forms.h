@@ -28,3 +28,4 @@
 #include "address/AddressSettings.h"
 #include "tools/SimpleBrowser.h"
 #include "tools/LauncherEditor.h"
+#include "tools/FolderWindow.h"
