@@ -81,6 +81,7 @@ class TestFileOrganizer : public QObject {
         QCOMPARE(settingsBytes(), rt::encodeCp932(expected.join("\r\n") + "\r\n"));
         QCOMPARE(fx->queueCodes(), QStringList{"1004"});
         QVERIFY(f.Visible());
+        QCOMPARE(f.Left(), (fx->env.fakes.screen->screen.width() - f.Width()) / 2); // centred
         for (int n = 0; n < 3; ++n) {
             QVERIFY(!f.timer(n).running());
             QCOMPARE(f.watchBox(n)->Value(), 0);
@@ -495,6 +496,20 @@ class TestFileOrganizer : public QObject {
         f.Dir5->SetPath(path("dest3"));
         QVERIFY(!rt::isLoaded<File_sub>());
         QCOMPARE(f.File4->Path(), path("dest3"));
+    }
+
+    void driveThatCannotBeOpenedKeepsTheFolder() {
+        QVERIFY(settings(0).save(path("torvik.ini")));
+        Form8& f = f8();
+        f.Dir5->SetPath(path("dest1"));
+        f.Drive5->SetDrive("/no/such/drive");
+        QCOMPARE(f.Dir5->Path(), path("dest1"));
+        QCOMPARE(f.Drive5->Drive(), QString("/no/such/drive"));
+        QCOMPARE(fx->queueCodes(), QStringList{"1003"});
+        // A drive that opens takes the folder list to it.
+        f.Drive5->SetDrive(mountPointOf(path("dest1")));
+        QCOMPARE(fx->queueCodes(), QStringList{"1003"});
+        QCOMPARE(mountPointOf(f.Dir5->Path()), mountPointOf(path("dest1")));
     }
 
     void listsGrowUnderTheMouse_data() {

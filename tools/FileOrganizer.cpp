@@ -498,9 +498,12 @@ void Form8::DirChange(int list) {
         }
     } else if (list == 3) {
         checkUnitFolders();
+        // The lists have just been read: the units' first ticks need not read them again.
+        const transfer::FolderStamp stamp = transfer::folderStampOf(f->Path());
         for (int n = 0; n < 3; ++n) {
             files_[size_t(n)]->SetPath(f->Path());
             seen_[size_t(n)] = {};
+            seen_[size_t(n)].folder = stamp;
         }
     } else {
         File4->SetPath(f->Path());
@@ -690,6 +693,14 @@ void Form8::Form_QueryUnload(int& cancel, int unloadMode) {
         cancel = 1;
         Hide();
     }
+}
+
+// Centred on the screen the first time it is shown; afterwards where the user left it.
+void Form8::Form_Activate() {
+    if (placed_) return;
+    placed_ = true;
+    const QRect screen = plat::services().screen->screenTwips();
+    Move(screen.left() + (screen.width() - Width()) / 2, screen.top() + (screen.height() - Height()) / 2);
 }
 
 void Form8::Command8_Click() { ShowHelpPage(QStringLiteral("Help_file.html")); }

@@ -29,6 +29,7 @@ class Form8 : public rt::Form {
     ~Form8() override;
     void Form_Load() override;
     void Form_QueryUnload(int& cancel, int unloadMode) override;
+    void Form_Activate() override;
 
     // The settings file and the units.
     bool WriteTransferSettings();
@@ -128,6 +129,7 @@ class Form8 : public rt::Form {
     std::array<rt::CheckBox*, 3> checks_{};
     std::array<rt::Slider*, 3> sliders_{};
     bool followingFolder_ = false;
+    bool placed_ = false;
 
     // What each unit saw at its last tick: the folder's stamp (the list is re-read only
     // when it changed) and the file it will take next with that file's stamp (a file is

@@ -135,7 +135,7 @@ FolderStamp folderStampOf(const QString& folder) {
 MoveResult moveFile(const QString& source, const QString& target, bool replace, QString* error) {
     const QByteArray src = native(source), dst = native(target);
     struct stat before;
-    if (::lstat(src.constData(), &before) != 0 || !S_ISREG(before.st_mode)) {
+    if (::lstat(src.constData(), &before) != 0 || !(S_ISREG(before.st_mode) || S_ISLNK(before.st_mode))) {
         setError(error, source, errno ? errno : EINVAL);
         return MoveResult::NotMoved;
     }
@@ -146,8 +146,13 @@ MoveResult moveFile(const QString& source, const QString& target, bool replace, 
         return removable(source, before) ? MoveResult::NotMoved : MoveResult::SourceStuck;
     }
 
-    // Across file systems. A source that could not be removed afterwards would be copied
-    // again at every tick, so it is not copied at all.
+    // Across file systems. A link is moved only within one (a copy would take what it
+    // points to). A source that could not be removed afterwards would be copied again at
+    // every tick, so it is not copied at all.
+    if (S_ISLNK(before.st_mode)) {
+        setError(error, source, EXDEV);
+        return MoveResult::NotMoved;
+    }
     if (!removable(source, before)) {
         setError(error, source, EACCES);
         return MoveResult::SourceStuck;
