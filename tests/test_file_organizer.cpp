@@ -5,6 +5,7 @@
 
 #include "core/Forms.h"
 #include "core/MessageTable.h"
+#include "core/Module1.h"
 #include "runtime/text/cp932.h"
 #include "support/assistant.h"
 #include "support/files.h"
@@ -470,6 +471,25 @@ class TestFileOrganizer : public QObject {
         QCOMPARE(f.Timer2.Interval(), 400);
         const auto lines = *readTransferLines(path("torvik.ini"));
         QCOMPARE(lines.mid(11, 7), (QStringList{" 1", " 0", " 1", " 0", " 10", " 7", " 0"}));
+    }
+
+    void emptiedPatternKeepsTheListsPattern() {
+        QVERIFY(settings(0).save(path("torvik.ini")));
+        Form8& f = f8();
+        f.Text1->SetText("*.png");
+        QCOMPARE(f.File1->Pattern(), QString("*.png"));
+        f.Text1->SetText("");
+        QCOMPARE(f.File1->Pattern(), QString("*.png"));
+    }
+
+    // The exit ends running units and the small window, whatever their close rules.
+    void exitUnloadsTheOrganizerAndItsSmallWindow() {
+        QVERIFY(settings().save(path("torvik.ini")));
+        f8().Command3_Click();
+        QVERIFY(f8().Timer1.running());
+        QuitAssistant(0);
+        QVERIFY(!rt::isLoaded<Form8>());
+        QVERIFY(!rt::isLoaded<File_sub>());
     }
 
     void folderSmallWindowFollowsTheFolder() {
