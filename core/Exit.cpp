@@ -84,6 +84,7 @@ std::vector<ExitCloseRow> DefaultExitCloseTable() {
         exitCloseRow<runtya>(),
         exitCloseRow<add_setup>(),
         exitCloseRow<Form18>(),
+        exitCloseRow<File_sub>(),
     };
     // clang-format on
 }

@@ -29,3 +29,4 @@
 #include "address/LineSettings.h"
 #include "tools/SimpleBrowser.h"
 #include "tools/LauncherEditor.h"
+#include "tools/FolderWindow.h"

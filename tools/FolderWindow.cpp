@@ -1,0 +1,74 @@
+#include "tools/FolderWindow.h"
+
+#include "core/Forms.h"
+#include "platform/services.h"
+
+#include <QFileSystemModel>
+
+FolderView::FolderView(QWidget* parent) : QListView(parent), model_(new QFileSystemModel(this)) {
+    model_->setFilter(QDir::AllEntries | QDir::NoDotAndDotDot);
+    setModel(model_);
+    setViewMode(QListView::ListMode);
+    setFrameShape(QFrame::NoFrame);
+    connect(this, &QListView::doubleClicked, this, [this](const QModelIndex& i) {
+        const QString path = model_->filePath(i);
+        if (model_->isDir(i)) {
+            Navigate(path);
+            return;
+        }
+        QString error;
+        plat::services().launcher->open(path, &error);
+    });
+}
+
+void FolderView::Navigate(const QString& folder) {
+    location_ = folder;
+    setRootIndex(model_->setRootPath(folder));
+}
+
+void FolderView::Refresh() {
+    if (location_.isEmpty()) return;
+    // The model watches the folder itself; setting the root again picks up a folder that
+    // was made anew under the same name.
+    setRootIndex(model_->setRootPath(location_));
+}
+
+File_sub::File_sub() : rt::Form(Border::Tool) {
+    setObjectName(QStringLiteral("File_sub"));
+    SetCaption(QStringLiteral("フォルダ小窓"));
+    // A small tool window without a close box: it goes with the organizer's button.
+    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    WebBrowser1 = new FolderView(this);
+    Label1 = new rt::Label(this);
+    Label1->setFrameStyle(QFrame::Box | QFrame::Plain);
+    Label1->setAutoFillBackground(false);
+    Label1->Click = [this] { Label1_Click(); };
+    Label1->setCursor(Qt::PointingHandCursor);
+    Label1->setToolTip(QStringLiteral("クリックすると、ファイル整理を表示します。"));
+    Move(0, 0, 1590, 1440);
+    Form_Resize();
+}
+
+// Above every other window, whatever the assistant's own always-on-top option says.
+void File_sub::Form_Load() { plat::services().topmost->setTopmost(this, true); }
+
+void File_sub::Form_QueryUnload(int& cancel, int unloadMode) {
+    // It has no close box; a close from the window manager must not leave the organizer
+    // believing it is open.
+    if (unloadMode == rt::FormControlMenu) cancel = 1;
+}
+
+void File_sub::resizeEvent(QResizeEvent* e) {
+    rt::Form::resizeEvent(e);
+    Form_Resize();
+}
+
+void File_sub::Form_Resize() {
+    const int w = width(), h = height();
+    const int l = Label1->fontMetrics().height() + 4;
+    WebBrowser1->setGeometry(WebBrowser1->x(), 0, w, h - l > 0 ? h - l : WebBrowser1->height());
+    Label1->setGeometry(0, h - l, w, l);
+    WebBrowser1->Refresh();
+}
+
+void File_sub::Label1_Click() { rt::form<Form8>().Show(); }
