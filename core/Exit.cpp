@@ -82,6 +82,7 @@ std::vector<ExitCloseRow> DefaultExitCloseTable() {
         exitCloseRow<Form25>(),
         exitCloseRow<MultiText>(),
         exitCloseRow<add_setup>(),
+        exitCloseRow<add_print1>(),
     };
     // clang-format on
 }

@@ -26,5 +26,6 @@
 #include "schedule/DictionaryRegister.h"
 #include "schedule/NoticeMemo.h"
 #include "address/AddressSettings.h"
+#include "postcard/PostcardWindow.h"
 #include "tools/SimpleBrowser.h"
 #include "tools/LauncherEditor.h"

@@ -16,6 +16,7 @@ packages=(
   qt6-qpa-plugins qt6-image-formats-plugins libgl-dev
   fonts-ipafont-gothic fonts-ipafont-mincho fonts-motoya-l-maruberi fonts-noto-cjk
   xvfb xauth openbox xdotool x11-utils x11-xserver-utils imagemagick socat time bc faketime
+  poppler-utils
 )
 
 install_missing() {
