@@ -45,6 +45,10 @@ add_print1::add_print1() : rt::Form(Border::Fixed) {
     installPostcardFonts();
     SetCaption(QStringLiteral("宛名印刷　（はがき）"));
     Move(0, 0, 5640, 8340);
+    // A fixed frame with a close box only, and no taskbar button.
+    setWindowFlags(Qt::Window | Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                   Qt::MSWindowsFixedSizeDialogHint);
+    setFixedSize(qRound(5640 / TwipsPerPixel), qRound(8340 / TwipsPerPixel));
     setAutoFillBackground(false);
 
     Picture2 = PostcardFacePicture();
