@@ -85,6 +85,7 @@ std::vector<ExitCloseRow> DefaultExitCloseTable() {
         exitCloseRow<add_setup>(),
         exitCloseRow<Form18>(),
         exitCloseRow<File_sub>(),
+        exitCloseRow<add_print1>(),
     };
     // clang-format on
 }

@@ -27,6 +27,7 @@
 #include "schedule/NoticeMemo.h"
 #include "address/AddressSettings.h"
 #include "address/LineSettings.h"
+#include "postcard/PostcardWindow.h"
 #include "tools/SimpleBrowser.h"
 #include "tools/LauncherEditor.h"
 #include "tools/FolderWindow.h"

@@ -93,6 +93,11 @@ class RealFonts : public Fonts {
     QStringList families() const override;
 };
 
+// The system's printers through Qt's printing support, or a PDF file when
+// MERROWIN_PRINT_PDF names one (see real_printer.cpp).
+std::unique_ptr<Printer> makeRealPrinter();
+std::unique_ptr<Printer> makePdfPrinter(const QString& pdfPath);
+
 // Button sets, shared by the real box and the test fake.
 namespace mb {
 // The answers of the buttons in a set, left to right.

@@ -45,6 +45,7 @@ std::unique_ptr<Services> makeRealServices() {
     s->shutDown = std::make_unique<RealShutDown>();
     s->power = std::make_unique<RealPower>();
     s->fonts = std::make_unique<RealFonts>();
+    s->printer = makeRealPrinter();
     return s;
 }
 

@@ -7,11 +7,13 @@
 #include <QImage>
 #include <QRect>
 #include <QRegion>
+#include <QSizeF>
 #include <QString>
 #include <QStringList>
 #include <functional>
 #include <memory>
 
+class QPainter;
 class QWidget;
 
 namespace plat {
@@ -119,6 +121,21 @@ public:
     virtual QStringList families() const = 0;
 };
 
+// Printing pages on the printer chosen in the set-up dialog (the system's default one
+// until then). The real one prints through the system's printers, or into a PDF file
+// when MERROWIN_PRINT_PDF names one; tests use a fake.
+class Printer {
+public:
+    virtual ~Printer() = default;
+    // The printer set-up dialog; the choice holds for later pages. False when cancelled.
+    virtual bool setUp(QWidget* parent) = 0;
+    // One page of the given size in millimetres, portrait, as one job. paint draws with
+    // the painter in twips (1/1440 inch) from the paper's top-left corner. False with a
+    // reason when the printer could not be started or the page failed.
+    virtual bool printPage(const QSizeF& pageMm, const std::function<void(QPainter&)>& paint,
+                           QString* error) = 0;
+};
+
 // The context object: one of each service. Owned by whoever builds it.
 struct Services {
     std::unique_ptr<Clock> clock;
@@ -133,6 +150,7 @@ struct Services {
     std::unique_ptr<ShutDown> shutDown;
     std::unique_ptr<Power> power;
     std::unique_ptr<Fonts> fonts;
+    std::unique_ptr<Printer> printer;
 };
 
 // The services in force. The program installs the real ones at start; a test installs its own.

@@ -19,6 +19,7 @@ packages=(
   # What the shipped launcher entries start: a file manager, a web browser and a terminal
   # (these two register x-www-browser and x-terminal-emulator where nothing else does), an editor.
   pcmanfm dillo xterm mousepad
+  poppler-utils
 )
 
 install_missing() {

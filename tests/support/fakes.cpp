@@ -3,6 +3,7 @@
 #include "platform/real.h"
 #include "runtime/text/apppath.h"
 
+#include <QPainter>
 #include <QTest>
 #include <QWidget>
 
@@ -130,12 +131,34 @@ Services::Services()
       topmost(put<Topmost>(services_.topmost)), sound(put<Sound>(services_.sound)),
       beep(put<Beep>(services_.beep)), boxes(put<MessageBoxes>(services_.messageBoxes)),
       launcher(put<Launcher>(services_.launcher)), shutDown(put<ShutDown>(services_.shutDown)),
-      power(put<Power>(services_.power)), fonts(put<Fonts>(services_.fonts)) {
+      power(put<Power>(services_.power)), fonts(put<Fonts>(services_.fonts)),
+      printer(put<Printer>(services_.printer)) {
     plat::installServices(&services_);
 }
 
 Services::~Services() {
     plat::installServices(nullptr);
+}
+
+bool Printer::setUp(QWidget*) {
+    ++setUps;
+    return setUpResult;
+}
+
+bool Printer::printPage(const QSizeF& pageMm, const std::function<void(QPainter&)>& paint, QString* error) {
+    if (!failure.isEmpty()) {
+        if (error) *error = failure;
+        return false;
+    }
+    if (onPrint) onPrint();
+    QImage image(qRound(pageMm.width() / 25.4 * 96), qRound(pageMm.height() / 25.4 * 96), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    p.scale(1 / 15.0, 1 / 15.0);
+    paint(p);
+    p.end();
+    pages.append({pageMm, image});
+    return true;
 }
 
 Environment::SchedulerSlot::SchedulerSlot() {

@@ -8,6 +8,7 @@
 #include "runtime/timer.h"
 
 #include <QHash>
+#include <QImage>
 #include <QList>
 #include <QPair>
 #include <QSet>
@@ -149,6 +150,23 @@ class Fonts : public plat::Fonts {
                      QStringLiteral("Noto Sans CJK JP")};
 };
 
+// Records every page instead of printing it: its size and a picture of it at 96 dots an
+// inch. onPrint runs while the page is printed, so a test can look at the windows then.
+class Printer : public plat::Printer {
+  public:
+    struct Page {
+        QSizeF mm;
+        QImage image;
+    };
+    bool setUp(QWidget* parent) override;
+    bool printPage(const QSizeF& pageMm, const std::function<void(QPainter&)>& paint, QString* error) override;
+    QList<Page> pages;
+    int setUps = 0;
+    bool setUpResult = true;
+    QString failure; // when set, every page fails with this reason
+    std::function<void()> onPrint;
+};
+
 // A full set of fakes, installed for the lifetime of this object.
 class Services {
   public:
@@ -175,6 +193,7 @@ class Services {
     ShutDown* const shutDown;
     Power* const power;
     Fonts* const fonts;
+    Printer* const printer;
 };
 
 // Everything a window test needs: virtual time, an empty installation folder and the fakes.

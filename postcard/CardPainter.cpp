@@ -1,0 +1,109 @@
+#include "postcard/CardPainter.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+
+namespace {
+
+constexpr double TwipsPerPoint = 20;
+
+// Marks that lie along the line in horizontal writing turn a quarter for vertical columns.
+bool turnsInColumns(uint c) {
+    static const QString marks = QStringLiteral("ー―‐－-～〜…‥＝=「」『』（）()［］【】〔〕｛｝〈〉《》＜＞<>");
+    return marks.toUcs4().contains(c);
+}
+
+// Commas and full stops sit in the top-right corner of their cell in vertical writing.
+bool sitsTopRight(uint c) {
+    return c == 0x3001 || c == 0x3002 || c == 0xFF0C || c == 0xFF0E;
+}
+
+QString one(uint c) {
+    return QString::fromUcs4(reinterpret_cast<const char32_t*>(&c), 1);
+}
+
+} // namespace
+
+QFont faceFont(const FaceLabel& label) {
+    QFont f(label.fontName.isEmpty() ? CardDesignFont : label.fontName);
+    f.setPixelSize(qMax(1, qRound(label.size * TwipsPerPoint)));
+    f.setHintingPreference(QFont::PreferNoHinting);
+    return f;
+}
+
+QStringList faceRows(const FaceLabel& label) {
+    const QFontMetricsF fm(faceFont(label));
+    const double em = label.size * TwipsPerPoint;
+    const int fit = em > 0 ? int((label.height + 0.5) / em) : 0;
+    QString text = label.caption;
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    if (text.endsWith(QLatin1Char('\n'))) text.chop(1);
+    QStringList rows;
+    if (text.isEmpty()) return rows;
+    for (const QString& line : text.split(QLatin1Char('\n'))) {
+        QString row;
+        for (uint c : line.toUcs4()) {
+            const QString next = row + one(c);
+            if (!row.isEmpty() && fm.horizontalAdvance(next) > label.width) {
+                rows << row;
+                row = one(c);
+            } else {
+                row = next;
+            }
+        }
+        rows << row;
+        if (rows.size() >= fit) break;
+    }
+    while (rows.size() > fit) rows.removeLast();
+    return rows;
+}
+
+void paintFaceLabel(QPainter& p, const FaceLabel& label) {
+    if (!label.visible || label.caption.isEmpty()) return;
+    const QFont font = faceFont(label);
+    const QFontMetricsF fm(font);
+    const double em = label.size * TwipsPerPoint;
+    // Rows are centred in their cell of one em.
+    const double lift = (fm.ascent() - fm.descent()) / 2;
+    p.save();
+    p.setFont(font);
+    p.setPen(Qt::black);
+    const QStringList rows = faceRows(label);
+    for (int k = 0; k < rows.size(); ++k) {
+        const QString& row = rows.at(k);
+        const double cx = label.left + label.width / 2, cy = label.top + k * em + em / 2;
+        const QList<uint> cs = row.toUcs4();
+        if (cs.size() == 1 && turnsInColumns(cs.first())) {
+            p.save();
+            p.translate(cx, cy);
+            p.rotate(90);
+            p.drawText(QPointF(-fm.horizontalAdvance(row) / 2, lift), row);
+            p.restore();
+        } else if (cs.size() == 1 && sitsTopRight(cs.first())) {
+            p.drawText(QPointF(cx - fm.horizontalAdvance(row) / 2 + em * 0.55, cy + lift - em * 0.55), row);
+        } else {
+            p.drawText(QPointF(cx - fm.horizontalAdvance(row) / 2, cy + lift), row);
+        }
+    }
+    p.restore();
+}
+
+void paintCardFace(QPainter& p, const CardFace& f) {
+    for (const FaceLabel& l : f.Label1) paintFaceLabel(p, l);
+    for (const FaceLabel& l : f.Label2) paintFaceLabel(p, l);
+    paintFaceLabel(p, f.Label3);
+    paintFaceLabel(p, f.Label7);
+    paintFaceLabel(p, f.Label4);
+    for (const FaceLabel& l : f.Label5) paintFaceLabel(p, l);
+    for (const FaceLabel& l : f.Label6) paintFaceLabel(p, l);
+    for (const FaceLabel& l : f.Label8) paintFaceLabel(p, l);
+}
+
+void installPostcardFonts() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    const QStringList mincho{QStringLiteral("IPAMincho"), QStringLiteral("Noto Serif CJK JP")};
+    QFont::insertSubstitutions(CardDesignFont, mincho);
+    QFont::insertSubstitutions(PostcodeFont, mincho);
+}

@@ -1,0 +1,43 @@
+#include "postcard/PostcardPrintFile.h"
+
+#include "runtime/text/apppath.h"
+#include "runtime/text/cp932.h"
+#include "runtime/text/linefile.h"
+#include "runtime/text/numtext.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+QString PostcardPrintFilePath() {
+    return rt::appPath(QStringLiteral("\\ｱﾄﾞﾚｽ\\print.ini"));
+}
+
+PostcardPrintSettings ReadPostcardPrintFile(const QString& path) {
+    PostcardPrintSettings s;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return s;
+    QString text = rt::decodeCp932(file.readAll());
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    QStringList lines = text.split(QLatin1Char('\n'));
+    if (text.endsWith(QLatin1Char('\n'))) lines.removeLast(); // the last line's own line end
+    static const QRegularExpression number(QStringLiteral("^[ \\t]*[-+]?[ \\t]*(\\d|\\.\\d)"));
+    const auto readNumber = [&](int i, double& into) {
+        if (i < lines.size() && number.match(lines.at(i)).hasMatch()) into = rt::Val(lines.at(i));
+    };
+    readNumber(0, s.left);
+    readNumber(1, s.top);
+    for (int i = 0; i < 3; ++i)
+        if (2 + i < lines.size()) s.sender[size_t(i)] = lines.at(2 + i);
+    return s;
+}
+
+bool WritePostcardPrintFile(const QString& path, const PostcardPrintSettings& s, QString* error) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    rt::LineWriter w;
+    w.print(rt::Str(s.left));
+    w.print(rt::Str(s.top));
+    for (const QString& line : s.sender) w.print(line);
+    return w.save(path, error);
+}

@@ -1,0 +1,568 @@
+// The postcard window (layout mode, samples, font-size presets, offset, sender lines, its
+// settings file) and the print run (timing, preview, printing, overflow question, end,
+// failures), with a print to PDF read back for where the texts land on the page.
+
+#include "platform/real.h"
+#include "postcard/CardPainter.h"
+#include "postcard/PostcardPrintFile.h"
+#include "postcard/PostcardWindow.h"
+#include "postcard/PrintEngine.h"
+#include "runtime/text/cp932.h"
+#include "support/fakes.h"
+#include "support/files.h"
+
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QtTest>
+
+namespace {
+
+QString flat(const QString& vertical) {
+    return QString(vertical).remove(QStringLiteral("\r\n"));
+}
+
+add_print1& card() {
+    return rt::form<add_print1>();
+}
+
+// Counts the records the run reads, so a test can tell how many cards were handled.
+class CountingSource : public ListPostcardSource {
+  public:
+    PostcardRecord record(int index) const override {
+        ++reads;
+        return ListPostcardSource::record(index);
+    }
+    mutable int reads = 0;
+};
+
+PostcardRecord person(const QString& name, const QString& postcode = QStringLiteral("123-4567"),
+                      const QString& address = QStringLiteral("東京都千代田区丸の内")) {
+    PostcardRecord r;
+    r.f1 = name;
+    r.f2 = postcode;
+    r.f3 = address;
+    return r;
+}
+
+const QString TooLong = QStringLiteral("一二三四五六七八九十"); // a name that overflows
+const QString EndText = QStringLiteral("印刷終了。");
+const QString OverflowText = QStringLiteral("印刷範囲をこえる項目が存在します。");
+
+struct Fixture {
+    fake::Environment env;
+    CountingSource source;
+    PostcardPrintEngine engine{source};
+
+    QString printFile() const { return env.path(QStringLiteral("ｱﾄﾞﾚｽ/print.ini")); }
+    QStringList printFileLines() const {
+        return rt::decodeCp932(readBytes(printFile())).split(QStringLiteral("\r\n"));
+    }
+    // Starts a run, answering the print question.
+    void start(bool print) {
+        env.fakes.boxes->expect(print ? plat::mb::Ok : plat::mb::Cancel, QStringLiteral("印刷をします。"));
+        engine.Command9_Click();
+    }
+};
+
+} // namespace
+
+class TestPostcard : public QObject {
+    Q_OBJECT
+  private slots:
+    void printFileReading_data();
+    void printFileReading();
+    void printFileWriting();
+    void layoutModeSample();
+    void jointSampleToggle();
+    void fontSizePresets();
+    void offsetNudges();
+    void senderEdit();
+    void closingStopsTheRun();
+    void previewRun();
+    void printRun_data();
+    void printRun();
+    void emptyOrShrunkExtraction();
+    void printerFailureStopsTheRun();
+    void questionHoldsTheTimer();
+    void stopButton();
+    void printedPageIsTrueSize();
+};
+
+void TestPostcard::printFileReading_data() {
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<double>("left");
+    QTest::addColumn<double>("top");
+    QTest::addColumn<QStringList>("sender");
+    const PostcardPrintSettings d;
+    const QStringList shipped{d.sender[0], d.sender[1], d.sender[2]};
+    const auto cp = [](const char* s) { return rt::encodeCp932(QString::fromUtf8(s)); };
+    QTest::newRow("missing") << QByteArray() << -60.0 << -30.0 << shipped;
+    QTest::newRow("whole") << cp(" 12\r\n-5\r\nA県\r\n　１２３\r\n山田\r\n") << 12.0 << -5.0
+                           << QStringList{"A県", "　１２３", "山田"};
+    QTest::newRow("commas and quotes read whole")
+        << cp("-60\r\n-30\r\n東京都,港区\r\n\"〒\"123\r\n山田, 太郎 \r\n") << -60.0 << -30.0
+        << QStringList{"東京都,港区", "\"〒\"123", "山田, 太郎 "};
+    QTest::newRow("short") << cp(" 5\r\n") << 5.0 << -30.0 << shipped;
+    QTest::newRow("no numbers") << cp("abc\r\n\r\nX\r\n") << -60.0 << -30.0
+                                << QStringList{"X", shipped[1], shipped[2]};
+    QTest::newRow("empty sender lines") << cp("-61\r\n-29\r\n\r\n\r\n\r\n") << -61.0 << -29.0
+                                        << QStringList{"", "", ""};
+    QTest::newRow("fractions, LF only") << cp("-60.5\n 2\na\nb\nc") << -60.5 << 2.0 << QStringList{"a", "b", "c"};
+}
+
+void TestPostcard::printFileReading() {
+    QFETCH(QByteArray, file);
+    QFETCH(double, left);
+    QFETCH(double, top);
+    QFETCH(QStringList, sender);
+    Fixture fx;
+    if (!file.isNull()) {
+        QDir().mkpath(fx.env.path(QStringLiteral("ｱﾄﾞﾚｽ")));
+        writeBytes(fx.printFile(), file);
+    }
+    add_print1& w = card();
+    QCOMPARE(w.Picture1.Left, left);
+    QCOMPARE(w.Picture1.Top, top);
+    for (int i = 0; i < 3; ++i) {
+        QCOMPARE(w.Text1(i)->Text(), sender[i]);
+        QCOMPARE(w.face().Label8[size_t(i)].caption, ToVerticalText(sender[i]));
+    }
+}
+
+void TestPostcard::printFileWriting() {
+    Fixture fx;
+    // The folder is missing at first: closing makes it.
+    add_print1& w = card();
+    w.Text1(0)->SetText(QStringLiteral("東京都,港区 \"1\""));
+    w.Text1(1)->SetText(QString());
+    w.Command5_Click(2); // → to -59
+    for (int i = 0; i < 70; ++i) w.Command5_Click(3); // ↓ to 40
+    w.Command4_Click();
+    QVERIFY(!rt::isLoaded<add_print1>());
+    QCOMPARE(readBytes(fx.printFile()),
+             rt::encodeCp932(QStringLiteral("-59\r\n 40\r\n東京都,港区 \"1\"\r\n\r\n　　　○○　○○○\r\n")));
+    // What was written comes back whole.
+    add_print1& again = card();
+    QCOMPARE(again.Picture1.Left, -59.0);
+    QCOMPARE(again.Picture1.Top, 40.0);
+    QCOMPARE(again.Text1(0)->Text(), QStringLiteral("東京都,港区 \"1\""));
+    QCOMPARE(again.Text1(1)->Text(), QString());
+}
+
+void TestPostcard::layoutModeSample() {
+    Fixture fx;
+    fx.source.fontName = QStringLiteral("IPAPMincho");
+    fx.engine.Command8_Click();
+    add_print1& w = card();
+    QVERIFY(w.Visible());
+    for (rt::CommandButton* b : {w.Command1, w.Command2, w.Command3, w.Command4, w.Command6}) QVERIFY(b->Visible());
+    for (rt::CommandButton* b : w.Command5) QVERIFY(b->Visible());
+    // The stop button lies under the first two buttons, which cover it exactly.
+    QCOMPARE(w.Command1->geometry().united(w.Command2->geometry()).left(), w.Command7->geometry().left());
+    const CardFace& f = w.face();
+    QCOMPARE(f.Label4.caption, ToVerticalText(QStringLiteral("氏名３４５６７８９")));
+    QCOMPARE(f.Label2[0].caption, ToVerticalText(QStringLiteral("住所１　５６７８９０１２３４５６７８９０")));
+    QCOMPARE(f.Label7.caption, QStringLiteral("役職　４５６７８")); // wrapped by its narrow label
+    QCOMPARE(f.Label4.size, 24.0);
+    QCOMPARE(f.Label6[1].left, 2520.0);
+    QVERIFY(f.Label6[0].visible && !f.Label6[1].visible);
+    QCOMPARE(w.Command1->Caption(), QStringLiteral("連名表示"));
+    // The address font goes on every label but the postcode digits.
+    QCOMPARE(f.Label4.fontName, QStringLiteral("IPAPMincho"));
+    QCOMPARE(f.Label8[2].fontName, QStringLiteral("IPAPMincho"));
+    QCOMPARE(f.Label1[0].fontName, PostcodeFont);
+    // Each row of a label is one character, and what does not fit its height is left out.
+    QCOMPARE(faceRows(f.Label4).size(), 9);
+    QCOMPARE(faceRows(f.Label7), QString(QStringLiteral("役職　４５６７８")).split(QString(), Qt::SkipEmptyParts));
+    FaceLabel tall = f.Label4;
+    tall.caption = ToVerticalText(QStringLiteral("一二三四五六七八九十"));
+    QCOMPARE(faceRows(tall).size(), 9);
+    // The address font changes a shown window at once.
+    AddressFontChanged(QStringLiteral("IPAMincho"));
+    QCOMPARE(w.face().Label3.fontName, QStringLiteral("IPAMincho"));
+}
+
+void TestPostcard::jointSampleToggle() {
+    Fixture fx;
+    fx.engine.Command8_Click();
+    add_print1& w = card();
+    w.Command1_Click();
+    const CardFace& f = w.face();
+    QVERIFY(f.Label4.caption.isEmpty());
+    QCOMPARE(f.Label5[4].caption, QStringLiteral("連名５　５６７８"));
+    QVERIFY(!f.Label6[0].visible && f.Label6[1].visible);
+    QCOMPARE(w.Command1->Caption(), QStringLiteral("連名非表示"));
+    w.Command1_Click();
+    QCOMPARE(f.Label4.caption, QStringLiteral("氏名３４５６"));
+    QCOMPARE(f.Label7.caption, QStringLiteral("役職　４５６７"));
+    QVERIFY(f.Label5[0].caption.isEmpty());
+    QCOMPARE(w.Command1->Caption(), QStringLiteral("連名表示"));
+    // Layout mode always starts from the single sample.
+    w.Command1_Click();
+    fx.engine.Command8_Click();
+    QCOMPARE(card().Command1->Caption(), QStringLiteral("連名表示"));
+    QVERIFY(!card().face().Label4.caption.isEmpty());
+}
+
+void TestPostcard::fontSizePresets() {
+    Fixture fx;
+    fx.engine.Command8_Click();
+    add_print1& w = card();
+    struct Step {
+        double name, joint, honorific0, honorific1, address, company;
+        const char* sample;
+    };
+    const Step steps[] = {{36, 26, 26, 26, 18, 22, "氏名３４５６"},
+                          {26, 24, 26, 24, 14, 20, "氏名３４５６７８"},
+                          {24, 24, 24, 24, 14, 20, "氏名３４５６７８９"},
+                          {36, 26, 26, 26, 18, 22, "氏名３４５６"}};
+    for (const Step& s : steps) {
+        w.Command6_Click();
+        const CardFace& f = w.face();
+        QCOMPARE(f.Label4.size, s.name);
+        QCOMPARE(f.Label5[0].size, s.joint);
+        QCOMPARE(f.Label6[0].size, s.honorific0);
+        QCOMPARE(f.Label6[1].size, s.honorific1);
+        QCOMPARE(f.Label2[1].size, s.address);
+        QCOMPARE(f.Label3.size, s.company);
+        QCOMPARE(f.Label4.caption, ToVerticalText(QString::fromUtf8(s.sample)));
+        QCOMPARE(f.Label7.caption, QStringLiteral("役職　４５６７８"));
+        QCOMPARE(f.Label7.size, 20.25);
+    }
+    // In the joint sample the preset's name goes into all five, each vertical.
+    w.Command1_Click();
+    w.Command6_Click();
+    w.Command6_Click();
+    const CardFace& f = w.face();
+    QVERIFY(f.Label4.caption.isEmpty() && f.Label7.caption.isEmpty());
+    for (const FaceLabel& l : f.Label5) QCOMPARE(l.caption, ToVerticalText(QStringLiteral("氏名３４５６７８９")));
+}
+
+void TestPostcard::offsetNudges() {
+    Fixture fx;
+    fx.engine.Command8_Click();
+    add_print1& w = card();
+    const struct {
+        int button;
+        double left, top;
+    } presses[] = {{0, -60, -31}, {1, -61, -31}, {1, -62, -31}, {2, -61, -31}, {3, -61, -30}, {4, -60, -30}};
+    for (const auto& p : presses) {
+        w.Command5(p.button)->click();
+        QCOMPARE(w.Picture1.Left, p.left);
+        QCOMPARE(w.Picture1.Top, p.top);
+    }
+    for (int i = 0; i < 3; ++i) w.Command5_Click(0);
+    w.Command5_Click(4); // "戻" whatever came before
+    QCOMPARE(w.Picture1.Left, -60.0);
+    QCOMPARE(w.Picture1.Top, -30.0);
+}
+
+void TestPostcard::senderEdit() {
+    Fixture fx;
+    fx.engine.Command8_Click();
+    add_print1& w = card();
+    w.Label8_Click(1);
+    for (int i = 0; i < 3; ++i) QVERIFY(w.Text1(i)->Visible());
+    QVERIFY(w.Command8->Visible());
+    w.Text1(2)->SetText(QStringLiteral("　　　山田　花子"));
+    w.Command5_Click(2);
+    w.Command8_Click();
+    QVERIFY(!w.Text1(0)->Visible() && !w.Command8->Visible());
+    QCOMPARE(w.face().Label8[2].caption, ToVerticalText(QStringLiteral("　　　山田　花子")));
+    QCOMPARE(fx.printFileLines().mid(0, 5),
+             (QStringList{"-59", "-30", "○○県○○市○○町○○", "　　　　　　　０１２３４５６", "　　　山田　花子"}));
+    // A second click before OK drops what was typed; closing saves the boxes as they stand.
+    w.Label8_Click(0);
+    w.Text1(0)->SetText(QStringLiteral("途中"));
+    w.Label8_Click(0);
+    QCOMPARE(w.Text1(0)->Text(), QStringLiteral("○○県○○市○○町○○"));
+    w.Text1(0)->SetText(QStringLiteral("大阪府"));
+    w.Command4_Click();
+    QCOMPARE(fx.printFileLines().at(2), QStringLiteral("大阪府"));
+    // A click on a sender line in print mode does nothing.
+    fx.source.records = {person(QStringLiteral("太郎"))};
+    fx.start(false);
+    card().Label8_Click(0);
+    QVERIFY(!card().Text1(0)->Visible());
+    QVERIFY(!card().Command8->Visible());
+    card().Command7_Click();
+}
+
+void TestPostcard::closingStopsTheRun() {
+    Fixture fx;
+    fx.source.records = {person(QStringLiteral("太郎")), person(QStringLiteral("次郎"))};
+    fx.start(false);
+    QVERIFY(fx.engine.Timer1.running());
+    QVERIFY(rt::unload<add_print1>(rt::FormControlMenu));
+    QVERIFY(!fx.engine.Timer1.Enabled());
+    QVERIFY(QFile::exists(fx.printFile()));
+    fx.env.advance(10000);
+    QCOMPARE(fx.source.reads, 0);
+    // Without the address book the window closes all the same and writes its file.
+    QFile::remove(fx.printFile());
+    {
+        CountingSource other;
+        PostcardPrintEngine gone(other);
+    }
+    QVERIFY(!PostcardPrintEngine::current());
+    card();
+    QVERIFY(rt::unload<add_print1>());
+    QVERIFY(QFile::exists(fx.printFile()));
+}
+
+void TestPostcard::previewRun() {
+    Fixture fx;
+    fx.source.records = {person(QStringLiteral("太郎"), QStringLiteral("111-1111")),
+                         person(QStringLiteral("次郎"), QStringLiteral("222-2222")),
+                         person(QStringLiteral("三郎"), QStringLiteral("333-3333"))};
+    fx.start(false);
+    QCOMPARE(fx.engine.PrintMode, 0);
+    add_print1& w = card();
+    QVERIFY(w.Visible());
+    QVERIFY(w.Command7->Visible() && !w.Command1->Visible() && !w.Command5(0)->Visible());
+    // Until the first tick the address labels are empty and the boxes show "0".
+    fx.env.advance(2999);
+    QVERIFY(w.face().Label4.caption.isEmpty());
+    QCOMPARE(w.face().Label1[0].caption, QStringLiteral("0"));
+    fx.env.advance(1);
+    QCOMPARE(flat(w.face().Label4.caption), QStringLiteral("太郎"));
+    QCOMPARE(w.face().Label1[0].caption, QStringLiteral("1"));
+    QVERIFY(w.Command7->Visible());
+    QVERIFY(!w.Picture1.Picture.isNull());
+    QCOMPARE(fx.engine.PrintCardIndex, 1);
+    fx.env.advance(3000);
+    QCOMPARE(flat(w.face().Label4.caption), QStringLiteral("次郎"));
+    fx.env.fakes.boxes->expect(plat::mb::Ok, EndText);
+    fx.env.advance(3000);
+    QVERIFY(!rt::isLoaded<add_print1>());
+    QCOMPARE(fx.engine.PrintCardIndex, 0);
+    QVERIFY(!fx.engine.Timer1.Enabled());
+    QVERIFY(fx.env.fakes.printer->pages.isEmpty());
+}
+
+void TestPostcard::printRun_data() {
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<QList<int>>("answers"); // to the overflow questions, in order
+    QTest::addColumn<int>("pages");
+    QTest::addColumn<bool>("ends"); // with the end message
+    QTest::newRow("one record") << QStringList{"太郎"} << QList<int>{} << 1 << true;
+    QTest::newRow("overflow, go on") << QStringList{TooLong, "次郎"} << QList<int>{plat::mb::No} << 2 << true;
+    QTest::newRow("overflow, stop") << QStringList{"太郎", TooLong, "三郎"} << QList<int>{plat::mb::Yes} << 1
+                                    << false;
+}
+
+void TestPostcard::printRun() {
+    QFETCH(QStringList, names);
+    QFETCH(QList<int>, answers);
+    QFETCH(int, pages);
+    QFETCH(bool, ends);
+    Fixture fx;
+    for (const QString& n : names) fx.source.records.append(person(n));
+    // While a card is printed the stop button is hidden and the picture is off the face.
+    int printedWithButton = 0, printedWithPicture = 0;
+    fx.env.fakes.printer->onPrint = [&] {
+        printedWithButton += card().Command7->Visible();
+        printedWithPicture += !card().Picture1.Picture.isNull();
+    };
+    fx.start(true);
+    QCOMPARE(fx.engine.PrintMode, 1);
+    for (int a : answers) fx.env.fakes.boxes->expect(a, OverflowText);
+    if (ends) fx.env.fakes.boxes->expect(plat::mb::Ok, EndText);
+    fx.env.advance(3000 * names.size());
+    QCOMPARE(fx.env.fakes.printer->pages.size(), pages);
+    QCOMPARE(printedWithButton, 0);
+    QCOMPARE(printedWithPicture, 0);
+    QVERIFY(!rt::isLoaded<add_print1>());
+    QCOMPARE(fx.engine.PrintCardIndex, 0);
+    QVERIFY(!fx.engine.Timer1.Enabled());
+    for (const auto& p : fx.env.fakes.printer->pages) QCOMPARE(p.mm, QSizeF(100, 148));
+    // A run stopped at the question shows no end message; the next run starts from the first card.
+    if (!ends) {
+        QCOMPARE(fx.env.fakes.boxes->shown.last().title, QStringLiteral("Error"));
+        fx.start(false);
+        fx.env.advance(3000);
+        QCOMPARE(flat(card().face().Label4.caption), names.first());
+        card().Command7_Click();
+    }
+}
+
+void TestPostcard::emptyOrShrunkExtraction() {
+    Fixture fx;
+    // Nothing to print: the run ends at its first tick without a blank card.
+    fx.start(true);
+    fx.env.fakes.boxes->expect(plat::mb::Ok, QStringLiteral("印刷する宛名がありません。"));
+    fx.env.advance(3000);
+    QVERIFY(!rt::isLoaded<add_print1>());
+    QVERIFY(fx.env.fakes.printer->pages.isEmpty());
+    QVERIFY(!fx.engine.Timer1.Enabled());
+    // The extraction shrinks under the run: it ends after what was there.
+    fx.source.records = {person(QStringLiteral("太郎")), person(QStringLiteral("次郎")), person(QStringLiteral("三郎"))};
+    fx.start(true);
+    fx.env.advance(3000);
+    fx.source.records.removeLast();
+    fx.source.records.removeLast();
+    fx.env.fakes.boxes->expect(plat::mb::Ok, EndText);
+    fx.env.advance(3000);
+    QCOMPARE(fx.env.fakes.printer->pages.size(), 1);
+    QVERIFY(!rt::isLoaded<add_print1>());
+    QCOMPARE(fx.engine.PrintCardIndex, 0);
+}
+
+void TestPostcard::printerFailureStopsTheRun() {
+    Fixture fx;
+    fx.source.records = {person(QStringLiteral("太郎")), person(QStringLiteral("次郎"))};
+    fx.env.fakes.printer->failure = QStringLiteral("プリンタがありません");
+    fx.start(true);
+    fx.env.fakes.boxes->expect(plat::mb::Ok, QStringLiteral("プリンタがありません"));
+    fx.env.advance(3000);
+    QVERIFY(!rt::isLoaded<add_print1>());
+    QVERIFY(!fx.engine.Timer1.Enabled());
+    fx.env.advance(6000);
+    for (const auto& b : fx.env.fakes.boxes->shown) QVERIFY(!b.text.contains(EndText));
+    // The test print says so too.
+    fx.engine.Command8_Click();
+    fx.env.fakes.boxes->expect(plat::mb::Ok, QStringLiteral("プリンタがありません"));
+    card().Command2_Click();
+    // The set-up dialog is the printer's own.
+    card().Command3_Click();
+    QCOMPARE(fx.env.fakes.printer->setUps, 1);
+}
+
+namespace {
+// A message box that stays open for ten seconds of virtual time before it is answered,
+// and notes what the run did meanwhile.
+class SlowBoxes : public plat::MessageBoxes {
+  public:
+    SlowBoxes(Fixture& fx, int answer) : fx_(fx), answer_(answer) {}
+    int show(const QString& text, int, const QString&) override {
+        texts << text;
+        timerRunWhileOpen = fx_.engine.Timer1.running();
+        fx_.env.advance(10000);
+        readsWhileOpen = fx_.source.reads;
+        return answer_;
+    }
+    QStringList texts;
+    bool timerRunWhileOpen = true;
+    int readsWhileOpen = -1;
+
+  private:
+    Fixture& fx_;
+    int answer_;
+};
+} // namespace
+
+void TestPostcard::questionHoldsTheTimer() {
+    Fixture fx;
+    fx.source.records = {person(TooLong), person(QStringLiteral("次郎")), person(QStringLiteral("三郎"))};
+    fx.start(false);
+    auto slow = std::make_unique<SlowBoxes>(fx, plat::mb::No);
+    SlowBoxes* boxes = slow.get();
+    std::unique_ptr<plat::MessageBoxes> saved = std::move(fx.env.fakes.all().messageBoxes);
+    fx.env.fakes.all().messageBoxes = std::move(slow);
+    fx.env.advance(3000);
+    QCOMPARE(boxes->texts.size(), 1);
+    QVERIFY(!boxes->timerRunWhileOpen);
+    QCOMPARE(boxes->readsWhileOpen, 1); // no other card while the question was open
+    QCOMPARE(fx.engine.PrintCardIndex, 1);
+    // After the answer the run goes on.
+    QVERIFY(fx.engine.Timer1.running());
+    QVERIFY(fx.env.scheduler().advanceUntil([&] { return fx.source.reads == 2; }, 20000));
+    card().Command7_Click();
+    fx.env.fakes.all().messageBoxes = std::move(saved);
+}
+
+void TestPostcard::stopButton() {
+    Fixture fx;
+    fx.source.records = {person(QStringLiteral("太郎")), person(QStringLiteral("次郎")), person(QStringLiteral("三郎"))};
+    fx.start(true);
+    fx.env.advance(3000);
+    card().Command7->click();
+    QVERIFY(!rt::isLoaded<add_print1>());
+    QVERIFY(!fx.engine.Timer1.Enabled());
+    QCOMPARE(fx.engine.PrintCardIndex, 1); // kept until the next run starts
+    fx.env.advance(9000);
+    QCOMPARE(fx.env.fakes.printer->pages.size(), 1);
+    // Layout mode during a run stops it too.
+    fx.start(false);
+    fx.engine.Command8_Click();
+    QVERIFY(!fx.engine.Timer1.Enabled());
+    QVERIFY(card().Command1->Visible());
+}
+
+namespace {
+struct Word {
+    QString text;
+    QRectF box; // points
+};
+
+QList<Word> pdfWords(const QString& pdf) {
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+    p.waitForFinished(30000);
+    const QString html = QString::fromUtf8(p.readAllStandardOutput());
+    static const QRegularExpression word(QStringLiteral(
+        "<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" yMax=\"([\\d.]+)\">([^<]*)</word>"));
+    QList<Word> words;
+    for (const auto& m : word.globalMatch(html))
+        words.append({m.captured(5), QRectF(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()),
+                                            QPointF(m.captured(3).toDouble(), m.captured(4).toDouble()))});
+    return words;
+}
+} // namespace
+
+void TestPostcard::printedPageIsTrueSize() {
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty() ||
+        QStandardPaths::findExecutable(QStringLiteral("pdfinfo")).isEmpty())
+        QSKIP("pdftotext and pdfinfo (poppler-utils) are needed to read the PDF back");
+    Fixture fx;
+    const QString pdf = fx.env.path(QStringLiteral("card.pdf"));
+    fx.env.fakes.all().printer = plat::makePdfPrinter(pdf);
+    QDir().mkpath(fx.env.path(QStringLiteral("ｱﾄﾞﾚｽ")));
+    writeBytes(fx.printFile(), rt::encodeCp932(QStringLiteral(" 75\r\n 45\r\n\r\n\r\n\r\n")));
+    fx.source.records = {person(QStringLiteral("山田太郎"), QStringLiteral("1234567"))};
+    fx.start(true);
+    fx.env.fakes.boxes->expect(plat::mb::Ok, EndText);
+    fx.env.advance(3000);
+    QVERIFY(!rt::isLoaded<add_print1>());
+    QVERIFY(QFile::exists(pdf));
+    const double left = 75, top = 45; // the offset of the file
+    CardFace laid = DesignCardFace();
+    ResetCardLayout(laid);
+    LayOutPostcard(laid, fx.source.records.first(), false, false);
+
+    QProcess info;
+    info.start(QStringLiteral("pdfinfo"), {pdf});
+    info.waitForFinished(30000);
+    const QString text = QString::fromUtf8(info.readAllStandardOutput());
+    const QRegularExpressionMatch size =
+        QRegularExpression(QStringLiteral("Page size:\\s+([\\d.]+) x ([\\d.]+) pts")).match(text);
+    QVERIFY2(size.hasMatch(), qPrintable(text));
+    const double mmPerPt = 25.4 / 72;
+    QVERIFY(qAbs(size.captured(1).toDouble() * mmPerPt - 100) < 0.5);
+    QVERIFY(qAbs(size.captured(2).toDouble() * mmPerPt - 148) < 0.5);
+
+    const QList<Word> words = pdfWords(pdf);
+    QVERIFY(!words.isEmpty());
+    // Where a label's first row stands on paper, in millimetres.
+    const auto expected = [&](const FaceLabel& l) {
+        const double em = l.size * 20;
+        return QPointF((left + l.left + l.width / 2) / 56.6929, (top + l.top + em / 2) / 56.6929);
+    };
+    const auto check = [&](const QString& text, const FaceLabel& l) {
+        const QPointF want = expected(l);
+        for (const Word& word : words) {
+            if (word.text != text) continue;
+            const QPointF got = word.box.center() * mmPerPt;
+            if (qAbs(got.x() - want.x()) < 1 && qAbs(got.y() - want.y()) < 1) return true;
+        }
+        qWarning() << "not found:" << text << "near" << want;
+        return false;
+    };
+    for (int i = 0; i < 7; ++i) QVERIFY(check(QString::number(i + 1), laid.Label1[size_t(i)]));
+    QVERIFY(check(QStringLiteral("様"), laid.Label6[0]));
+    QVERIFY(check(QStringLiteral("山"), laid.Label4));
+}
+
+QTEST_MAIN(TestPostcard)
+#include "test_postcard.moc"
