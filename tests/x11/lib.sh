@@ -15,7 +15,11 @@ export MERROWIN_NO_SHUTDOWN=1
 unset QT_QPA_PLATFORM WAYLAND_DISPLAY
 
 cleanup() {
-  [ -n "${PROGRAM_PID:-}" ] && kill "$PROGRAM_PID" 2>/dev/null || true
+  if [ -n "${PROGRAM_PID:-}" ]; then
+    # Let a program that is still saving at its end finish before its folder goes.
+    kill "$PROGRAM_PID" 2>/dev/null || true
+    for _ in $(seq 50); do kill -0 "$PROGRAM_PID" 2>/dev/null || break; sleep 0.1; done
+  fi
   [ -n "${WM_PID:-}" ] && kill "$WM_PID" 2>/dev/null || true
   [ -n "${XVFB_PID:-}" ] && kill "$XVFB_PID" 2>/dev/null || true
   rm -rf "$WORK"
