@@ -3,7 +3,9 @@
 #include "core/MessageTable.h"
 #include "core/Module1.h"
 #include "platform/services.h"
+#include "runtime/twips.h"
 
+#include <QFontMetrics>
 #include <QLineEdit>
 #include "runtime/text/numtext.h"
 #include "schedule/WeeklyNoticeEditor.h"
@@ -38,6 +40,10 @@ Form4::Form4() : rt::Form(Border::Fixed) {
     SetCaption(QStringLiteral("お知らせメモ"));
     setFont(uiFont("ＭＳ ゴシック", 9));
     Move(0, 0, 4260, 3420);
+    // A fixed frame with a close box only: no minimise, no maximise, no resizing.
+    setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
+    setFixedSize(rt::toPixels(4260), rt::toPixels(3420));
 
     Label3 = new rt::Label(this, QStringLiteral("お知らせ時間"));
     Label3->Move(75, 120, 1100, 300);
@@ -59,6 +65,13 @@ Form4::Form4() : rt::Form(Border::Fixed) {
     VScroll2->SetMax(59);
     Command1 = new rt::CommandButton(this, TimerOff);
     Command1->Move(2976, 60, 1212, 372);
+    // The full-width caption is wider than the button at the window's size: a smaller size
+    // keeps both captions whole.
+    QFont switchFont = uiFont("ＭＳ ゴシック", 9);
+    while (switchFont.pointSizeF() > 6 &&
+           QFontMetrics(switchFont).horizontalAdvance(TimerOff) > rt::toPixels(1212) - 8)
+        switchFont.setPointSizeF(switchFont.pointSizeF() - 0.5);
+    Command1->setFont(switchFont);
     Text1 = new rt::TextBox(this, true);
     Text1->Move(0, 540, 4212, 2355);
     Command3 = new rt::CommandButton(this, QStringLiteral("定時お知らせ"));

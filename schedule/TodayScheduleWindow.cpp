@@ -5,6 +5,7 @@
 #include "core/Module1.h"
 #include "core/Reminders.h"
 #include "platform/services.h"
+#include "runtime/twips.h"
 #include "schedule/TodaySchedule.h"
 
 namespace {
@@ -23,10 +24,16 @@ Form9::Form9() : rt::Form(Border::Tool) {
     SetCaption(QStringLiteral("本日の予定"));
     setFont(uiFont("ＭＳ ゴシック", 9));
     Move(0, 0, 5910, 3465);
+    // A fixed frame with a close box only: no minimise, no maximise, no resizing.
+    setWindowFlags(Qt::Window | Qt::Tool | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
+    setFixedSize(rt::toPixels(5910), rt::toPixels(3465));
 
     List1 = new rt::ListBox(this);
     List1->Move(120, 240, 5655, 2220);
     List1->setFont(uiFont("ＭＳ Ｐゴシック", 18));
+    List1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    List1->setTextElideMode(Qt::ElideNone);
     List1->SetToolTipText(QStringLiteral("『確認済』　が付くと、スケジュール確認をしなくなる。　"));
 
     Text1 = new rt::TextBox(this, true);

@@ -2,6 +2,7 @@
 
 #include "core/Module1.h"
 #include "platform/services.h"
+#include "runtime/twips.h"
 
 #include <QLineEdit>
 #include "runtime/text/apppath.h"
@@ -41,6 +42,10 @@ Form20::Form20() : rt::Form(Border::Fixed) {
     SetCaption(QStringLiteral("お知らせメモ（定時）"));
     setFont(uiFont("ＭＳ ゴシック", 9));
     Move(0, 0, 4260, 2370);
+    // A fixed frame with a close box only: no minimise, no maximise, no resizing.
+    setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
+    setFixedSize(rt::toPixels(4260), rt::toPixels(2370));
 
     // The list comes first so that, shown, it lies over the lower row of boxes and the comment.
     Text1 = new rt::TextBox(this);
