@@ -14,7 +14,9 @@
 #include <QDateTime>
 #include <QHash>
 
-rt::Form* CurrentAssistantWindow() { return rt::FormRegistry::find(typeid(Form1)); }
+rt::Form* CurrentAssistantWindow() {
+    return rt::FormRegistry::find(typeid(Form1));
+}
 
 QChar WeekdayMark(const QDate& date) {
     static const char16_t marks[] = u"月火水木金土日"; // Monday is day 1
@@ -102,7 +104,8 @@ void CheckMemoAlarm() {
     auto& m = Module();
     if (m.MemoAlarmHour == QLatin1String("-1") || m.MemoAlarmMinute == QLatin1String("-1")) return;
     const QString now = TimeText();
-    if (rt::Val(m.MemoAlarmHour) != rt::Val(now.mid(0, 2)) || rt::Val(m.MemoAlarmMinute) != rt::Val(now.mid(3, 2)))
+    if (rt::Val(m.MemoAlarmHour) != rt::Val(now.mid(0, 2)) ||
+        rt::Val(m.MemoAlarmMinute) != rt::Val(now.mid(3, 2)))
         return;
     if (OptionTicked(16)) plat::services().beep->beep();
     m.MemoAlarmHour = QStringLiteral("-1");

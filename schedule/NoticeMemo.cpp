@@ -20,7 +20,9 @@ QFont uiFont(const char* family, double points, bool bold = false) {
     return f;
 }
 
-QString twoDigits(int v) { return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0')); }
+QString twoDigits(int v) {
+    return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0'));
+}
 
 rt::TextBox* timeField(QWidget* parent, double left, double top) {
     auto* t = new rt::TextBox(parent);
@@ -103,12 +105,17 @@ void Form4::Form_Load() {
     Text1->SetText(Module().MemoText);
 }
 
-void Form4::VScroll1_Change() { Text2->SetText(twoDigits(VScroll1->Value())); }
-void Form4::VScroll2_Change() { Text3->SetText(twoDigits(VScroll2->Value())); }
+void Form4::VScroll1_Change() {
+    Text2->SetText(twoDigits(VScroll1->Value()));
+}
+void Form4::VScroll2_Change() {
+    Text3->SetText(twoDigits(VScroll2->Value()));
+}
 
 bool Form4::timeIsNow() const {
     const QString now = TimeText();
-    return rt::Val(Text2->Text()) == rt::Val(now.mid(0, 2)) && rt::Val(Text3->Text()) == rt::Val(now.mid(3, 2));
+    return rt::Val(Text2->Text()) == rt::Val(now.mid(0, 2)) &&
+           rt::Val(Text3->Text()) == rt::Val(now.mid(3, 2));
 }
 
 void Form4::Command1_Click() {
@@ -130,7 +137,9 @@ void Form4::Command1_Click() {
     }
 }
 
-void Form4::Command2_Click() { rt::unloadForm(this, rt::FormCode); }
+void Form4::Command2_Click() {
+    rt::unloadForm(this, rt::FormCode);
+}
 
 void Form4::Form_QueryUnload(int& cancel, int) {
     auto& m = Module();
@@ -163,4 +172,6 @@ void Form4::Command3_Click() {
     notices.raise();
 }
 
-void Form4::Command8_Click() { ShowHelpPage(QStringLiteral("Help_memo.html")); }
+void Form4::Command8_Click() {
+    ShowHelpPage(QStringLiteral("Help_memo.html"));
+}

@@ -93,7 +93,9 @@ void Form9::Form_Unload(int& cancel) {
     }
 }
 
-void Form9::Dock() { PlaceBesideAssistant(this, BesideRule::Centre); }
+void Form9::Dock() {
+    PlaceBesideAssistant(this, BesideRule::Centre);
+}
 
 void Form9::Timer1_Timer() {
     Timer1.SetInterval(100);
@@ -187,7 +189,9 @@ void Form9::Command3_Click() {
     if (List1->ListCount() > 0) showDetails();
 }
 
-void Form9::Command4_Click() { ShowHelpPage(QStringLiteral("Help_sr.html")); }
+void Form9::Command4_Click() {
+    ShowHelpPage(QStringLiteral("Help_sr.html"));
+}
 
 void Form9::ShowReminder(int i, bool dock) {
     if (dock) Dock();

@@ -20,9 +20,13 @@ QFont uiFont(const char* family, double points, bool bold = false) {
     return f;
 }
 
-QString twoDigits(int v) { return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0')); }
+QString twoDigits(int v) {
+    return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0'));
+}
 
-QString noticeFile() { return rt::appPath(QStringLiteral("\\memo2.ini")); }
+QString noticeFile() {
+    return rt::appPath(QStringLiteral("\\memo2.ini"));
+}
 
 rt::TextBox* timeField(QWidget* parent, double left, double top) {
     auto* t = new rt::TextBox(parent);
@@ -135,8 +139,12 @@ void Form20::Form_Unload(int& cancel) {
     cancel = 1;
 }
 
-void Form20::VScroll1_Change() { Text2->SetText(twoDigits(VScroll1->Value())); }
-void Form20::VScroll2_Change() { Text3->SetText(twoDigits(VScroll2->Value())); }
+void Form20::VScroll1_Change() {
+    Text2->SetText(twoDigits(VScroll1->Value()));
+}
+void Form20::VScroll2_Change() {
+    Text3->SetText(twoDigits(VScroll2->Value()));
+}
 
 void Form20::Command1_Click() {
     List1->SetVisible(!List1->Visible());
@@ -156,7 +164,8 @@ void Form20::Command3_Click() {
     if (!ok) {
         // Refused here, where it was typed, rather than lost when the list is saved.
         plat::services().messageBoxes->show(
-            QStringLiteral("コメントに保存できない文字があります：%1\r\n別の文字に置き換えてください。").arg(bad),
+            QStringLiteral("コメントに保存できない文字があります：%1\r\n別の文字に置き換えてください。")
+                .arg(bad),
             plat::mb::Exclamation);
         return;
     }
@@ -176,15 +185,18 @@ void Form20::Command4_Click() {
 }
 
 void Form20::Command5_Click() {
-    plat::services().messageBoxes->show(QStringLiteral("コメント設定について。＞\r\n\r\n"
-                                                       "１）2つ以上の同じコメントを１分刻みに続けて\r\n"
-                                                       "設定する事はできません。\r\n"
-                                                       "２）改行は出来ません。\r\n"
-                                                       "３）長いコメントは、文章の一部が表示出来ない事が有ります。"),
-                                        plat::mb::OkOnly);
+    plat::services().messageBoxes->show(
+        QStringLiteral("コメント設定について。＞\r\n\r\n"
+                       "１）2つ以上の同じコメントを１分刻みに続けて\r\n"
+                       "設定する事はできません。\r\n"
+                       "２）改行は出来ません。\r\n"
+                       "３）長いコメントは、文章の一部が表示出来ない事が有ります。"),
+        plat::mb::OkOnly);
 }
 
-void Form20::Command8_Click() { ShowHelpPage(QStringLiteral("Help_memo.html")); }
+void Form20::Command8_Click() {
+    ShowHelpPage(QStringLiteral("Help_memo.html"));
+}
 
 bool Form20::SaveList() {
     // A file that was there but could not be read is left alone until the user has made a
@@ -195,8 +207,8 @@ bool Form20::SaveList() {
         lines << List1->List(i);
     QString error;
     if (!WriteTimedNoticeFile(noticeFile(), lines, rawLines_, &error)) {
-        plat::services().messageBoxes->show(QStringLiteral("定時お知らせを保存できませんでした。\r\n%1").arg(error),
-                                            plat::mb::Exclamation);
+        plat::services().messageBoxes->show(
+            QStringLiteral("定時お知らせを保存できませんでした。\r\n%1").arg(error), plat::mb::Exclamation);
         return false;
     }
     readFailed_ = false;

@@ -23,8 +23,8 @@ class Form20 : public rt::Form {
     rt::Label* Label2;
     rt::ScrollBar* VScroll1;
     rt::ScrollBar* VScroll2;
-    rt::TextBox* Text1;  // comment of a new notice
-    rt::ListBox* List1;  // TimedNoticeList
+    rt::TextBox* Text1;          // comment of a new notice
+    rt::ListBox* List1;          // TimedNoticeList
     rt::CommandButton* Command1; // shows or hides the list
     rt::CommandButton* Command5; // the comment rules
     rt::CommandButton* Command3; // adds a notice

@@ -21,7 +21,9 @@ bool writeAll(QFileDevice& f, const QByteArray& bytes) {
     return true;
 }
 
-bool isDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
+bool isDigit(QChar c) {
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
 
 } // namespace
 
@@ -45,7 +47,8 @@ TimedNoticeFileContent ReadTimedNoticeFile(const QString& path) {
     qsizetype pos = 0;
     while (pos < bytes.size()) {
         qsizetype end = pos;
-        while (end < bytes.size() && bytes[end] != '\r' && bytes[end] != '\n') ++end;
+        while (end < bytes.size() && bytes[end] != '\r' && bytes[end] != '\n')
+            ++end;
         const QByteArray raw = bytes.mid(pos, end - pos);
         bool ok = true;
         const QString line = rt::decodeCp932(raw, &ok);
@@ -62,8 +65,8 @@ TimedNoticeFileContent ReadTimedNoticeFile(const QString& path) {
     return content;
 }
 
-bool WriteTimedNoticeFile(const QString& path, const QStringList& lines, const QHash<QString, QByteArray>& rawLines,
-                          QString* error) {
+bool WriteTimedNoticeFile(const QString& path, const QStringList& lines,
+                          const QHash<QString, QByteArray>& rawLines, QString* error) {
     QByteArray bytes;
     for (const QString& line : lines) {
         if (auto it = rawLines.constFind(line); it != rawLines.constEnd()) {
@@ -82,7 +85,8 @@ bool WriteTimedNoticeFile(const QString& path, const QStringList& lines, const Q
     QSaveFile f(path);
     const auto fail = [&](const QString& why) {
         if (error)
-            *error = QStringLiteral("ファイル「%1」に保存できません: %2").arg(QDir::toNativeSeparators(path), why);
+            *error =
+                QStringLiteral("ファイル「%1」に保存できません: %2").arg(QDir::toNativeSeparators(path), why);
         return false;
     };
     if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return fail(f.errorString());
@@ -106,7 +110,8 @@ bool IsTimedNoticeLine(const QString& item) {
     return !item.contains(QChar(0xFFFD));
 }
 
-QString MakeTimedNoticeLine(const QString& hour, const QString& minute, const bool (&days)[7], const QString& comment) {
+QString MakeTimedNoticeLine(const QString& hour, const QString& minute, const bool (&days)[7],
+                            const QString& comment) {
     QString line = hour + QLatin1Char(':') + minute;
     for (int d = 0; d < 7; ++d)
         line += days[d] ? Marks[d] : FullWidthBlank;

@@ -37,4 +37,6 @@ void Form21::Label1_Change() {
     Label1->setFont(f);
 }
 
-void Form21::Label1_Click() { Hide(); }
+void Form21::Label1_Click() {
+    Hide();
+}

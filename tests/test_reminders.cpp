@@ -17,7 +17,9 @@ namespace {
 const QDate Monday(2026, 12, 14);
 const QString Blank(QChar(0x3000));
 
-QByteArray cp932(const QString& s) { return rt::encodeCp932(s); }
+QByteArray cp932(const QString& s) {
+    return rt::encodeCp932(s);
+}
 
 QStringList items(const rt::ListBox* list) {
     QStringList out;
@@ -70,11 +72,16 @@ class TestReminders : public QObject {
         QTest::addColumn<QString>("minute");
         QTest::addColumn<bool>("sounds");
         QTest::addColumn<bool>("fires");
-        QTest::newRow("9 and 5 as pressed") << "9" << "5" << true << true;
-        QTest::newRow("09 and 05 as scrolled") << "09" << "05" << true << true;
-        QTest::newRow("sounds off: no beep") << "9" << "5" << false << true;
-        QTest::newRow("not armed") << "-1" << "5" << true << false;
-        QTest::newRow("another minute") << "9" << "6" << true << false;
+        QTest::newRow("9 and 5 as pressed") << "9"
+                                            << "5" << true << true;
+        QTest::newRow("09 and 05 as scrolled") << "09"
+                                               << "05" << true << true;
+        QTest::newRow("sounds off: no beep") << "9"
+                                             << "5" << false << true;
+        QTest::newRow("not armed") << "-1"
+                                   << "5" << true << false;
+        QTest::newRow("another minute") << "9"
+                                        << "6" << true << false;
     }
     void theMemoAlarmFiresOnceAtItsMinute() {
         QFETCH(QString, hour);
@@ -214,8 +221,8 @@ class TestReminders : public QObject {
         const QString blanks = "12:30" + Blank.repeated(5) + "土日>" + Blank + "全角の空白" + Blank;
         QTest::newRow("commas and quotes") << cp932(comma + "\r\n") << QStringList{comma};
         QTest::newRow("full-width blanks") << cp932(blanks + "\r\n") << QStringList{blanks};
-        QTest::newRow("an empty line") << cp932(comma + "\r\n\r\n" + blanks + "\r\n")
-                                       << QStringList{comma, "", blanks};
+        QTest::newRow("an empty line")
+            << cp932(comma + "\r\n\r\n" + blanks + "\r\n") << QStringList{comma, "", blanks};
         QTest::newRow("a garbled line")
             << (cp932(comma + "\r\n") + QByteArray("09:00\x81\x20\xff>\x82\r\n") + cp932(blanks + "\r\n"))
             << QStringList{comma, rt::decodeCp932("09:00\x81\x20\xff>\x82"), blanks};
@@ -239,7 +246,8 @@ class TestReminders : public QObject {
         QTest::addColumn<bool>("exists");
         QTest::addColumn<QStringList>("expected");
         QTest::newRow("missing") << QByteArray() << false << QStringList{};
-        QTest::newRow("no break after the last line") << QByteArray("a\r\nb") << true << QStringList{"a", "b"};
+        QTest::newRow("no break after the last line")
+            << QByteArray("a\r\nb") << true << QStringList{"a", "b"};
         QTest::newRow("LF only") << QByteArray("a\nb\n") << true << QStringList{"a", "b"};
         QTest::newRow("CR only") << QByteArray("a\rb\r") << true << QStringList{"a", "b"};
     }
@@ -313,7 +321,8 @@ class TestReminders : public QObject {
 
     void theRulesMessage() {
         begin(QDateTime(Monday, QTime(8, 0, 0)));
-        fx->env.fakes.boxes->expect(plat::mb::Ok, "コメント設定について。＞\r\n\r\n１）2つ以上の同じコメントを");
+        fx->env.fakes.boxes->expect(plat::mb::Ok,
+                                    "コメント設定について。＞\r\n\r\n１）2つ以上の同じコメントを");
         rt::form<Form20>().Command5_Click();
         QVERIFY(fx->env.fakes.boxes->shown.last().text.endsWith("表示出来ない事が有ります。"));
     }
@@ -351,9 +360,9 @@ class TestReminders : public QObject {
     // Clicked away it stays away for the rest of its minute and comes again next week; the
     // malformed lines around it never pop up.
     void clickedAwayStaysAway() {
-        fx->writeFile("memo2.ini", cp932("garbage\r\n08:00月" + Blank.repeated(6) + "\r\n08:00" +
-                                         Blank.repeated(7) + ">誰の日でもない\r\n08:00月" + Blank.repeated(6) +
-                                         ">週報\r\n"));
+        fx->writeFile("memo2.ini",
+                      cp932("garbage\r\n08:00月" + Blank.repeated(6) + "\r\n08:00" + Blank.repeated(7) +
+                            ">誰の日でもない\r\n08:00月" + Blank.repeated(6) + ">週報\r\n"));
         begin(QDateTime(Monday, QTime(7, 59, 59)));
         runQueueTimer(21000);
         QVERIFY(popup().Visible());

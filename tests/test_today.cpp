@@ -87,7 +87,8 @@ class TestToday : public QObject {
         QTest::newRow("no time, mark taken off by hand")
             << QTime(23, 0) << 65 << QStringList{entry("99:99", "メモ")} << Said{};
         QTest::newRow("added less than 30 minutes ahead")
-            << QTime(9, 20) << 25 << QStringList{entry("09:40", "電話")} << Said{"0407@09:25:01", "0408@09:40:01"};
+            << QTime(9, 20) << 25 << QStringList{entry("09:40", "電話")}
+            << Said{"0407@09:25:01", "0408@09:40:01"};
         QTest::newRow("two entries in list order")
             << QTime(9, 0) << 35 << QStringList{entry("09:30", "A"), entry("10:00", "B")}
             << Said{"0406@09:00:02", "0407@09:15:01", "0408@09:30:01", "0406@09:30:01"};
@@ -144,7 +145,8 @@ class TestToday : public QObject {
         QTest::newRow("clock set back repeats nothing")
             << QTime(9, 28) << QTime(9, 31, 30) << QTime(9, 25, 0) << QTime(9, 40) << Said{"0406@09:30:01"};
         QTest::newRow("set back, then the next mark comes as usual")
-            << QTime(9, 28) << QTime(9, 31, 30) << QTime(9, 29, 0) << QTime(9, 46) << Said{"0406@09:30:01", "0407@09:45:01"};
+            << QTime(9, 28) << QTime(9, 31, 30) << QTime(9, 29, 0) << QTime(9, 46)
+            << Said{"0406@09:30:01", "0407@09:45:01"};
         QTest::newRow("hours later nothing of the past")
             << QTime(9, 0) << QTime(9, 5, 0) << QTime(11, 0, 0) << QTime(11, 5) << Said{};
     }
@@ -268,8 +270,9 @@ class TestToday : public QObject {
         QVERIFY(!today().Timer1.running());
         QCOMPARE(fx->env.fakes.topmost->isTopmost(&today()), option);
         if (option)
-            QCOMPARE(today().Left(), f1().Left() + f1().Width() / 2.0 <= 15360 / 2 ? f1().Left() + f1().Width()
-                                                                                     : f1().Left() - today().Width());
+            QCOMPARE(today().Left(), f1().Left() + f1().Width() / 2.0 <= 15360 / 2
+                                         ? f1().Left() + f1().Width()
+                                         : f1().Left() - today().Width());
         else
             QCOMPARE(today().Left(), left);
     }
@@ -314,7 +317,8 @@ class TestToday : public QObject {
         QTest::addColumn<QString>("item");
         QTest::addColumn<QString>("shown");
         QTest::newRow("25 characters: none") << entry("10:00", "見出し") << "";
-        QTest::newRow("details with breaks") << entry("10:00", "見出し", "一行目|二行目|") << "一行目\r\n二行目\r\n";
+        QTest::newRow("details with breaks")
+            << entry("10:00", "見出し", "一行目|二行目|") << "一行目\r\n二行目\r\n";
         QTest::newRow("confirmed mark dropped") << "確認済：" + entry("10:00", "見出し", "中身") << "中身";
         QTest::newRow("cut at the 1000th character")
             << entry("10:00", "長い", QString(999, 'a') + "|b") << QString(999, 'a') + "\r\n";
