@@ -232,6 +232,44 @@ class TestToday : public QObject {
         QCOMPARE(items(today().List1), list);
     }
 
+    // At the reminder on the minute the window docks by her centre, or beside the mini
+    // window while she is away.
+    void theReminderOnTheMinuteDocks_data() {
+        QTest::addColumn<bool>("mini");
+        QTest::addColumn<int>("left");
+        QTest::addColumn<int>("top");
+        QTest::addColumn<bool>("rightSide");
+        QTest::addColumn<bool>("topsAligned");
+        QTest::newRow("her, left half") << false << 3000 << 2000 << true << true;
+        QTest::newRow("her centre exactly at the middle") << false << -1 << 2000 << true << true;
+        QTest::newRow("her, right half") << false << 11000 << 2000 << false << true;
+        QTest::newRow("mini, upper left") << true << 1000 << 1000 << true << true;
+        QTest::newRow("mini, lower right") << true << 12000 << 9000 << false << false;
+    }
+    void theReminderOnTheMinuteDocks() {
+        QFETCH(bool, mini);
+        QFETCH(int, left);
+        QFETCH(int, top);
+        QFETCH(bool, rightSide);
+        QFETCH(bool, topsAligned);
+        begin(QDateTime(Monday, QTime(9, 59, 50)));
+        setList({entry("10:00", "会議")});
+        rt::Form& beside = mini ? static_cast<rt::Form&>(rt::form<Form5>()) : f1();
+        if (left < 0) left = 15360 / 2 - beside.Width() / 2;
+        beside.Move(left, top);
+        if (mini) {
+            f1().Hide();
+            beside.Show();
+        }
+        runReminders(20);
+        Form9& w = today();
+        QCOMPARE(w.Left(), rightSide ? beside.Left() + beside.Width() : beside.Left() - w.Width());
+        if (!mini)
+            QCOMPARE(w.Top(), beside.Top() + rt::form<Form15>().Height());
+        else
+            QCOMPARE(w.Top(), topsAligned ? beside.Top() : beside.Top() + beside.Height() - w.Height());
+    }
+
     // ---- The start-up announcement -----------------------------------------------------
 
     void startupAnnouncement_data() {
