@@ -77,6 +77,8 @@ std::vector<ExitCloseRow> DefaultExitCloseTable() {
         exitCloseRow<Form17>(),
         exitCloseRow<Form15>(),
         exitCloseRow<Form19>(),
+        exitCloseRow<Form20>(),
+        exitCloseRow<Form21>(),
         exitCloseRow<Form24>(),
         exitCloseRow<cpu_MT>(),
         exitCloseRow<Form25>(),

@@ -25,6 +25,8 @@
 #include "schedule/DictionarySearch.h"
 #include "schedule/DictionaryRegister.h"
 #include "schedule/NoticeMemo.h"
+#include "schedule/WeeklyNoticeEditor.h"
+#include "schedule/WeeklyNoticePopup.h"
 #include "address/AddressSettings.h"
 #include "address/LineSettings.h"
 #include "postcard/PostcardWindow.h"

@@ -342,7 +342,7 @@ class TestCommandPanel : public QObject {
         QTest::newRow("2 shortcut box")
             << 2 << "Form7" << QStringList{"0805"} << true << QStringList{"0806"} << false;
         QTest::newRow("3 notice memo")
-            << 3 << "Form4" << QStringList{"0830"} << true << QStringList{} << false;
+            << 3 << "Form4" << QStringList{"0830"} << true << QStringList{"0304"} << false;
         QTest::newRow("4 file organizer")
             << 4 << "Form8" << QStringList{"0809"} << true << QStringList{"0808"} << false;
         QTest::newRow("5 schedule book")

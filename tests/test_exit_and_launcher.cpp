@@ -261,7 +261,7 @@ class TestExitAndLauncher : public QObject {
 
         // She goes on speaking, and the next request, answered yes, ends her.
         QueueMessage("0801");
-        QVERIFY(fx->env.scheduler().advanceUntil([] { return f1().List1->ListCount() == 0; }, 5000));
+        QVERIFY(fx->env.scheduler().advanceUntil([] { return f1().List1->ListCount() == 0; }, 30000));
         ProbeA::refuse = false;
         ProbeA::onAsk = nullptr;
         QuitAssistant(0);

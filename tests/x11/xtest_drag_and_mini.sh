@@ -4,7 +4,12 @@
 # for the mini window, and a right press on that brings her back where she stood.
 source "$(dirname "$0")/lib.sh" "$1"
 start_x
-start_program
+# Without the start-up schedule check: today's schedule would dock beside her and cover
+# the place she is dragged to, where the mini-mode check looks for the desktop.
+cp -r "$INSTALL_SRC" "$APPDIR"
+sed -i 's/^op5=1/op5=0/' "$APPDIR/sys.ini"
+"$APPDIR/merrowin" >"$WORK/program.log" 2>&1 &
+PROGRAM_PID=$!
 
 # Her window is the one centred on the screen at start (the balloon stands at her side).
 her=""

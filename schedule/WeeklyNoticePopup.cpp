@@ -1,0 +1,42 @@
+#include "schedule/WeeklyNoticePopup.h"
+
+#include "core/Reminders.h"
+#include "core/SpeechBalloon.h"
+#include "platform/services.h"
+
+Form21::Form21() : rt::Form(Border::None) {
+    setObjectName(QStringLiteral("Form21"));
+    Move(0, 0, 5250, 930);
+    setStyleSheet(QStringLiteral("Form21 { background-color: #e0e0e0; }"));
+    Picture1 = new rt::PictureBox(this);
+    Picture1->Move(0, 0, 5250, 930);
+    Picture1->SetBackColor(QColor(0xe0, 0xe0, 0xe0));
+    Picture1->SetStretch(true);
+    Picture1->SetPicture(BuiltinPicture(QStringLiteral("notice_popup.png"), QSize(350, 62)));
+    Label1 = new rt::Label(Picture1, QStringLiteral("・・・・・。"));
+    Label1->Move(120, 120, 4995, 735);
+    Label1->setWordWrap(true);
+    Label1->setAlignment(Qt::AlignCenter);
+    Label1->setStyleSheet(QStringLiteral("color: #3a3030; background: transparent;"));
+    QFont f(QStringLiteral("ＭＳ Ｐゴシック"));
+    f.setPointSize(9);
+    Label1->setFont(f);
+    Label1->Change = [this] { Label1_Change(); };
+    Label1->Click = [this] { Label1_Click(); };
+}
+
+void Form21::Form_Load() {
+    const QRect screen = plat::services().screen->screenTwips();
+    Move(screen.width() / 2.0 - Width() / 2.0, screen.height() / 2.0 - Height() / 2.0);
+    plat::services().topmost->setTopmost(this, true);
+}
+
+void Form21::Label1_Change() {
+    QFont f = Label1->font();
+    f.setPointSize(NoticeFontSize(Label1->Caption().size(), f.pointSize()));
+    Label1->setFont(f);
+}
+
+void Form21::Label1_Click() {
+    Hide();
+}

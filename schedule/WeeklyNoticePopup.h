@@ -1,0 +1,20 @@
+#pragma once
+// The weekly notice pop-up: a small always-on-top card in the middle of the screen with the
+// comment of the notice that is due. A click puts it away. Its caption remembers what it
+// last showed, so a notice clicked away does not come back within its minute.
+
+#include "runtime/controls.h"
+#include "runtime/form.h"
+
+class Form21 : public rt::Form {
+    Q_OBJECT
+  public:
+    Form21();
+    void Form_Load() override;
+
+    rt::PictureBox* Picture1; // its background picture
+    rt::Label* Label1;
+
+    void Label1_Change();
+    void Label1_Click();
+};

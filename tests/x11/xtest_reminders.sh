@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# With an entry half an hour ahead in today's day file, she says its reminder in her balloon
+# (the activity log keeps what she says); a weekly notice for this minute pops up its card.
+source "$(dirname "$0")/lib.sh" "$1"
+start_x
+cp -r "$INSTALL_SRC" "$APPDIR"
+mkdir -p "$APPDIR/ｽｹｼﾞｭｰﾙ"
+blank=$(printf '\u3000')
+pad() { # the heading padded to 20 characters with full-width blanks
+  local h=$1 n
+  n=$(printf '%s' "$h" | wc -m)
+  while [ "$n" -lt 20 ]; do h=$h$blank; n=$((n + 1)); done
+  printf '%s' "$h"
+}
+now=$(date +%s)
+at() { date -d "@$((now + $1 * 60))" +%H:%M; }
+# Two entries a minute apart, so that one of them is exactly 30 minutes ahead when her
+# reminder timer first looks, whatever second she started at. The writer of day files
+# ends them with an empty line.
+dayfile="$APPDIR/ｽｹｼﾞｭｰﾙ/sr$(date +%Y)年 $((10#$(date +%m)))月$((10#$(date +%d)))日.txt"
+printf '%s\r\n%s\r\n\r\n' "$(at 30)$(pad 検診の予約)病院へ" "$(at 31)$(pad 検診の予約)病院へ" | iconv -f UTF-8 -t CP932 >"$dayfile"
+# The weekly notice: this minute and the next, on today's weekday only.
+days=(月 火 水 木 金 土 日)
+marks=""
+for d in 1 2 3 4 5 6 7; do
+  if [ "$d" -eq "$(date +%u)" ]; then marks=$marks${days[$((d - 1))]}; else marks=$marks$blank; fi
+done
+printf '%s\r\n%s\r\n' "$(at 0)$marks>お薬の時間です" "$(at 1)$marks>お薬の時間です" | iconv -f UTF-8 -t CP932 >"$APPDIR/memo2.ini"
+"$APPDIR/merrowin" >"$WORK/program.log" 2>&1 &
+PROGRAM_PID=$!
+wait_window Merrowin >/dev/null || fail "her window never appeared"
+
+# The card: a borderless 350 x 62 window.
+card=""
+for _ in $(seq 900); do
+  for w in $(xdotool search --onlyvisible --name Merrowin 2>/dev/null); do
+    eval "$(xdotool getwindowgeometry --shell "$w")"
+    if [ "$WIDTH" -eq 350 ] && [ "$HEIGHT" -eq 62 ]; then card=$w; break 2; fi
+  done
+  sleep 0.1
+done
+[ -n "$card" ] || fail "no weekly notice card"
+screenshot "$ARTIFACTS/weekly_notice.png"
+echo "card at $X,$Y"
+
+# The reminder: its words reach the log as she starts to say them.
+said=""
+for _ in $(seq 900); do
+  if [ -f "$APPDIR/log_data.log" ] && iconv -f CP932 -t UTF-8 "$APPDIR/log_data.log" 2>/dev/null | grep -q "30分後.*検診の予約"; then
+    said=yes; break
+  fi
+  sleep 0.1
+done
+[ -n "$said" ] || { iconv -f CP932 -t UTF-8 "$APPDIR/log_data.log" || true; fail "no reminder said"; }
+sleep 3
+screenshot "$ARTIFACTS/reminder_balloon.png"
+echo ok
