@@ -148,6 +148,12 @@ void TestPostcard::printFileWriting() {
     QCOMPARE(again.Picture1.Top, 40.0);
     QCOMPARE(again.Text1(0)->Text(), QStringLiteral("東京都,港区 \"1\""));
     QCOMPARE(again.Text1(1)->Text(), QString());
+    // A character the file cannot hold is reported, and the file stays as it was.
+    const QByteArray before = readBytes(fx.printFile());
+    again.Text1(2)->SetText(QStringLiteral("山田🎍"));
+    fx.env.fakes.boxes->expect(plat::mb::Ok, QStringLiteral("保存できませんでした"));
+    again.Command4_Click();
+    QCOMPARE(readBytes(fx.printFile()), before);
 }
 
 void TestPostcard::layoutModeSample() {
