@@ -24,7 +24,8 @@ class QtPrinter : public Printer {
         return dialog.exec() == QDialog::Accepted;
     }
 
-    bool printPage(const QSizeF& pageMm, const std::function<void(QPainter&)>& paint, QString* error) override {
+    bool printPage(const QSizeF& pageMm, const std::function<void(QPainter&)>& paint,
+                   QString* error) override {
         if (!pdf_.isEmpty()) {
             printer_.setOutputFormat(QPrinter::PdfFormat);
             printer_.setOutputFileName(nextPdfName());

@@ -67,14 +67,16 @@ CardFace DesignCardFace() {
     CardFace f;
     const double postcodeLefts[7] = {2570, 2970, 3370, 3780, 4170, 4560, 4950};
     for (int i = 0; i < 7; ++i)
-        f.Label1[size_t(i)] = label(postcodeLefts[i], 660, 225, 405, 20.25, PostcodeFont, QStringLiteral("0"));
+        f.Label1[size_t(i)] =
+            label(postcodeLefts[i], 660, 225, 405, 20.25, PostcodeFont, QStringLiteral("0"));
     f.Label2[0] = label(5160, 1320, 435, 5715, 14.25);
     f.Label2[1] = label(4800, 1320, 435, 5685, 14.25);
     f.Label2[2] = label(4440, 1320, 435, 5670, 14.25);
     f.Label3 = label(4380, 1140, 555, 5835, 20.25);
     f.Label7 = label(3960, 1560, 435, 3735, 20.25);
     f.Label4 = label(2520, 1740, 855, 4575, 36);
-    for (int i = 0; i < 5; ++i) f.Label5[size_t(i)] = label(JointLefts[i], 1740, 615, 4515, 26.25);
+    for (int i = 0; i < 5; ++i)
+        f.Label5[size_t(i)] = label(JointLefts[i], 1740, 615, 4515, 26.25);
     f.Label6[0] = label(2520, 6360, 855, 855, 26.25, CardDesignFont, QStringLiteral("様"));
     f.Label6[1] = label(2580, 6240, 855, 855, 24, CardDesignFont, QStringLiteral("様"));
     f.Label6[1].visible = false;
@@ -87,20 +89,25 @@ CardFace DesignCardFace() {
 void ResetCardLayout(CardFace& f) {
     f.Label3.left = 4380;
     f.Label6[1].left = 2520;
-    for (int i = 0; i < 5; ++i) f.Label5[size_t(i)].left = JointLefts[i];
-    for (FaceLabel& l : f.Label2) l.size = 14;
+    for (int i = 0; i < 5; ++i)
+        f.Label5[size_t(i)].left = JointLefts[i];
+    for (FaceLabel& l : f.Label2)
+        l.size = 14;
     f.Label3.size = 20;
     f.Label4.size = 24;
-    for (FaceLabel& l : f.Label5) l.size = 24;
+    for (FaceLabel& l : f.Label5)
+        l.size = 24;
     f.Label6[0].size = 24;
     f.Label6[1].size = 24;
     // The position title goes back to its design size too: the smaller print of one card
     // must not shrink the titles of the cards after it.
     f.Label7.size = 20.25;
-    for (FaceLabel& l : f.Label2) l.caption.clear();
+    for (FaceLabel& l : f.Label2)
+        l.caption.clear();
     f.Label3.caption.clear();
     f.Label4.caption.clear();
-    for (FaceLabel& l : f.Label5) l.caption.clear();
+    for (FaceLabel& l : f.Label5)
+        l.caption.clear();
     f.Label7.caption.clear();
     f.Label6[0].visible = true;
     f.Label6[1].visible = false;
@@ -198,8 +205,10 @@ bool LayOutPostcard(CardFace& f, const PostcardRecord& r, bool jointNames, bool 
     f.Label4.size = nameSize;
     f.Label6[0].size = nameLen <= 5 ? 26 : nameSize;
     bool longJoint = false;
-    for (const FaceLabel& l : j) longJoint = longJoint || charCount(l.caption) > 8;
-    for (FaceLabel& l : j) l.size = longJoint ? 24 : 26;
+    for (const FaceLabel& l : j)
+        longJoint = longJoint || charCount(l.caption) > 8;
+    for (FaceLabel& l : j)
+        l.size = longJoint ? 24 : 26;
     f.Label6[1].size = longJoint ? 24 : 26;
 
     // 3. Address kind.
@@ -219,7 +228,8 @@ bool LayOutPostcard(CardFace& f, const PostcardRecord& r, bool jointNames, bool 
     QString code = postcode;
     code.remove(QLatin1Char('-')).remove(QChar(FullDash)).remove(QChar(LongMark));
     const Chars digits = chars(QStringLiteral("0000000") + code);
-    for (int i = 0; i < 7; ++i) f.Label1[size_t(i)].caption = text(digits, digits.size() - 7 + i, 1);
+    for (int i = 0; i < 7; ++i)
+        f.Label1[size_t(i)].caption = text(digits, digits.size() - 7 + i, 1);
 
     // 5.–7. Address lines and columns.
     const AddressLines lines = SplitAddressLines(NormaliseAddress(address));
@@ -261,7 +271,8 @@ bool LayOutPostcard(CardFace& f, const PostcardRecord& r, bool jointNames, bool 
     f.Label3.left = 4380;
     f.Label7.left = 3960;
     f.Label6[1].left = 2520;
-    for (int i = 0; i < 5; ++i) j[size_t(i)].left = JointLefts[i];
+    for (int i = 0; i < 5; ++i)
+        j[size_t(i)].left = JointLefts[i];
     if (!a[2].caption.isEmpty()) {
         f.Label3.left = a[2].left - f.Label3.width;
         f.Label7.left = f.Label3.left - f.Label7.width;
@@ -280,7 +291,8 @@ bool LayOutPostcard(CardFace& f, const PostcardRecord& r, bool jointNames, bool 
         if (!a[2].caption.isEmpty() && !f.Label3.caption.isEmpty())
             f.Label6[1].left = 2520 - f.Label6[1].width / 2;
         else
-            for (int i = 1; i <= 4; ++i) j[size_t(i)].left += j[size_t(i)].width / 2;
+            for (int i = 1; i <= 4; ++i)
+                j[size_t(i)].left += j[size_t(i)].width / 2;
     }
 
     // 13. What does not fit.
@@ -299,23 +311,27 @@ bool LayOutPostcard(CardFace& f, const PostcardRecord& r, bool jointNames, bool 
     if (smallerPrint) {
         const int first = charCount(a[0].caption);
         if (first > 14)
-            for (FaceLabel& l : a) l.size = first < 18 ? 14.25 : 12;
+            for (FaceLabel& l : a)
+                l.size = first < 18 ? 14.25 : 12;
         if (charCount(f.Label3.caption) > 13) f.Label3.size = f.Label7.size = 18;
         if (charCount(f.Label4.caption) > 8) {
             f.Label4.size = 22;
             f.Label6[0].size = 20;
         }
         if (longJoint) {
-            for (FaceLabel& l : j) l.size = 20;
+            for (FaceLabel& l : j)
+                l.size = 20;
             f.Label6[1].size = 20;
         }
     }
 
     // 15. Vertical text.
-    for (FaceLabel& l : a) l.caption = ToVerticalText(l.caption);
+    for (FaceLabel& l : a)
+        l.caption = ToVerticalText(l.caption);
     f.Label3.caption = ToVerticalText(f.Label3.caption);
     f.Label4.caption = ToVerticalText(f.Label4.caption);
-    for (FaceLabel& l : j) l.caption = ToVerticalText(l.caption);
+    for (FaceLabel& l : j)
+        l.caption = ToVerticalText(l.caption);
     return overflow;
 }
 
@@ -331,7 +347,8 @@ QStringList SplitRecordSlots(const QString& item) {
             parts.last() += c;
         }
     }
-    while (parts.size() < 41) parts.append(QString());
+    while (parts.size() < 41)
+        parts.append(QString());
     return parts;
 }
 

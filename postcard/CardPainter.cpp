@@ -9,7 +9,8 @@ constexpr double TwipsPerPoint = 20;
 
 // Marks that lie along the line in horizontal writing turn a quarter for vertical columns.
 bool turnsInColumns(uint c) {
-    static const QString marks = QStringLiteral("ー―‐－-～〜…‥＝=「」『』（）()［］【】〔〕｛｝〈〉《》＜＞<>");
+    static const QString marks =
+        QStringLiteral("ー―‐－-～〜…‥＝=「」『』（）()［］【】〔〕｛｝〈〉《》＜＞<>");
     return marks.toUcs4().contains(c);
 }
 
@@ -54,7 +55,8 @@ QStringList faceRows(const FaceLabel& label) {
         rows << row;
         if (rows.size() >= fit) break;
     }
-    while (rows.size() > fit) rows.removeLast();
+    while (rows.size() > fit)
+        rows.removeLast();
     return rows;
 }
 
@@ -89,14 +91,19 @@ void paintFaceLabel(QPainter& p, const FaceLabel& label) {
 }
 
 void paintCardFace(QPainter& p, const CardFace& f) {
-    for (const FaceLabel& l : f.Label1) paintFaceLabel(p, l);
-    for (const FaceLabel& l : f.Label2) paintFaceLabel(p, l);
+    for (const FaceLabel& l : f.Label1)
+        paintFaceLabel(p, l);
+    for (const FaceLabel& l : f.Label2)
+        paintFaceLabel(p, l);
     paintFaceLabel(p, f.Label3);
     paintFaceLabel(p, f.Label7);
     paintFaceLabel(p, f.Label4);
-    for (const FaceLabel& l : f.Label5) paintFaceLabel(p, l);
-    for (const FaceLabel& l : f.Label6) paintFaceLabel(p, l);
-    for (const FaceLabel& l : f.Label8) paintFaceLabel(p, l);
+    for (const FaceLabel& l : f.Label5)
+        paintFaceLabel(p, l);
+    for (const FaceLabel& l : f.Label6)
+        paintFaceLabel(p, l);
+    for (const FaceLabel& l : f.Label8)
+        paintFaceLabel(p, l);
 }
 
 void installPostcardFonts() {

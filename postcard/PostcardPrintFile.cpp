@@ -38,6 +38,7 @@ bool WritePostcardPrintFile(const QString& path, const PostcardPrintSettings& s,
     rt::LineWriter w;
     w.print(rt::Str(s.left));
     w.print(rt::Str(s.top));
-    for (const QString& line : s.sender) w.print(line);
+    for (const QString& line : s.sender)
+        w.print(line);
     return w.save(path, error);
 }

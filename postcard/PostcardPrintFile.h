@@ -7,7 +7,8 @@
 
 struct PostcardPrintSettings {
     double left = -60, top = -30; // the print offset, twips
-    std::array<QString, 3> sender{QStringLiteral("○○県○○市○○町○○"), QStringLiteral("　　　　　　　０１２３４５６"),
+    std::array<QString, 3> sender{QStringLiteral("○○県○○市○○町○○"),
+                                  QStringLiteral("　　　　　　　０１２３４５６"),
                                   QStringLiteral("　　　○○　○○○")};
 };
 

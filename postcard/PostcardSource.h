@@ -8,12 +8,12 @@
 
 // The fields of an address record that go on a card, named by their field numbers.
 struct PostcardRecord {
-    QString f1;       // name
-    QString f2, f3;   // home postcode, home address
-    QString f7, f8;   // company, position title
-    QString f9, f10;  // work postcode, work address
+    QString f1;                 // name
+    QString f2, f3;             // home postcode, home address
+    QString f7, f8;             // company, position title
+    QString f9, f10;            // work postcode, work address
     QString f18, f19, f20, f21; // joint names 1 to 4
-    QString f26;      // which address: "自宅", "職場" or empty (home)
+    QString f26;                // which address: "自宅", "職場" or empty (home)
 
     // From the 41 parts of a split record; missing parts are empty.
     static PostcardRecord fromSlots(const QStringList& parts);

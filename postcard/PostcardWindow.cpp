@@ -25,13 +25,17 @@ rt::CommandButton* button(QWidget* parent, const QString& caption, double l, dou
 
 // Every label of the face but the postcode digits.
 template <class F> void forAddressLabels(CardFace& f, F&& fn) {
-    for (FaceLabel& l : f.Label2) fn(l);
+    for (FaceLabel& l : f.Label2)
+        fn(l);
     fn(f.Label3);
     fn(f.Label4);
-    for (FaceLabel& l : f.Label5) fn(l);
-    for (FaceLabel& l : f.Label6) fn(l);
+    for (FaceLabel& l : f.Label5)
+        fn(l);
+    for (FaceLabel& l : f.Label6)
+        fn(l);
     fn(f.Label7);
-    for (FaceLabel& l : f.Label8) fn(l);
+    for (FaceLabel& l : f.Label8)
+        fn(l);
 }
 
 } // namespace
@@ -46,8 +50,8 @@ add_print1::add_print1() : rt::Form(Border::Fixed) {
     SetCaption(QStringLiteral("宛名印刷　（はがき）"));
     Move(0, 0, 5640, 8340);
     // A fixed frame with a close box only, and no taskbar button.
-    setWindowFlags(Qt::Window | Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                   Qt::MSWindowsFixedSizeDialogHint);
+    setWindowFlags(Qt::Window | Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(qRound(5640 / TwipsPerPixel), qRound(8340 / TwipsPerPixel));
     setAutoFillBackground(false);
 
@@ -72,7 +76,8 @@ add_print1::add_print1() : rt::Form(Border::Fixed) {
         Command5.add(b);
     }
     const double textSizes[3] = {9, 9, 11.25};
-    const QString designTexts[3] = {QStringLiteral("○○県○○市○○町○○"), QStringLiteral("　　　　　　　０１２３４５６"),
+    const QString designTexts[3] = {QStringLiteral("○○県○○市○○町○○"),
+                                    QStringLiteral("　　　　　　　０１２３４５６"),
                                     QStringLiteral("　　　○○　○○○")};
     for (int i = 0; i < 3; ++i) {
         auto* t = new rt::TextBox(this);
@@ -121,11 +126,12 @@ void add_print1::writePrintFile() {
     PostcardPrintSettings s;
     s.left = Picture1.Left;
     s.top = Picture1.Top;
-    for (int i = 0; i < 3; ++i) s.sender[size_t(i)] = Text1(i)->Text();
+    for (int i = 0; i < 3; ++i)
+        s.sender[size_t(i)] = Text1(i)->Text();
     QString error;
     if (!WritePostcardPrintFile(PostcardPrintFilePath(), s, &error))
-        plat::services().messageBoxes->show(QStringLiteral("はがきの印刷設定を保存できませんでした。\r\n") + error,
-                                            plat::mb::Exclamation);
+        plat::services().messageBoxes->show(
+            QStringLiteral("はがきの印刷設定を保存できませんでした。\r\n") + error, plat::mb::Exclamation);
 }
 
 void add_print1::Form_QueryUnload(int&, int) {
@@ -143,14 +149,16 @@ void add_print1::Command1_Click() {
     if (toJoint) {
         f.Label4.caption.clear();
         f.Label7.caption.clear();
-        for (int i = 0; i < 5; ++i) f.Label5[size_t(i)].caption = QStringLiteral("連名%1　５６７８").arg(QChar(0xFF11 + i));
+        for (int i = 0; i < 5; ++i)
+            f.Label5[size_t(i)].caption = QStringLiteral("連名%1　５６７８").arg(QChar(0xFF11 + i));
         f.Label6[0].visible = false;
         f.Label6[1].visible = true;
         Command1->SetCaption(QStringLiteral("連名非表示"));
     } else {
         f.Label4.caption = QStringLiteral("氏名３４５６");
         f.Label7.caption = QStringLiteral("役職　４５６７");
-        for (FaceLabel& l : f.Label5) l.caption.clear();
+        for (FaceLabel& l : f.Label5)
+            l.caption.clear();
         f.Label6[0].visible = true;
         f.Label6[1].visible = false;
         Command1->SetCaption(QStringLiteral("連名表示"));
@@ -176,10 +184,18 @@ void add_print1::Command4_Click() {
 
 void add_print1::Command5_Click(int index) {
     switch (index) {
-    case 0: Picture1.Top -= 1; break;
-    case 1: Picture1.Left -= 1; break;
-    case 2: Picture1.Left += 1; break;
-    case 3: Picture1.Top += 1; break;
+    case 0:
+        Picture1.Top -= 1;
+        break;
+    case 1:
+        Picture1.Left -= 1;
+        break;
+    case 2:
+        Picture1.Left += 1;
+        break;
+    case 3:
+        Picture1.Top += 1;
+        break;
     case 4:
         Picture1.Top = -30;
         Picture1.Left = -60;
@@ -204,36 +220,51 @@ void add_print1::Command6_Click() {
     Preset p;
     const double now = face().Label4.size;
     if (now == 24)
-        p = {{QStringLiteral("住所１　５６７８９０１２３４５"), QStringLiteral("住所２　５６７８９０１２３４５"),
+        p = {{QStringLiteral("住所１　５６７８９０１２３４５"),
+              QStringLiteral("住所２　５６７８９０１２３４５"),
               QStringLiteral("住所３　５６７８９０１２３４５")},
-             18, QStringLiteral("社名　４５６７８９０１２"), 22, QStringLiteral("氏名３４５６"), 36, 26, 26, 26};
+             18,
+             QStringLiteral("社名　４５６７８９０１２"),
+             22,
+             QStringLiteral("氏名３４５６"),
+             36,
+             26,
+             26,
+             26};
     else if (now == 36)
         p = {longAddress, 14, longCompany, 20, QStringLiteral("氏名３４５６７８"), 26, 24, 26, 24};
     else
         p = {longAddress, 14, longCompany, 20, QStringLiteral("氏名３４５６７８９"), 24, 24, 24, 24};
 
     CardFace& f = face();
-    for (int i = 0; i < 3; ++i) f.Label2[size_t(i)].caption = p.address[i];
+    for (int i = 0; i < 3; ++i)
+        f.Label2[size_t(i)].caption = p.address[i];
     f.Label3.caption = p.company;
     if (Command1->Caption() != QStringLiteral("連名表示")) {
         f.Label7.caption.clear();
         f.Label4.caption.clear();
-        for (FaceLabel& l : f.Label5) l.caption = p.name;
+        for (FaceLabel& l : f.Label5)
+            l.caption = p.name;
     } else {
         f.Label7.caption = QStringLiteral("役職　４５６７８");
         f.Label4.caption = p.name;
-        for (FaceLabel& l : f.Label5) l.caption.clear();
+        for (FaceLabel& l : f.Label5)
+            l.caption.clear();
     }
-    for (FaceLabel& l : f.Label2) l.size = p.addressSize;
+    for (FaceLabel& l : f.Label2)
+        l.size = p.addressSize;
     f.Label3.size = p.companySize;
     f.Label4.size = p.nameSize;
-    for (FaceLabel& l : f.Label5) l.size = p.jointSize;
+    for (FaceLabel& l : f.Label5)
+        l.size = p.jointSize;
     f.Label6[0].size = p.honorific0;
     f.Label6[1].size = p.honorific1;
-    for (FaceLabel& l : f.Label2) l.caption = ToVerticalText(l.caption);
+    for (FaceLabel& l : f.Label2)
+        l.caption = ToVerticalText(l.caption);
     f.Label3.caption = ToVerticalText(f.Label3.caption);
     f.Label4.caption = ToVerticalText(f.Label4.caption);
-    for (FaceLabel& l : f.Label5) l.caption = ToVerticalText(l.caption);
+    for (FaceLabel& l : f.Label5)
+        l.caption = ToVerticalText(l.caption);
     Refresh();
 }
 
@@ -256,17 +287,20 @@ void add_print1::Label8_Click(int) {
 }
 
 void add_print1::Command8_Click() {
-    for (int i = 0; i < 3; ++i) Text1(i)->SetVisible(false);
+    for (int i = 0; i < 3; ++i)
+        Text1(i)->SetVisible(false);
     Command8->SetVisible(false);
     PostcardPrintSettings s;
     s.left = Picture1.Left;
     s.top = Picture1.Top;
-    for (int i = 0; i < 3; ++i) s.sender[size_t(i)] = Text1(i)->Text();
+    for (int i = 0; i < 3; ++i)
+        s.sender[size_t(i)] = Text1(i)->Text();
     QString error;
     if (!WritePostcardPrintFile(PostcardPrintFilePath(), s, &error))
-        plat::services().messageBoxes->show(QStringLiteral("はがきの印刷設定を保存できませんでした。\r\n") + error,
-                                            plat::mb::Exclamation);
-    for (int i = 0; i < 3; ++i) face().Label8[size_t(i)].caption = ToVerticalText(s.sender[size_t(i)]);
+        plat::services().messageBoxes->show(
+            QStringLiteral("はがきの印刷設定を保存できませんでした。\r\n") + error, plat::mb::Exclamation);
+    for (int i = 0; i < 3; ++i)
+        face().Label8[size_t(i)].caption = ToVerticalText(s.sender[size_t(i)]);
     Refresh();
 }
 
@@ -276,8 +310,9 @@ void add_print1::paintClientArea(QPainter& p, bool onPaper) {
     p.translate(Picture1.Left, Picture1.Top);
     if (!Picture1.Picture.isNull()) {
         p.setRenderHint(QPainter::SmoothPixmapTransform);
-        p.drawImage(QRectF(0, 0, Picture1.Picture.width() * TwipsPerPixel, Picture1.Picture.height() * TwipsPerPixel),
-                    Picture1.Picture);
+        p.drawImage(
+            QRectF(0, 0, Picture1.Picture.width() * TwipsPerPixel, Picture1.Picture.height() * TwipsPerPixel),
+            Picture1.Picture);
     }
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
@@ -296,8 +331,8 @@ void add_print1::paintClientArea(QPainter& p, bool onPaper) {
 }
 
 bool add_print1::printWindow(QString* error) {
-    return plat::services().printer->printPage(PostcardPageMm, [this](QPainter& p) { paintClientArea(p, true); },
-                                               error);
+    return plat::services().printer->printPage(
+        PostcardPageMm, [this](QPainter& p) { paintClientArea(p, true); }, error);
 }
 
 void add_print1::paintEvent(QPaintEvent*) {

@@ -24,13 +24,13 @@ class add_print1 : public rt::Form {
     void Form_QueryUnload(int& cancel, int unloadMode) override;
 
     PostcardCanvas Picture1;
-    QImage Picture2; // keeps the picture while Picture1's is taken away
-    rt::CommandButton* Command7; // "印刷中止" (print mode), under Command1 and Command2
-    rt::CommandButton* Command1; // "連名表示"
-    rt::CommandButton* Command2; // "テスト印刷"
-    rt::CommandButton* Command3; // "印刷設定"
-    rt::CommandButton* Command6; // "フォントサイズテスト"
-    rt::CommandButton* Command4; // "閉じる"
+    QImage Picture2;                              // keeps the picture while Picture1's is taken away
+    rt::CommandButton* Command7;                  // "印刷中止" (print mode), under Command1 and Command2
+    rt::CommandButton* Command1;                  // "連名表示"
+    rt::CommandButton* Command2;                  // "テスト印刷"
+    rt::CommandButton* Command3;                  // "印刷設定"
+    rt::CommandButton* Command6;                  // "フォントサイズテスト"
+    rt::CommandButton* Command4;                  // "閉じる"
     rt::ControlArray<rt::CommandButton> Command5; // ↑ ← → ↓ 戻
     rt::ControlArray<rt::TextBox> Text1;          // the sender lines being edited
     rt::CommandButton* Command8;                  // "OK"

@@ -36,14 +36,18 @@ PostcardSource& currentPostcardSource() {
 void PostcardPrintEngine::Command8_Click() {
     rt::unload<add_print1>(rt::FormCode);
     add_print1& w = rt::form<add_print1>();
-    for (rt::CommandButton* b : {w.Command1, w.Command2, w.Command3, w.Command4, w.Command6}) b->SetVisible(true);
-    for (rt::CommandButton* b : w.Command5) b->SetVisible(true);
+    for (rt::CommandButton* b : {w.Command1, w.Command2, w.Command3, w.Command4, w.Command6})
+        b->SetVisible(true);
+    for (rt::CommandButton* b : w.Command5)
+        b->SetVisible(true);
     ShowSampleLayout();
     CardFace& f = w.face();
-    for (FaceLabel& l : f.Label2) l.caption = ToVerticalText(l.caption);
+    for (FaceLabel& l : f.Label2)
+        l.caption = ToVerticalText(l.caption);
     f.Label3.caption = ToVerticalText(f.Label3.caption);
     f.Label4.caption = ToVerticalText(f.Label4.caption);
-    for (FaceLabel& l : f.Label5) l.caption = ToVerticalText(l.caption);
+    for (FaceLabel& l : f.Label5)
+        l.caption = ToVerticalText(l.caption);
     w.Refresh();
 }
 
@@ -53,11 +57,14 @@ void placeForRun(CardFace& f) {
     const double lefts[5] = {3900, 3300, 2700, 2100, 1500};
     f.Label3.left = 4380;
     f.Label6[1].left = 2520;
-    for (int i = 0; i < 5; ++i) f.Label5[size_t(i)].left = lefts[i];
-    for (FaceLabel& l : f.Label2) l.size = 14;
+    for (int i = 0; i < 5; ++i)
+        f.Label5[size_t(i)].left = lefts[i];
+    for (FaceLabel& l : f.Label2)
+        l.size = 14;
     f.Label3.size = 20;
     f.Label4.size = 24;
-    for (FaceLabel& l : f.Label5) l.size = 24;
+    for (FaceLabel& l : f.Label5)
+        l.size = 24;
     f.Label6[0].size = f.Label6[1].size = 24;
     f.Label6[0].visible = true;
     f.Label6[1].visible = false;
@@ -74,7 +81,8 @@ void PostcardPrintEngine::ShowSampleLayout() {
     f.Label3.caption = QStringLiteral("社名　４５６７８９０１２３４");
     f.Label4.caption = QStringLiteral("氏名３４５６７８９");
     f.Label7.caption = QStringLiteral("役職　４５６７８");
-    for (FaceLabel& l : f.Label5) l.caption.clear();
+    for (FaceLabel& l : f.Label5)
+        l.caption.clear();
     w.Command1->SetCaption(QStringLiteral("連名表示"));
     w.Refresh();
     w.Show();
@@ -82,8 +90,8 @@ void PostcardPrintEngine::ShowSampleLayout() {
 
 void PostcardPrintEngine::Command9_Click() {
     const int answer = plat::services().messageBoxes->show(
-        QStringLiteral("印刷をします。\r\n【キャンセル】をクリックすると、プレビューを表示します。。"), plat::mb::OkCancel,
-        QStringLiteral("印刷確認"));
+        QStringLiteral("印刷をします。\r\n【キャンセル】をクリックすると、プレビューを表示します。。"),
+        plat::mb::OkCancel, QStringLiteral("印刷確認"));
     PrintMode = answer == plat::mb::Ok ? 1 : 0;
     rt::unload<add_print1>(rt::FormCode);
     PrintCardIndex = 0;
@@ -92,13 +100,18 @@ void PostcardPrintEngine::Command9_Click() {
 
 void PostcardPrintEngine::StartPrintRun() {
     add_print1& w = rt::form<add_print1>();
-    for (rt::CommandButton* b : {w.Command1, w.Command2, w.Command3, w.Command4, w.Command6}) b->SetVisible(false);
-    for (rt::CommandButton* b : w.Command5) b->SetVisible(false);
+    for (rt::CommandButton* b : {w.Command1, w.Command2, w.Command3, w.Command4, w.Command6})
+        b->SetVisible(false);
+    for (rt::CommandButton* b : w.Command5)
+        b->SetVisible(false);
     CardFace& f = w.face();
     placeForRun(f);
-    for (FaceLabel& l : f.Label2) l.caption.clear();
-    for (FaceLabel* l : {&f.Label3, &f.Label4, &f.Label7}) l->caption.clear();
-    for (FaceLabel& l : f.Label5) l.caption.clear();
+    for (FaceLabel& l : f.Label2)
+        l.caption.clear();
+    for (FaceLabel* l : {&f.Label3, &f.Label4, &f.Label7})
+        l->caption.clear();
+    for (FaceLabel& l : f.Label5)
+        l.caption.clear();
     w.Refresh();
     w.Show();
     Timer1.SetInterval(3000);
@@ -150,8 +163,9 @@ void PostcardPrintEngine::Timer1_Timer() {
     if (overflow) {
         Timer1.SetEnabled(false);
         const int answer = boxes.show(
-            QStringLiteral("印刷範囲をこえる項目が存在します。印刷を中止します。\r\n"
-                           "印刷を中止する場合は、「はい」。そのまま続ける場合は、「いいえ」をクリックして下さい。"),
+            QStringLiteral(
+                "印刷範囲をこえる項目が存在します。印刷を中止します。\r\n"
+                "印刷を中止する場合は、「はい」。そのまま続ける場合は、「いいえ」をクリックして下さい。"),
             plat::mb::YesNo, QStringLiteral("Error"));
         if (answer == plat::mb::Yes || !rt::isLoaded<add_print1>()) {
             endRun();
@@ -166,7 +180,8 @@ void PostcardPrintEngine::Timer1_Timer() {
         QString error;
         if (!w->printWindow(&error)) {
             endRun();
-            boxes.show(QStringLiteral("はがきを印刷できませんでした。印刷を中止します。\r\n") + error, plat::mb::Exclamation);
+            boxes.show(QStringLiteral("はがきを印刷できませんでした。印刷を中止します。\r\n") + error,
+                       plat::mb::Exclamation);
             rt::unload<add_print1>(rt::FormCode);
             return;
         }

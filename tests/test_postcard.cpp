@@ -106,9 +106,10 @@ void TestPostcard::printFileReading_data() {
     QTest::newRow("short") << cp(" 5\r\n") << 5.0 << -30.0 << shipped;
     QTest::newRow("no numbers") << cp("abc\r\n\r\nX\r\n") << -60.0 << -30.0
                                 << QStringList{"X", shipped[1], shipped[2]};
-    QTest::newRow("empty sender lines") << cp("-61\r\n-29\r\n\r\n\r\n\r\n") << -61.0 << -29.0
-                                        << QStringList{"", "", ""};
-    QTest::newRow("fractions, LF only") << cp("-60.5\n 2\na\nb\nc") << -60.5 << 2.0 << QStringList{"a", "b", "c"};
+    QTest::newRow("empty sender lines")
+        << cp("-61\r\n-29\r\n\r\n\r\n\r\n") << -61.0 << -29.0 << QStringList{"", "", ""};
+    QTest::newRow("fractions, LF only")
+        << cp("-60.5\n 2\na\nb\nc") << -60.5 << 2.0 << QStringList{"a", "b", "c"};
 }
 
 void TestPostcard::printFileReading() {
@@ -137,7 +138,8 @@ void TestPostcard::printFileWriting() {
     w.Text1(0)->SetText(QStringLiteral("東京都,港区 \"1\""));
     w.Text1(1)->SetText(QString());
     w.Command5_Click(2); // → to -59
-    for (int i = 0; i < 70; ++i) w.Command5_Click(3); // ↓ to 40
+    for (int i = 0; i < 70; ++i)
+        w.Command5_Click(3); // ↓ to 40
     w.Command4_Click();
     QVERIFY(!rt::isLoaded<add_print1>());
     QCOMPARE(readBytes(fx.printFile()),
@@ -148,6 +150,12 @@ void TestPostcard::printFileWriting() {
     QCOMPARE(again.Picture1.Top, 40.0);
     QCOMPARE(again.Text1(0)->Text(), QStringLiteral("東京都,港区 \"1\""));
     QCOMPARE(again.Text1(1)->Text(), QString());
+    // A character the file cannot hold is reported, and the file stays as it was.
+    const QByteArray before = readBytes(fx.printFile());
+    again.Text1(2)->SetText(QStringLiteral("山田🎍"));
+    fx.env.fakes.boxes->expect(plat::mb::Ok, QStringLiteral("保存できませんでした"));
+    again.Command4_Click();
+    QCOMPARE(readBytes(fx.printFile()), before);
 }
 
 void TestPostcard::layoutModeSample() {
@@ -156,8 +164,10 @@ void TestPostcard::layoutModeSample() {
     fx.engine.Command8_Click();
     add_print1& w = card();
     QVERIFY(w.Visible());
-    for (rt::CommandButton* b : {w.Command1, w.Command2, w.Command3, w.Command4, w.Command6}) QVERIFY(b->Visible());
-    for (rt::CommandButton* b : w.Command5) QVERIFY(b->Visible());
+    for (rt::CommandButton* b : {w.Command1, w.Command2, w.Command3, w.Command4, w.Command6})
+        QVERIFY(b->Visible());
+    for (rt::CommandButton* b : w.Command5)
+        QVERIFY(b->Visible());
     // The stop button lies under the first two buttons, which cover it exactly.
     QCOMPARE(w.Command1->geometry().united(w.Command2->geometry()).left(), w.Command7->geometry().left());
     const CardFace& f = w.face();
@@ -174,7 +184,8 @@ void TestPostcard::layoutModeSample() {
     QCOMPARE(f.Label1[0].fontName, PostcodeFont);
     // Each row of a label is one character, and what does not fit its height is left out.
     QCOMPARE(faceRows(f.Label4).size(), 9);
-    QCOMPARE(faceRows(f.Label7), QString(QStringLiteral("役職　４５６７８")).split(QString(), Qt::SkipEmptyParts));
+    QCOMPARE(faceRows(f.Label7),
+             QString(QStringLiteral("役職　４５６７８")).split(QString(), Qt::SkipEmptyParts));
     FaceLabel tall = f.Label4;
     tall.caption = ToVerticalText(QStringLiteral("一二三四五六七八九十"));
     QCOMPARE(faceRows(tall).size(), 9);
@@ -236,7 +247,8 @@ void TestPostcard::fontSizePresets() {
     w.Command6_Click();
     const CardFace& f = w.face();
     QVERIFY(f.Label4.caption.isEmpty() && f.Label7.caption.isEmpty());
-    for (const FaceLabel& l : f.Label5) QCOMPARE(l.caption, ToVerticalText(QStringLiteral("氏名３４５６７８９")));
+    for (const FaceLabel& l : f.Label5)
+        QCOMPARE(l.caption, ToVerticalText(QStringLiteral("氏名３４５６７８９")));
 }
 
 void TestPostcard::offsetNudges() {
@@ -252,7 +264,8 @@ void TestPostcard::offsetNudges() {
         QCOMPARE(w.Picture1.Left, p.left);
         QCOMPARE(w.Picture1.Top, p.top);
     }
-    for (int i = 0; i < 3; ++i) w.Command5_Click(0);
+    for (int i = 0; i < 3; ++i)
+        w.Command5_Click(0);
     w.Command5_Click(4); // "戻" whatever came before
     QCOMPARE(w.Picture1.Left, -60.0);
     QCOMPARE(w.Picture1.Top, -30.0);
@@ -262,16 +275,22 @@ void TestPostcard::senderEdit() {
     Fixture fx;
     fx.engine.Command8_Click();
     add_print1& w = card();
-    w.Label8_Click(1);
-    for (int i = 0; i < 3; ++i) QVERIFY(w.Text1(i)->Visible());
+    // A click on the sender postcode line, where the card shows it.
+    const FaceLabel& postcode = w.face().Label8[1];
+    QTest::mouseClick(&w, Qt::LeftButton, {},
+                      QPoint(qRound((w.Picture1.Left + postcode.left + postcode.width / 2) / 15),
+                             qRound((w.Picture1.Top + postcode.top + 600) / 15)));
+    for (int i = 0; i < 3; ++i)
+        QVERIFY(w.Text1(i)->Visible());
     QVERIFY(w.Command8->Visible());
     w.Text1(2)->SetText(QStringLiteral("　　　山田　花子"));
     w.Command5_Click(2);
     w.Command8_Click();
     QVERIFY(!w.Text1(0)->Visible() && !w.Command8->Visible());
     QCOMPARE(w.face().Label8[2].caption, ToVerticalText(QStringLiteral("　　　山田　花子")));
-    QCOMPARE(fx.printFileLines().mid(0, 5),
-             (QStringList{"-59", "-30", "○○県○○市○○町○○", "　　　　　　　０１２３４５６", "　　　山田　花子"}));
+    QCOMPARE(
+        fx.printFileLines().mid(0, 5),
+        (QStringList{"-59", "-30", "○○県○○市○○町○○", "　　　　　　　０１２３４５６", "　　　山田　花子"}));
     // A second click before OK drops what was typed; closing saves the boxes as they stand.
     w.Label8_Click(0);
     w.Text1(0)->SetText(QStringLiteral("途中"));
@@ -358,7 +377,8 @@ void TestPostcard::printRun() {
     QFETCH(int, pages);
     QFETCH(bool, ends);
     Fixture fx;
-    for (const QString& n : names) fx.source.records.append(person(n));
+    for (const QString& n : names)
+        fx.source.records.append(person(n));
     // While a card is printed the stop button is hidden and the picture is off the face.
     int printedWithButton = 0, printedWithPicture = 0;
     fx.env.fakes.printer->onPrint = [&] {
@@ -367,7 +387,8 @@ void TestPostcard::printRun() {
     };
     fx.start(true);
     QCOMPARE(fx.engine.PrintMode, 1);
-    for (int a : answers) fx.env.fakes.boxes->expect(a, OverflowText);
+    for (int a : answers)
+        fx.env.fakes.boxes->expect(a, OverflowText);
     if (ends) fx.env.fakes.boxes->expect(plat::mb::Ok, EndText);
     fx.env.advance(3000 * names.size());
     QCOMPARE(fx.env.fakes.printer->pages.size(), pages);
@@ -376,7 +397,8 @@ void TestPostcard::printRun() {
     QVERIFY(!rt::isLoaded<add_print1>());
     QCOMPARE(fx.engine.PrintCardIndex, 0);
     QVERIFY(!fx.engine.Timer1.Enabled());
-    for (const auto& p : fx.env.fakes.printer->pages) QCOMPARE(p.mm, QSizeF(100, 148));
+    for (const auto& p : fx.env.fakes.printer->pages)
+        QCOMPARE(p.mm, QSizeF(100, 148));
     // A run stopped at the question shows no end message; the next run starts from the first card.
     if (!ends) {
         QCOMPARE(fx.env.fakes.boxes->shown.last().title, QStringLiteral("Error"));
@@ -397,7 +419,8 @@ void TestPostcard::emptyOrShrunkExtraction() {
     QVERIFY(fx.env.fakes.printer->pages.isEmpty());
     QVERIFY(!fx.engine.Timer1.Enabled());
     // The extraction shrinks under the run: it ends after what was there.
-    fx.source.records = {person(QStringLiteral("太郎")), person(QStringLiteral("次郎")), person(QStringLiteral("三郎"))};
+    fx.source.records = {person(QStringLiteral("太郎")), person(QStringLiteral("次郎")),
+                         person(QStringLiteral("三郎"))};
     fx.start(true);
     fx.env.advance(3000);
     fx.source.records.removeLast();
@@ -419,7 +442,8 @@ void TestPostcard::printerFailureStopsTheRun() {
     QVERIFY(!rt::isLoaded<add_print1>());
     QVERIFY(!fx.engine.Timer1.Enabled());
     fx.env.advance(6000);
-    for (const auto& b : fx.env.fakes.boxes->shown) QVERIFY(!b.text.contains(EndText));
+    for (const auto& b : fx.env.fakes.boxes->shown)
+        QVERIFY(!b.text.contains(EndText));
     // The test print says so too.
     fx.engine.Command8_Click();
     fx.env.fakes.boxes->expect(plat::mb::Ok, QStringLiteral("プリンタがありません"));
@@ -474,7 +498,8 @@ void TestPostcard::questionHoldsTheTimer() {
 
 void TestPostcard::stopButton() {
     Fixture fx;
-    fx.source.records = {person(QStringLiteral("太郎")), person(QStringLiteral("次郎")), person(QStringLiteral("三郎"))};
+    fx.source.records = {person(QStringLiteral("太郎")), person(QStringLiteral("次郎")),
+                         person(QStringLiteral("三郎"))};
     fx.start(true);
     fx.env.advance(3000);
     card().Command7->click();
@@ -559,7 +584,8 @@ void TestPostcard::printedPageIsTrueSize() {
         qWarning() << "not found:" << text << "near" << want;
         return false;
     };
-    for (int i = 0; i < 7; ++i) QVERIFY(check(QString::number(i + 1), laid.Label1[size_t(i)]));
+    for (int i = 0; i < 7; ++i)
+        QVERIFY(check(QString::number(i + 1), laid.Label1[size_t(i)]));
     QVERIFY(check(QStringLiteral("様"), laid.Label6[0]));
     QVERIFY(check(QStringLiteral("山"), laid.Label4));
 }

@@ -36,7 +36,8 @@ PostcardRecord home(const QString& name, const QString& postcode = QString(),
     return r;
 }
 
-PostcardRecord work(const QString& company, const QString& position, const QString& name = QStringLiteral("山田太郎")) {
+PostcardRecord work(const QString& company, const QString& position,
+                    const QString& name = QStringLiteral("山田太郎")) {
     PostcardRecord r = home(name);
     r.f3 = QStringLiteral("自宅県自宅市１");
     r.f7 = company;
@@ -103,7 +104,8 @@ void TestPostcardLayout::singleNameSizes() {
     QVERIFY(l.face.Label6[0].visible);
     QVERIFY(!l.face.Label6[1].visible);
     QCOMPARE(l.overflow, overflow);
-    for (const FaceLabel& j : l.face.Label5) QVERIFY(j.caption.isEmpty());
+    for (const FaceLabel& j : l.face.Label5)
+        QVERIFY(j.caption.isEmpty());
 }
 
 void TestPostcardLayout::jointNames_data() {
@@ -116,21 +118,21 @@ void TestPostcardLayout::jointNames_data() {
     const QString a = QStringLiteral("花子"), b = QStringLiteral("一郎"), c = QStringLiteral("次郎"),
                   d = QStringLiteral("三郎"), e = QStringLiteral("四郎"), n = QStringLiteral("太郎");
     const QList<double> design{3900, 3300, 2700, 2100, 1500};
-    QTest::newRow("option off") << false << QStringList{a, b, c, d} << QStringList{"", "", "", "", ""} << design
-                                << true << false;
+    QTest::newRow("option off") << false << QStringList{a, b, c, d} << QStringList{"", "", "", "", ""}
+                                << design << true << false;
     QTest::newRow("no joint names") << true << QStringList{"", "", "", ""} << QStringList{"", "", "", "", ""}
                                     << design << true << false;
     QTest::newRow("two, centred") << true << QStringList{a, "", "", ""} << QStringList{"", n, a, "", ""}
                                   << QList<double>{3900, 3007.5, 2392.5, 2100, 1500} << false << false;
-    QTest::newRow("three") << true << QStringList{a, b, "", ""} << QStringList{"", n, a, b, ""} << design << false
-                           << false;
+    QTest::newRow("three") << true << QStringList{a, b, "", ""} << QStringList{"", n, a, b, ""} << design
+                           << false << false;
     QTest::newRow("four, centred") << true << QStringList{a, b, c, ""} << QStringList{"", n, a, b, c}
                                    << QList<double>{3900, 3607.5, 3007.5, 2407.5, 1807.5} << false << false;
     QTest::newRow("five") << true << QStringList{a, b, c, d} << QStringList{n, a, b, c, d} << design << false
                           << false;
     // A later name without an earlier one: no addressee, and the user is asked.
-    QTest::newRow("gap f19 without f18") << true << QStringList{"", b, "", ""} << QStringList{"", "", "", "", ""}
-                                         << design << false << true;
+    QTest::newRow("gap f19 without f18")
+        << true << QStringList{"", b, "", ""} << QStringList{"", "", "", "", ""} << design << false << true;
     QTest::newRow("gap f18 f20") << true << QStringList{a, "", c, ""} << QStringList{"", "", "", "", ""}
                                  << design << false << true;
     Q_UNUSED(e);
@@ -167,7 +169,8 @@ void TestPostcardLayout::jointNameLengths_data() {
     QTest::addColumn<double>("honorificLeft");
     QTest::newRow("8 characters") << QStringLiteral("一二三四五六七八") << false << 26.0 << false << 2520.0;
     QTest::newRow("9 characters") << QStringLiteral("一二三四五六七八九") << false << 24.0 << false << 2520.0;
-    QTest::newRow("10 characters") << QStringLiteral("一二三四五六七八九十") << false << 24.0 << true << 2520.0;
+    QTest::newRow("10 characters") << QStringLiteral("一二三四五六七八九十") << false << 24.0 << true
+                                   << 2520.0;
     // Five names beside a company and a three-column address do not fit.
     QTest::newRow("five with company") << QStringLiteral("花子") << true << 26.0 << true << 2520.0;
 }
@@ -184,7 +187,8 @@ void TestPostcardLayout::jointNameLengths() {
     r.f20 = QStringLiteral("次郎");
     r.f21 = QStringLiteral("三郎");
     const Laid l = layOut(r, true);
-    for (const FaceLabel& j : l.face.Label5) QCOMPARE(j.size, size);
+    for (const FaceLabel& j : l.face.Label5)
+        QCOMPARE(j.size, size);
     QCOMPARE(l.face.Label6[1].size, size);
     QCOMPARE(l.face.Label6[1].left, honorificLeft);
     QCOMPARE(l.overflow, overflow);
@@ -204,8 +208,8 @@ void TestPostcardLayout::companyAndPosition_data() {
                                    << QStringLiteral("部長") << false;
     QTest::newRow("15 characters") << QStringLiteral("一二三四五六七八九十一二三四五") << false << 20.0
                                    << QStringLiteral("部長") << true;
-    QTest::newRow("joint names hide the position") << QStringLiteral("株式会社") << true << 22.0 << QString()
-                                                   << false;
+    QTest::newRow("joint names hide the position")
+        << QStringLiteral("株式会社") << true << 22.0 << QString() << false;
 }
 
 void TestPostcardLayout::companyAndPosition() {
@@ -263,8 +267,8 @@ void TestPostcardLayout::normalisation_data() {
     QTest::addColumn<QString>("normalised");
     QTest::addColumn<QStringList>("lines");
     QTest::newRow("丁目 番 号") << QStringLiteral("山田県川口市本町４丁目２番８号")
-                              << QStringLiteral("山田県川口市本町４丁目２番８号")
-                              << QStringList{"山田県川口市本町", "４丁目２番８号", ""};
+                                << QStringLiteral("山田県川口市本町４丁目２番８号")
+                                << QStringList{"山田県川口市本町", "４丁目２番８号", ""};
     QTest::newRow("half-width block and building")
         << QStringLiteral("海野県港市北区青葉1-2-3 青葉ビル5F")
         << QStringLiteral("海野県港市北区青葉１ノ２ノ３青葉ビル5F")
@@ -274,14 +278,15 @@ void TestPostcardLayout::normalisation_data() {
         << QStringLiteral("港区センター北１ノ２ノ３コ｜ポ山田2ノ101")
         << QStringList{"港区センター北", "１ノ２ノ３", "コ｜ポ山田2ノ101"};
     QTest::newRow("番地 and 条") << QStringLiteral("札幌市北区北７条西１－２番地　ハイツ")
-                               << QStringLiteral("札幌市北区北７条西１ノ２番地ハイツ")
-                               << QStringList{"札幌市北区北", "７条", "西１ノ２番地ハイツ"};
-    QTest::newRow("目 alone ends the block") << QStringLiteral("町１目黒") << QStringLiteral("町１目黒")
-                                            << QStringList{"町", "１", "目黒"};
+                                 << QStringLiteral("札幌市北区北７条西１ノ２番地ハイツ")
+                                 << QStringList{"札幌市北区北", "７条", "西１ノ２番地ハイツ"};
+    QTest::newRow("目 alone ends the block")
+        << QStringLiteral("町１目黒") << QStringLiteral("町１目黒") << QStringList{"町", "１", "目黒"};
     // Without any digit the whole address is the first line.
     QTest::newRow("no digit") << QStringLiteral("東京都千代田区") << QStringLiteral("東京都千代田区")
                               << QStringList{"東京都千代田区", "", ""};
-    QTest::newRow("one character") << QStringLiteral("島") << QStringLiteral("島") << QStringList{"島", "", ""};
+    QTest::newRow("one character") << QStringLiteral("島") << QStringLiteral("島")
+                                   << QStringList{"島", "", ""};
 }
 
 void TestPostcardLayout::normalisation() {
@@ -302,30 +307,33 @@ void TestPostcardLayout::addressColumns_data() {
     QTest::addColumn<bool>("overflow");
     const QString first16 = QStringLiteral("一二三四五六七八九十一二三四五六");
     const QString first19 = QStringLiteral("一二三四五六七八九十一二三四五六七八九");
-    QTest::newRow("two lines fit one column")
-        << QStringLiteral("山田県川口市本町４丁目２番８号")
-        << QStringList{"", "山田県川口市本町４丁目２番８号", blanks(15)} << QList<double>{18, 18, 18} << false;
+    QTest::newRow("two lines fit one column") << QStringLiteral("山田県川口市本町４丁目２番８号")
+                                              << QStringList{"", "山田県川口市本町４丁目２番８号", blanks(15)}
+                                              << QList<double>{18, 18, 18} << false;
     QTest::newRow("building in the second column")
         << QStringLiteral("海野県港市北区青葉1-2-3 青葉ビル5F")
-        << QStringList{"", "海野県港市北区青葉１ノ２ノ３", blanks(9) + "青葉ビル5F"} << QList<double>{18, 18, 18}
-        << false;
+        << QStringList{"", "海野県港市北区青葉１ノ２ノ３", blanks(9) + "青葉ビル5F"}
+        << QList<double>{18, 18, 18} << false;
     QTest::newRow("three columns, long third")
         << QStringLiteral("一二三四五六七八九十一二三１番地ＡＢＣＤＥＦＧＨＩＪＫＬＭＮＯＰ")
-        << QStringList{"一二三四五六七八九十一二三", blanks(12) + "１番地", blanks(2) + "ＡＢＣＤＥＦＧＨＩＪＫＬＭＮＯＰ"}
+        << QStringList{"一二三四五六七八九十一二三", blanks(12) + "１番地",
+                       blanks(2) + "ＡＢＣＤＥＦＧＨＩＪＫＬＭＮＯＰ"}
         << QList<double>{18, 18, 14} << false;
-    QTest::newRow("first line of 16")
-        << first16 + QStringLiteral("１番地ビル")
-        << QStringList{first16, blanks(15) + "１番地", blanks(16) + "ビル"} << QList<double>{14, 14, 14} << false;
+    QTest::newRow("first line of 16") << first16 + QStringLiteral("１番地ビル")
+                                      << QStringList{first16, blanks(15) + "１番地", blanks(16) + "ビル"}
+                                      << QList<double>{14, 14, 14} << false;
     QTest::newRow("first line of 19 after the shift")
-        << first19 + QStringLiteral("１丁目２番")
-        << QStringList{"", first19, blanks(13) + "１丁目２番"} << QList<double>{13, 13, 13} << true;
+        << first19 + QStringLiteral("１丁目２番") << QStringList{"", first19, blanks(13) + "１丁目２番"}
+        << QList<double>{13, 13, 13} << true;
     QTest::newRow("first line of 19 with three lines")
         << first19 + QStringLiteral("１丁目２番ビル")
         << QStringList{first19, blanks(13) + "１丁目２番", blanks(16) + "ビル"} << QList<double>{13, 13, 13}
         << true;
     QTest::newRow("no digit") << QStringLiteral("東京都千代田区")
-                              << QStringList{"", "東京都千代田区", blanks(15)} << QList<double>{18, 18, 18} << false;
-    QTest::newRow("empty") << QString() << QStringList{"", "", blanks(15)} << QList<double>{18, 18, 18} << false;
+                              << QStringList{"", "東京都千代田区", blanks(15)} << QList<double>{18, 18, 18}
+                              << false;
+    QTest::newRow("empty") << QString() << QStringList{"", "", blanks(15)} << QList<double>{18, 18, 18}
+                           << false;
 }
 
 void TestPostcardLayout::addressColumns() {
@@ -348,9 +356,12 @@ void TestPostcardLayout::smallerPrint() {
         bool joint;
         double address, company, position, name, honorific, jointSize, jointHonorific;
     };
-    PostcardRecord threeLines = home(QStringLiteral("山田太郎"), {}, QStringLiteral("一二三四五六七八九十一二三四五六１番地ビル"));
-    PostcardRecord longFirst = home(QStringLiteral("山田太郎"), {}, QStringLiteral("一二三四五六七八九十一二三四五六七八１番地ビル"));
-    PostcardRecord shifted = home(QStringLiteral("山田太郎"), {}, QStringLiteral("一二三四五六七八九十一二三四五六１番地"));
+    PostcardRecord threeLines =
+        home(QStringLiteral("山田太郎"), {}, QStringLiteral("一二三四五六七八九十一二三四五六１番地ビル"));
+    PostcardRecord longFirst = home(QStringLiteral("山田太郎"), {},
+                                    QStringLiteral("一二三四五六七八九十一二三四五六七八１番地ビル"));
+    PostcardRecord shifted =
+        home(QStringLiteral("山田太郎"), {}, QStringLiteral("一二三四五六七八九十一二三四五六１番地"));
     PostcardRecord company = work(QStringLiteral("一二三四五六七八九十一二三四"), QStringLiteral("部長"));
     PostcardRecord longName = home(QStringLiteral("一二三四五六七八九"));
     PostcardRecord longJoint = home(QStringLiteral("太郎"));
@@ -387,7 +398,8 @@ void TestPostcardLayout::resetClearsTheLastCard() {
     LayOutPostcard(f, r, false, true);
     QCOMPARE(f.Label7.size, 18.0);
     ResetCardLayout(f);
-    for (const FaceLabel& l : f.Label2) QVERIFY(l.caption.isEmpty());
+    for (const FaceLabel& l : f.Label2)
+        QVERIFY(l.caption.isEmpty());
     QVERIFY(f.Label3.caption.isEmpty() && f.Label4.caption.isEmpty() && f.Label7.caption.isEmpty());
     QCOMPARE(f.Label3.size, 20.0);
     QCOMPARE(f.Label3.left, 4380.0);
@@ -401,7 +413,8 @@ void TestPostcardLayout::resetClearsTheLastCard() {
 
 void TestPostcardLayout::recordFromItem() {
     QStringList fields;
-    for (int i = 0; i < 45; ++i) fields << QStringLiteral("v%1").arg(i);
+    for (int i = 0; i < 45; ++i)
+        fields << QStringLiteral("v%1").arg(i);
     const PostcardRecord r = PostcardRecord::fromItem(fields.join(QLatin1Char(',')));
     QCOMPARE(r.f1, QStringLiteral("v1"));
     QCOMPARE(r.f26, QStringLiteral("v26"));
