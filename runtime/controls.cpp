@@ -7,6 +7,7 @@
 #include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QStorageInfo>
+#include <QTextCursor>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -126,6 +127,20 @@ void TextBox::userEdited() {
     if (setting_) return;
     QString t = line_ ? line_->text() : multi_->toPlainText().replace(QLatin1Char('\n'), QLatin1String("\r\n"));
     if (t == text_) return;
+    if (multi_ && maxLength_ > 0 && t.size() > maxLength_ && t.size() > text_.size()) {
+        // The edit would pass the limit: the box keeps what it had, the cursor where the
+        // edit began.
+        const QString before = QString(text_).replace(QLatin1String("\r\n"), QLatin1String("\n"));
+        const int cursorAt = multi_->textCursor().position();
+        const int grown = int(multi_->toPlainText().size() - before.size());
+        setting_ = true;
+        multi_->setPlainText(before);
+        QTextCursor c = multi_->textCursor();
+        c.setPosition(std::clamp(cursorAt - grown, 0, int(before.size())));
+        multi_->setTextCursor(c);
+        setting_ = false;
+        return;
+    }
     text_ = t;
     if (Change) Change();
 }
@@ -137,6 +152,7 @@ void TextBox::SetLocked(bool on) {
 }
 
 void TextBox::SetMaxLength(int n) {
+    maxLength_ = std::max(0, n);
     if (line_) line_->setMaxLength(n > 0 ? n : 32767);
 }
 

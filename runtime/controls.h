@@ -97,7 +97,10 @@ public:
     void SetText(const QString& t);
     bool Locked() const { return locked_; }
     void SetLocked(bool on);
+    // Typing or pasting past n characters is refused (a multi-line box counts each line
+    // break as two, as its Text has them); 0 means no limit.
     void SetMaxLength(int n);
+    int MaxLength() const { return maxLength_; }
     void SetSelStart(int pos);
     void SetFocus();
     QLineEdit* lineEdit() const { return line_; }
@@ -111,6 +114,7 @@ private:
     QString text_;
     bool locked_ = false;
     bool setting_ = false;
+    int maxLength_ = 0;
 };
 
 class Label : public QLabel, public TwipsGeometry {
