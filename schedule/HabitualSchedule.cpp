@@ -45,6 +45,7 @@ Form12::Form12() : rt::Form(Border::Dialog), Editor(this, habitLayout()) {
     setWindowFlag(Qt::WindowCloseButtonHint, true);
     setFont(QFont(QStringLiteral("ＭＳ ゴシック"), 9));
     Move(0, 0, 5055, 3120);
+    setFixedSize(rt::toPixels(5055), rt::toPixels(3120));
 
     Text1 = Editor.Text1, Text2 = Editor.Text2, Text3 = Editor.Text3, Text4 = Editor.Text4;
     HScroll1 = Editor.HScroll1, HScroll2 = Editor.HScroll2, List1 = Editor.List1;

@@ -9,6 +9,7 @@
 #include "tools/SimpleBrowser.h"
 
 #include <QFile>
+#include <QFontMetrics>
 #include <QFrame>
 
 namespace {
@@ -42,13 +43,29 @@ ScheduleEntryEditor::Layout bookLayout() {
     return l;
 }
 
+// The fonts standing in for the old ones are larger for their point size: a text that
+// would not fit its box gets a smaller size until its widest text fits, centred upright.
+void fitFont(QWidget* w, const QString& widest) {
+    QFont f = w->font();
+    const int width = w->width() - 6, height = w->height() - 2;
+    while (f.pointSizeF() > 6) {
+        const QFontMetrics fm(f);
+        if (fm.horizontalAdvance(widest) <= width && fm.tightBoundingRect(widest).height() <= height - 2 &&
+            fm.ascent() <= height)
+            break;
+        f.setPointSizeF(f.pointSizeF() - 0.5);
+    }
+    w->setFont(f);
+}
+
 const QString BoxStyle = QStringLiteral("background: white; border: 1px solid #808080;");
 
 rt::Label* boxLabel(QWidget* parent, int left, int top, int width, int height, double pt, bool bold) {
     auto* l = new rt::Label(parent);
     l->setWordWrap(false);
     l->setFont(uiFont(pt, bold));
-    l->setStyleSheet(QStringLiteral("QLabel { %1 }").arg(BoxStyle));
+    l->setStyleSheet(QStringLiteral("QLabel { %1 padding-left: 2px; }").arg(BoxStyle));
+    l->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     l->Move(left, top, width, height);
     return l;
 }
@@ -71,6 +88,8 @@ sr001::sr001() : rt::Form(Border::Fixed), Editor(this, bookLayout()) {
     setObjectName(QStringLiteral("sr001"));
     SetCaption(QStringLiteral("スケジュール管理"));
     setFont(QFont(QStringLiteral("ＭＳ ゴシック"), 9));
+    setWindowFlag(Qt::WindowMinimizeButtonHint, false);
+    setFixedSize(rt::toPixels(5070), rt::toPixels(7065));
     setAutoFillBackground(true);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, QColor(0xC0, 0xC0, 0xC0));
@@ -97,6 +116,8 @@ sr001::sr001() : rt::Form(Border::Fixed), Editor(this, bookLayout()) {
     Command1 = navButton(QStringLiteral(">"), 4440, 285, QStringLiteral("次の月へ"));
     Label1 = boxLabel(this, 960, 120, 1575, 375, 15.75, true);
     Label3 = boxLabel(this, 2760, 120, 1335, 375, 15.75, true);
+    fitFont(Label1, QStringLiteral("2000年"));
+    fitFont(Label3, QStringLiteral(" 12月"));
     rule(this, 600);
     rule(this, 4020);
 
@@ -122,6 +143,7 @@ sr001::sr001() : rt::Form(Border::Fixed), Editor(this, bookLayout()) {
         cell->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         cell->setCursor(Qt::PointingHandCursor);
         cell->Move(480 + 600 * (i % 7), 1080 + 480 * (i / 7), 450, 435);
+        fitFont(cell, QStringLiteral("30"));
         cell->Click = [this, i] { Label2_Click(i); };
         Label2.add(cell);
         setCellColor(i, normal);
@@ -133,6 +155,7 @@ sr001::sr001() : rt::Form(Border::Fixed), Editor(this, bookLayout()) {
     Shape1->hide();
 
     Label4 = boxLabel(this, 120, 4140, 975, 375, 15.75, true);
+    fitFont(Label4, QStringLiteral("30日"));
     Label4->Change = [this] { Label4_Change(); };
     auto* headingLabel = new rt::Label(this, QStringLiteral("見出し"));
     headingLabel->setFont(uiFont(9));
