@@ -105,6 +105,9 @@ ScheduleEntryEditor::ScheduleEntryEditor(rt::Form* window, const Layout& layout)
     Command7->Click = [this] { Command7_Click(); };
     Command9->Click = [this] { Command9_Click(); };
     List1->Click = [this] { ShowEntryInEditor(); };
+    // A click on the entry already picked shows it again, as the user expects after
+    // editing the boxes.
+    QObject::connect(List1, &QListWidget::itemClicked, List1, [this] { ShowEntryInEditor(); });
 }
 
 QColor ScheduleEntryEditor::WindowColor() {

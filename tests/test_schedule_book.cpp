@@ -213,6 +213,10 @@ class TestScheduleBook : public QObject {
         pick(b.List1, 0);
         QCOMPARE(b.Text4->Text(), QString("保険証\r\n診察券"));
         QVERIFY(b.Text4->Visible());
+        // A click on the picked entry shows it again after the boxes were changed.
+        b.Text1->SetText("別");
+        QTest::mouseClick(b.List1->viewport(), Qt::LeftButton, {}, b.List1->visualItemRect(b.List1->item(0)).center());
+        QCOMPARE(b.Text1->Text(), "歯医者" + blanks(17));
         b.Command5->click();
         QCOMPARE(b.List1->ListCount(), 0);
         b.Command5->click(); // nothing picked: nothing more
