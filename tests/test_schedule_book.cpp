@@ -3,6 +3,7 @@
 
 #include "core/Forms.h"
 #include "core/MessageTable.h"
+#include "core/Module1.h"
 #include "runtime/text/cp932.h"
 #include "runtime/text/numtext.h"
 #include "schedule/TodaySchedule.h"
@@ -443,6 +444,21 @@ class TestScheduleBook : public QObject {
         QVERIFY(!rt::isLoaded<Form12>());
         QCOMPARE(fx->queueCodes(), QStringList{"0402"});
         QCOMPARE(readBytes(dayPath("水曜日.txt")), QByteArray());
+    }
+
+    void exitClosesTheBookAndItsEditor() {
+        startOn(QDate(2001, 3, 15));
+        sr001& b = openBook();
+        Form12& h = rt::form<Form12>();
+        b.Headers(0)->Click();
+        h.Text1->SetText("x");
+        h.Command3->click();
+        fx->quiet();
+        QuitAssistant(rt::FormCode);
+        QVERIFY(!rt::isLoaded<sr001>());
+        QVERIFY(!rt::isLoaded<Form12>());
+        QVERIFY(!fx->queueCodes().contains("1301"));
+        QCOMPARE(readBytes(dayPath("日曜日.txt")), QByteArray());
     }
 
     void helpButtonsDoNotFail() {
