@@ -3,6 +3,7 @@
 #include "core/Forms.h"
 #include "core/MessageTable.h"
 #include "platform/services.h"
+#include "platform/transform.h"
 #include "schedule/HabitualSchedule.h"
 #include "schedule/TodaySchedule.h"
 #include "schedule/TodayScheduleWindow.h"
@@ -10,7 +11,9 @@
 
 #include <QFile>
 #include <QFontMetrics>
+#include <QCursor>
 #include <QFrame>
+#include <QPixmap>
 
 namespace {
 
@@ -78,6 +81,13 @@ QFrame* rule(QWidget* parent, int top) {
     return line;
 }
 
+// The pencil over the day cells and the weekday headers; its point is the hot spot.
+QCursor dayPointer() {
+    const QImage picture(QStringLiteral(":/builtin/schedule_pointer.png"));
+    if (picture.isNull()) return QCursor(Qt::PointingHandCursor);
+    return QCursor(QPixmap::fromImage(KeyColourSeeThrough(picture.convertToFormat(QImage::Format_RGB32))), 5, 5);
+}
+
 QDate today() {
     return plat::services().clock->now().date();
 }
@@ -121,6 +131,7 @@ sr001::sr001() : rt::Form(Border::Fixed), Editor(this, bookLayout()) {
     rule(this, 600);
     rule(this, 4020);
 
+    const QCursor pointer = dayPointer();
     static const char16_t weekdays[] = u"日月火水木金土";
     for (int c = 0; c < 7; ++c) {
         auto* h = new rt::Label(this, QString(QChar(weekdays[c])));
@@ -128,7 +139,7 @@ sr001::sr001() : rt::Form(Border::Fixed), Editor(this, bookLayout()) {
         h->setFont(uiFont(12, true));
         h->setAlignment(Qt::AlignCenter);
         h->setStyleSheet(QStringLiteral("QLabel { background: white; color: rgb(128,128,255); }"));
-        h->setCursor(Qt::PointingHandCursor);
+        h->setCursor(pointer);
         h->Move(480 + 600 * c, 720, 495, 255);
         h->Click = [this, c] { Header_Click(c); };
         Headers.add(h);
@@ -141,7 +152,7 @@ sr001::sr001() : rt::Form(Border::Fixed), Editor(this, bookLayout()) {
         cell->setWordWrap(false);
         cell->setFont(uiFont(18));
         cell->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        cell->setCursor(Qt::PointingHandCursor);
+        cell->setCursor(pointer);
         cell->Move(480 + 600 * (i % 7), 1080 + 480 * (i / 7), 450, 435);
         fitFont(cell, QStringLiteral("30"));
         cell->Click = [this, i] { Label2_Click(i); };

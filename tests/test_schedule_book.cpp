@@ -116,6 +116,9 @@ class TestScheduleBook : public QObject {
         QCOMPARE(book.CellForeColor(4 + 14), sr001::MarkedDayColor());
         QVERIFY(book.CellForeColor(4 + 15) != sr001::MarkedDayColor());
         QVERIFY(!book.Timer1.running());
+        // Day cells and weekday headers show the book's own pointer.
+        QCOMPARE(book.Label2(0)->cursor().shape(), Qt::BitmapCursor);
+        QCOMPARE(book.Headers(6)->cursor().shape(), Qt::BitmapCursor);
     }
 
     void monthNavigation_data() {
