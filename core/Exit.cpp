@@ -71,6 +71,7 @@ std::vector<ExitCloseRow> DefaultExitCloseTable() {
         exitCloseRow<Form10_8>(),
         exitCloseRow<Form10_a>(),
         exitCloseRow<Form11>(),
+        exitCloseRow<Form12>(),
         exitCloseRow<Form13>(),
         exitCloseRow<Form14>(),
         exitCloseRow<Form16>(),

@@ -13,6 +13,7 @@
 #include "schedule/TodayScheduleWindow.h"
 #include "schedule/QuickMemo.h"
 #include "schedule/ScheduleBook.h"
+#include "schedule/HabitualSchedule.h"
 #include "tools/MemoryMeter.h"
 #include "tools/ShortcutBox.h"
 #include "tools/FileOrganizer.h"

@@ -7,6 +7,7 @@
 #include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QStorageInfo>
+#include <QTextCursor>
 #include <QVBoxLayout>
 #include <algorithm>
 

@@ -1,82 +1,223 @@
 #include "schedule/TodaySchedule.h"
 
 #include "platform/services.h"
+#include "runtime/controls.h"
 #include "runtime/form.h"
 #include "runtime/text/apppath.h"
 #include "runtime/text/cp932.h"
+#include "runtime/text/linefile.h"
 #include "runtime/text/numtext.h"
 #include "schedule/TodayScheduleWindow.h"
 
+#include <QDir>
 #include <QFile>
+#include <QHash>
+
+#include <cmath>
 
 namespace {
 
-// The lines of a file and whether each was followed by more of the file: a line that the
-// reading ends on is "at the end of the file".
-struct FileLine {
-    QString text;
-    bool last;
+const QChar FullWidthBlank(0x3000);
+const QString CrLf = QStringLiteral("\r\n");
+
+// The lines of a file, and whether the reading ended on the last of them. A line ends at a
+// carriage return, with or without its line feed; a lone line feed stays in the line.
+struct FileLines {
+    QStringList lines;
+    bool endedOnEmptyLine = false;
 };
 
-QList<FileLine> readLines(const QString& path) {
-    QList<FileLine> lines;
+FileLines readLines(const QString& path) {
+    FileLines out;
     QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return lines;
+    if (!f.open(QIODevice::ReadOnly)) return out;
     const QString text = rt::decodeCp932(f.readAll());
-    // A line ends at a carriage return, with or without its line feed.
     qsizetype pos = 0;
     const qsizetype n = text.size();
     while (pos < n) {
         const qsizetype cr = text.indexOf(QLatin1Char('\r'), pos);
         const qsizetype end = cr < 0 ? n : cr;
-        const QString line = text.mid(pos, end - pos);
+        out.lines << text.mid(pos, end - pos);
         pos = end;
         if (pos < n) ++pos;
         if (pos < n && text[pos] == QLatin1Char('\n')) ++pos;
-        lines.append({line, pos >= n});
     }
-    return lines;
+    out.endedOnEmptyLine = !out.lines.isEmpty() && out.lines.last().isEmpty();
+    return out;
 }
 
 QString scheduleFile(const QString& name) {
-    return rt::appPath(QStringLiteral("\\ｽｹｼﾞｭｰﾙ\\") + name);
+    return ScheduleFolder() + QLatin1Char('/') + name;
 }
 
-QString weekdayName(const QDate& d) {
-    static const char16_t days[] = u"月火水木金土日"; // Qt counts Monday as 1
-    return QString(QChar(days[d.dayOfWeek() - 1])) + QStringLiteral("曜日");
-}
-
-QString dayFileName(const QDate& d) {
-    return QStringLiteral("sr%1年 %2月%3日.txt").arg(d.year()).arg(d.month()).arg(d.day());
+// The two digits of an hour or minute box: the whole number without its sign, "0"-filled.
+QString twoDigits(const QString& box) {
+    const double v = std::fabs(std::trunc(rt::Val(box)));
+    const QString digits = QString::number(qint64(std::fmod(v, 100.0)));
+    return (QStringLiteral("00") + digits).right(2);
 }
 
 } // namespace
 
+QString BuildScheduleEntryLine(const QString& hourText, const QString& minuteText, const QString& heading,
+                               const QString& details) {
+    QString stored;
+    const qsizetype n = std::min<qsizetype>(details.size(), ScheduleDetailsMaxLength);
+    for (qsizetype i = 0; i < n; ++i) {
+        // A line break whose carriage return is the last character kept still counts whole.
+        if (details[i] == QLatin1Char('\r') && i + 1 < details.size() && details[i + 1] == QLatin1Char('\n')) {
+            stored += QLatin1Char('|');
+            ++i;
+        } else {
+            stored += details[i];
+        }
+    }
+    const QString head = (heading + QString(20, FullWidthBlank)).left(20);
+    return twoDigits(hourText) + QLatin1Char(':') + twoDigits(minuteText) + head + stored;
+}
+
+ScheduleEntryParts SplitScheduleEntryLine(const QString& line) {
+    ScheduleEntryParts p;
+    p.hour = line.mid(0, 2);
+    p.minute = line.mid(3, 2);
+    p.heading = line.mid(5, 20);
+    const QString field = line.size() > ScheduleLineHeadLength ? line.mid(ScheduleLineHeadLength) : QString();
+    for (const QChar c : field.left(ScheduleDetailsMaxLength))
+        p.details += c == QLatin1Char('|') ? CrLf : QString(c);
+    return p;
+}
+
+QString ScheduleFolder() {
+    return rt::appPath(QStringLiteral("\\ｽｹｼﾞｭｰﾙ"));
+}
+
+QString WeekdayName(const QDate& date) {
+    static const char16_t days[] = u"月火水木金土日"; // Qt counts Monday as 1
+    return QString(QChar(days[date.dayOfWeek() - 1])) + QStringLiteral("曜日");
+}
+
+QString DayFileName(int year, int month, int day) {
+    return QStringLiteral("sr%1年 %2月%3日.txt")
+        .arg(year, 4, 10, QLatin1Char('0'))
+        .arg(month)
+        .arg(day);
+}
+
+QString DayFilePattern(int year, int month) {
+    return QStringLiteral("sr%1年 %2月*.txt").arg(year, 4, 10, QLatin1Char('0')).arg(month);
+}
+
+int DayOfDayFileName(const QString& name) {
+    // The day stands right before the closing "日.txt": two digits, or one after "月".
+    const QString tail = QStringLiteral("日.txt");
+    if (!name.endsWith(tail, Qt::CaseInsensitive) || name.size() < tail.size() + 1) return 0;
+    const qsizetype end = name.size() - tail.size();
+    QString digits = name.mid(std::max<qsizetype>(0, end - 2), std::min<qsizetype>(2, end)).trimmed();
+    int day = 0;
+    for (const QChar c : digits) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9')) break;
+        day = day * 10 + (c.unicode() - '0');
+    }
+    if (day == 0) {
+        const QChar c = name[end - 1];
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) day = c.unicode() - '0';
+    }
+    return day;
+}
+
+QList<int> DaysWithDayFiles(int year, int month) {
+    QList<int> days;
+    const QString pattern = DayFilePattern(year, month);
+    for (const QString& name : QDir(ScheduleFolder()).entryList(QDir::Files | QDir::Hidden)) {
+        if (!rt::matchesPattern(name, pattern)) continue;
+        const int day = DayOfDayFileName(name);
+        if (day >= 1 && day <= 31 && !days.contains(day)) days << day;
+    }
+    std::sort(days.begin(), days.end());
+    return days;
+}
+
+QStringList ReadScheduleDayFile(const QString& name) {
+    FileLines f = readLines(scheduleFile(name));
+    // The writer ends the file with an empty line; a file from elsewhere that lacks it
+    // keeps its last entry.
+    if (f.endedOnEmptyLine) f.lines.removeLast();
+    return f.lines;
+}
+
+bool WriteScheduleDayFile(const QString& name, const QStringList& lines, QString* error) {
+    const QString path = scheduleFile(name);
+    if (lines.isEmpty()) {
+        QFile f(path);
+        if (!f.exists() || f.remove()) return true;
+        if (error)
+            *error = QStringLiteral("ファイル「%1」を削除できません: %2").arg(name, f.errorString());
+        return false;
+    }
+    QString text;
+    for (const QString& line : lines)
+        text += line + CrLf;
+    text += CrLf;
+    return rt::writeTextFileAtomic(path, text, error);
+}
+
+QStringList ReadHabitScheduleFile(const QString& weekdayName) {
+    return readLines(scheduleFile(weekdayName + QStringLiteral(".txt"))).lines;
+}
+
+bool WriteHabitScheduleFile(const QString& weekdayName, const QStringList& lines, QString* error) {
+    QString text;
+    for (const QString& line : lines)
+        text += line + CrLf;
+    return rt::writeTextFileAtomic(scheduleFile(weekdayName + QStringLiteral(".txt")), text, error);
+}
+
+QString ConfirmedMark() {
+    return QStringLiteral("確認済：");
+}
+
 QStringList BuildTodayEntries() {
     const QDateTime now = plat::services().clock->now();
-    QStringList lines;
-    // The weekday's file is read to its end; the day file's writer ends it with an empty
-    // line, and the line the reading ends on is never an entry.
-    for (const FileLine& l : readLines(scheduleFile(weekdayName(now.date()) + QStringLiteral(".txt"))))
-        lines << l.text;
-    for (const FileLine& l : readLines(scheduleFile(dayFileName(now.date()))))
-        if (!l.last) lines << l.text;
+    const QDate d = now.date();
+    QStringList lines = ReadHabitScheduleFile(WeekdayName(d));
+    lines += ReadScheduleDayFile(DayFileName(d.year(), d.month(), d.day()));
 
     QStringList today;
     const int hour = now.time().hour();
     for (const QString& line : lines) {
+        if (line.isEmpty()) continue; // a stray empty line of a file is no entry
         if (line.left(5) == QLatin1String("99:99"))
-            today << QStringLiteral("確認済：") + line;
+            today << ConfirmedMark() + line;
         else if (rt::Val(line.left(2)) >= hour)
             today << line;
     }
     return today;
 }
 
+namespace {
+// The day today's list was last gathered for: marks are carried over within that day only.
+QDate listDay;
+} // namespace
+
 void RebuildTodayScheduleList() {
     rt::ListBox* list = rt::form<Form9>().List1;
+    const QDate today = plat::services().clock->now().date();
+    QHash<QString, int> confirmed;
+    if (listDay == today) {
+        for (int i = 0; i < list->ListCount(); ++i) {
+            const QString item = list->List(i);
+            if (item.startsWith(ConfirmedMark())) ++confirmed[item.mid(ConfirmedMark().size())];
+        }
+    }
+    listDay = today;
     list->Clear();
-    for (const QString& line : BuildTodayEntries())
-        list->AddItem(line);
+    for (const QString& line : BuildTodayEntries()) {
+        int& marks = confirmed[line];
+        if (marks > 0 && !line.startsWith(ConfirmedMark())) {
+            --marks;
+            list->AddItem(ConfirmedMark() + line);
+        } else {
+            list->AddItem(line);
+        }
+    }
 }

@@ -215,7 +215,7 @@ class TestClockEvents : public QObject {
         QCOMPARE(f1().Text7->Text(), QString("2026/12/13"));
         rt::unload<sr001>(rt::FormControlMenu);
         tickAt(QDateTime(Sunday.addDays(1), QTime(0, 0, 3)));
-        QCOMPARE(fx->queueCodes(), QStringList({"1409"}));
+        QCOMPARE(fx->queueCodes(), QStringList({"0402", "1409"})); // the book says goodbye first
         QCOMPARE(fx->env.fakes.beep->count, 0);
         QCOMPARE(listItems(rt::form<Form9>().List1), QStringList({"09:00朝会"}));
     }
@@ -241,9 +241,8 @@ class TestClockEvents : public QObject {
             << "10:00朝会\n"
             << "11:00歯医者\n10:00朝会\n\n"
             << QStringList{"10:00朝会", "11:00歯医者", "10:00朝会"};
-        QTest::newRow("a day file without its end line loses its last entry") << ""
-                                                                              << "11:00歯医者\n12:00昼\n"
-                                                                              << QStringList{"11:00歯医者"};
+        QTest::newRow("a day file without its end line keeps its last entry")
+            << "" << "11:00歯医者\n12:00昼\n" << QStringList{"11:00歯医者", "12:00昼"};
         QTest::newRow("a weekday file is read to its end")
             << "11:00a\n12:00b" << QString() << QStringList{"11:00a", "12:00b"};
         QTest::newRow("no files at all") << QString() << QString() << QStringList{};
