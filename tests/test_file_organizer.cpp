@@ -81,6 +81,8 @@ class TestFileOrganizer : public QObject {
                              " 0", " 0", " 0", " 0", " 5", " 5", " 5", " 1", " 1", " 1"};
         QCOMPARE(settingsBytes(), rt::encodeCp932(expected.join("\r\n") + "\r\n"));
         QCOMPARE(fx->queueCodes(), QStringList{"1004"});
+        QVERIFY(!f.Visible()); // shown once its loader is done
+        QCoreApplication::processEvents();
         QVERIFY(f.Visible());
         QCOMPARE(f.Left(), (fx->env.fakes.screen->screen.width() - f.Width()) / 2); // centred
         for (int n = 0; n < 3; ++n) {
@@ -90,6 +92,15 @@ class TestFileOrganizer : public QObject {
             QCOMPARE(f.Check5(n)->Value(), 1);
         }
         QVERIFY(!f.TransferSettingsDiffer());
+    }
+
+    // The command panel's item opens the organizer even when its first load had to write
+    // the defaults (and would show the window itself).
+    void panelItemOpensAFreshOrganizer() {
+        rt::form<Form10>().RunCommandItem(4);
+        QCoreApplication::processEvents();
+        QVERIFY(f8().Visible());
+        QCOMPARE(fx->queueCodes(), (QStringList{"1004", "0809"}));
     }
 
     void readsTheFileAndResumes_data() {
@@ -133,6 +144,7 @@ class TestFileOrganizer : public QObject {
         QCOMPARE(f.Dir1->Path(), path("dest1"));
         QCOMPARE(f.Check4->Value(), 0);
         QCOMPARE(fx->queueCodes(), QStringList{"1004"});
+        QCoreApplication::processEvents();
         QVERIFY(f.Visible());
         const auto back = readTransferLines(path("torvik.ini"));
         QVERIFY(back && back->size() == 21);

@@ -297,7 +297,12 @@ void Form8::Form_Load() {
     }
     for (int n = 0; n < 3; ++n) files_[size_t(n)]->SetPattern(texts_[size_t(n)]->Text());
     if (Check4->Value() == 1) SetWatchIntervals();
-    if (fellBack) Show();
+    // Shown once whoever loaded it is done: the command panel's item loads the window by
+    // asking whether it is visible and hides a visible one, which would otherwise close
+    // at once the window it was asked to open.
+    if (fellBack)
+        QMetaObject::invokeMethod(
+            this, [this] { if (!isUnloaded()) Show(); }, Qt::QueuedConnection);
 }
 
 // Each value is taken on its own: one that cannot be used (a short file, a number that
