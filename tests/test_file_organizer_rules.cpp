@@ -153,6 +153,11 @@ class TestFileOrganizerRules : public QObject {
         QCOMPARE(readBytes(here.filePath("big.bin")), QByteArray("second"));
         QCOMPARE(QDir(there.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
 
+        // A copy that cannot be made keeps the source and leaves nothing behind.
+        QCOMPARE(transfer::moveFile(here.filePath("big.bin"), there.filePath("gone/big.bin"), false),
+                 transfer::MoveResult::NotMoved);
+        QCOMPARE(readBytes(here.filePath("big.bin")), QByteArray("second"));
+
         // The source resists removal: the copy is taken back, the source stays.
         transfer::removeSource = refuseRemoval;
         const auto r = transfer::moveFile(here.filePath("big.bin"), there.filePath("other.bin"), false);

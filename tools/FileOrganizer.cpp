@@ -609,6 +609,7 @@ void Form8::moveOne(int n) {
     if (result != transfer::MoveResult::Moved) {
         // Left alone until it changes (or a minute has passed), so that the files behind
         // it are not held up and nothing is copied again and again.
+        skipped_.removeIf([now](const auto& e) { return now - e.value().sinceMs >= 60000; });
         skipped_.insert(source, {stamp, now});
         return;
     }
