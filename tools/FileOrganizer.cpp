@@ -19,7 +19,9 @@ namespace {
 constexpr int kDestHeight = 930, kDestOpen = 1770;
 constexpr int kWatchedHeight = 300, kFileHeight = 270, kListOpen = 2000;
 
-QImage backgroundPicture() { return QImage(QStringLiteral(":/builtin/organizer_back.png")); }
+QImage backgroundPicture() {
+    return QImage(QStringLiteral(":/builtin/organizer_back.png"));
+}
 
 QFont boldFont(int points, bool italic = false) {
     QFont f(QStringLiteral("ＭＳ Ｐゴシック"), points);
@@ -51,8 +53,10 @@ void TransferPanel::paintEvent(QPaintEvent* e) {
     p.drawLine(2280 / 15, 1620 / 15, 6600 / 15, 2880 / 15);
     // The speed and rename table.
     p.setPen(QPen(QColor(150, 140, 180), 1));
-    for (int y : {330, 570, 930, 1290, 1620}) p.drawLine(3480 / 15, y / 15, 7560 / 15, y / 15);
-    for (int x : {3480, 4080, 6240}) p.drawLine(x / 15, 330 / 15, x / 15, 1620 / 15);
+    for (int y : {330, 570, 930, 1290, 1620})
+        p.drawLine(3480 / 15, y / 15, 7560 / 15, y / 15);
+    for (int x : {3480, 4080, 6240})
+        p.drawLine(x / 15, 330 / 15, x / 15, 1620 / 15);
 }
 
 Form8::Form8() : rt::Form(Border::Dialog), Timer1(0, true), Timer2(0, true), Timer3(0, true) {
@@ -178,7 +182,8 @@ void Form8::buildTransferView() {
         sliders_[size_t(n)] = new rt::Slider(p);
         sliders_[size_t(n)]->SetValue(5);
         sliders_[size_t(n)]->Move(4200, 600 + 360 * n, 1815, 255);
-        sliders_[size_t(n)]->SetToolTipText(QStringLiteral("処理が遅くなる場合、設定を『遅い』にして下さい。"));
+        sliders_[size_t(n)]->SetToolTipText(
+            QStringLiteral("処理が遅くなる場合、設定を『遅い』にして下さい。"));
         Check5.add(new rt::CheckBox(p, QStringLiteral("リネームする")));
         Check5(n)->Move(6360, 600 + 360 * n, 1300, 255);
     }
@@ -255,7 +260,7 @@ void Form8::paintEvent(QPaintEvent*) {
 
 bool Form8::eventFilter(QObject* watched, QEvent* e) {
     if (e->type() == QEvent::MouseMove) {
-        const QObject* views[] = {Dir1->viewport(), Dir2->viewport(), Dir3->viewport(), Dir4->viewport(),
+        const QObject* views[] = {Dir1->viewport(),  Dir2->viewport(),  Dir3->viewport(), Dir4->viewport(),
                                   File1->viewport(), File2->viewport(), File3->viewport()};
         for (int i = 0; i < 7; ++i)
             if (watched == views[i]) ListMouseMove(i);
@@ -280,8 +285,8 @@ void Form8::Command2_Click() {
         if (TransferSettingsDiffer()) {
             QueueMessage(QStringLiteral("1008"));
             const int answer = plat::services().messageBoxes->show(
-                QStringLiteral("設定を保存しますか？。"), int(plat::mb::YesNo) + int(plat::mb::Exclamation) + 256,
-                QStringLiteral("設定保存確認"));
+                QStringLiteral("設定を保存しますか？。"),
+                int(plat::mb::YesNo) + int(plat::mb::Exclamation) + 256, QStringLiteral("設定保存確認"));
             if (answer == plat::mb::Yes) ApplyTransferSettings();
         }
         showFolderTopView();
@@ -318,7 +323,9 @@ void Form8::Form_Activate() {
     Move(screen.left() + (screen.width() - Width()) / 2, screen.top() + (screen.height() - Height()) / 2);
 }
 
-void Form8::Command8_Click() { ShowHelpPage(QStringLiteral("Help_file.html")); }
+void Form8::Command8_Click() {
+    ShowHelpPage(QStringLiteral("Help_file.html"));
+}
 
 void Form8::Command3_Click() {
     File_sub& s = rt::form<File_sub>();

@@ -15,7 +15,9 @@
 
 namespace {
 
-int intervalFor(int speed) { return 1100 - 100 * speed; }
+int intervalFor(int speed) {
+    return 1100 - 100 * speed;
+}
 
 } // namespace
 
@@ -44,14 +46,19 @@ void Form8::Form_Load() {
         WriteTransferSettings();
         QueueMessage(QStringLiteral("1004"));
     }
-    for (int n = 0; n < 3; ++n) files_[size_t(n)]->SetPattern(texts_[size_t(n)]->Text());
+    for (int n = 0; n < 3; ++n)
+        files_[size_t(n)]->SetPattern(texts_[size_t(n)]->Text());
     if (Check4->Value() == 1) SetWatchIntervals();
     // Shown once whoever loaded it is done: the command panel's item loads the window by
     // asking whether it is visible and hides a visible one, which would otherwise close
     // at once the window it was asked to open.
     if (fellBack)
         QMetaObject::invokeMethod(
-            this, [this] { if (!isUnloaded()) Show(); }, Qt::QueuedConnection);
+            this,
+            [this] {
+                if (!isUnloaded()) Show();
+            },
+            Qt::QueuedConnection);
 }
 
 // Each value is taken on its own: one that cannot be used (a short file, a number that
@@ -200,7 +207,9 @@ bool Form8::TransferSettingsDiffer() {
 
 // ---- folder rules
 
-void Form8::DriveChange(int list) { driveRule(drives_[size_t(list)], dirs_[size_t(list)]); }
+void Form8::DriveChange(int list) {
+    driveRule(drives_[size_t(list)], dirs_[size_t(list)]);
+}
 
 // The folder list goes to the drive's current folder: the program's own folder on the
 // drive that holds it, the mount point on any other. A drive that cannot be opened leaves
@@ -353,8 +362,7 @@ void Form8::moveOne(int n) {
         skipped_.insert(source, {stamp, now});
         return;
     }
-    const transfer::MoveResult result =
-        transfer::moveFile(source, QDir(to).filePath(target.name), !rename);
+    const transfer::MoveResult result = transfer::moveFile(source, QDir(to).filePath(target.name), !rename);
     if (result != transfer::MoveResult::Moved) {
         // Left alone until it changes (or a minute has passed), so that the files behind
         // it are not held up and nothing is copied again and again.
@@ -380,9 +388,11 @@ void Form8::Command1_Click() {
 
 void Form8::Command7_Click() {
     bool any = false;
-    for (rt::CheckBox* c : checks_) any = any || c->Value() == 1;
+    for (rt::CheckBox* c : checks_)
+        any = any || c->Value() == 1;
     if (!any) {
-        box(QStringLiteral("監視対象がありません。"), int(plat::mb::OkOnly) + int(plat::mb::Question), QStringLiteral("確認"));
+        box(QStringLiteral("監視対象がありません。"), int(plat::mb::OkOnly) + int(plat::mb::Question),
+            QStringLiteral("確認"));
         return;
     }
     Drive4->setEnabled(false);
