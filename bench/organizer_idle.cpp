@@ -25,7 +25,8 @@ namespace {
 double processorSeconds() {
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
-    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+           double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
 
 } // namespace
@@ -40,7 +41,8 @@ int main(int argc, char** argv) {
 
     QTemporaryDir home;
     QDir root(home.path());
-    for (const char* d : {"watch", "dest1", "dest2", "dest3"}) root.mkdir(QString::fromLatin1(d));
+    for (const char* d : {"watch", "dest1", "dest2", "dest3"})
+        root.mkdir(QString::fromLatin1(d));
     for (int i = 0; i < 10000; ++i) {
         QFile f(root.filePath(QStringLiteral("watch/file%1.dat").arg(i, 5, 10, QLatin1Char('0'))));
         if (!f.open(QIODevice::WriteOnly)) return 1;
@@ -49,7 +51,8 @@ int main(int argc, char** argv) {
     rt::setAppFolder(home.path());
     TransferSettings s;
     for (int i = 0; i < 4; ++i) {
-        s.folders[size_t(i)] = root.filePath(i < 3 ? QStringLiteral("dest%1").arg(i + 1) : QStringLiteral("watch"));
+        s.folders[size_t(i)] =
+            root.filePath(i < 3 ? QStringLiteral("dest%1").arg(i + 1) : QStringLiteral("watch"));
         s.drives[size_t(i)] = mountPointOf(s.folders[size_t(i)]);
     }
     s.resume = mode == QLatin1String("off") ? 0 : 1;
@@ -61,7 +64,8 @@ int main(int argc, char** argv) {
     QTimer reread;
     if (mode == QLatin1String("reread")) {
         QObject::connect(&reread, &QTimer::timeout, [&] {
-            for (int n = 0; n < 3; ++n) organizer.watchedList(n)->Refresh();
+            for (int n = 0; n < 3; ++n)
+                organizer.watchedList(n)->Refresh();
         });
         reread.start(100);
     }
@@ -73,8 +77,8 @@ int main(int argc, char** argv) {
     QTimer::singleShot(1000 + seconds * 1000, &app, &QApplication::quit);
     app.exec();
     const double used = processorSeconds() - start;
-    std::printf("%-7s %5.2f %% of one processor over %d s (%.2f s)\n", qPrintable(mode), 100.0 * used / seconds,
-                seconds, used);
+    std::printf("%-7s %5.2f %% of one processor over %d s (%.2f s)\n", qPrintable(mode),
+                100.0 * used / seconds, seconds, used);
     rt::FormRegistry::destroyAll();
     return 0;
 }

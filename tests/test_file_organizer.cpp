@@ -46,7 +46,8 @@ class TestFileOrganizer : public QObject {
     TransferSettings settings(int resume = 1, std::array<int, 3> watch = {1, 1, 1}) const {
         TransferSettings s;
         for (int i = 0; i < 4; ++i) {
-            const QString folder = path(i < 3 ? QStringLiteral("dest%1").arg(i + 1) : QStringLiteral("watch"));
+            const QString folder =
+                path(i < 3 ? QStringLiteral("dest%1").arg(i + 1) : QStringLiteral("watch"));
             s.folders[size_t(i)] = folder;
             s.drives[size_t(i)] = mountPointOf(folder);
         }
@@ -66,7 +67,8 @@ class TestFileOrganizer : public QObject {
         fx = std::make_unique<AssistantFixture>();
         fx->start();
         fx->quiet();
-        for (const char* d : {"watch", "dest1", "dest2", "dest3"}) QVERIFY(QDir(fx->env.installFolder()).mkdir(d));
+        for (const char* d : {"watch", "dest1", "dest2", "dest3"})
+            QVERIFY(QDir(fx->env.installFolder()).mkdir(d));
     }
     void cleanup() {
         transfer::removeSource = ::unlink;
@@ -77,10 +79,13 @@ class TestFileOrganizer : public QObject {
         Form8& f = f8();
         const QString here = QDir::currentPath();
         const QString drive = mountPointOf(here);
-        QStringList expected{drive, drive, drive, drive, here, here, here, here, "*.jpg;*.jpeg", "*.lnk", "*.txt",
-                             " 0", " 0", " 0", " 0", " 5", " 5", " 5", " 1", " 1", " 1"};
+        QStringList expected{drive, drive,          drive,   drive,   here, here, here,
+                             here,  "*.jpg;*.jpeg", "*.lnk", "*.txt", " 0", " 0", " 0",
+                             " 0",  " 5",           " 5",    " 5",    " 1", " 1", " 1"};
         QCOMPARE(settingsBytes(), rt::encodeCp932(expected.join("\r\n") + "\r\n"));
         QCOMPARE(fx->queueCodes(), QStringList{"1004"});
+        QVERIFY(!f.Visible()); // shown once its loader is done
+        QCoreApplication::processEvents();
         QVERIFY(f.Visible());
         QCOMPARE(f.Left(), (fx->env.fakes.screen->screen.width() - f.Width()) / 2); // centred
         for (int n = 0; n < 3; ++n) {
@@ -90,6 +95,15 @@ class TestFileOrganizer : public QObject {
             QCOMPARE(f.Check5(n)->Value(), 1);
         }
         QVERIFY(!f.TransferSettingsDiffer());
+    }
+
+    // The command panel's item opens the organizer even when its first load had to write
+    // the defaults (and would show the window itself).
+    void panelItemOpensAFreshOrganizer() {
+        rt::form<Form10>().RunCommandItem(4);
+        QCoreApplication::processEvents();
+        QVERIFY(f8().Visible());
+        QCOMPARE(fx->queueCodes(), (QStringList{"1004", "0809"}));
     }
 
     void readsTheFileAndResumes_data() {
@@ -133,6 +147,7 @@ class TestFileOrganizer : public QObject {
         QCOMPARE(f.Dir1->Path(), path("dest1"));
         QCOMPARE(f.Check4->Value(), 0);
         QCOMPARE(fx->queueCodes(), QStringList{"1004"});
+        QCoreApplication::processEvents();
         QVERIFY(f.Visible());
         const auto back = readTransferLines(path("torvik.ini"));
         QVERIFY(back && back->size() == 21);
@@ -222,12 +237,14 @@ class TestFileOrganizer : public QObject {
         QTest::newRow("rename twice") << "photo.jpg" << QStringList{"photo.jpg", "photo_copy0001.jpg"} << 1
                                       << "photo_copy0001_copy0002.jpg"
                                       << "photo.jpgをリネームし、photo_copy0001_copy0002.jpg";
-        QTest::newRow("replace") << "photo.jpg" << QStringList{"photo.jpg"} << 0 << "photo.jpg" << "photo.jpg";
+        QTest::newRow("replace") << "photo.jpg" << QStringList{"photo.jpg"} << 0 << "photo.jpg"
+                                 << "photo.jpg";
         QTest::newRow("brackets") << "a[1].jpg" << QStringList{"a[1].jpg"} << 1 << "a[1]_copy0001.jpg"
                                   << "a[1].jpgをリネームし、a[1]_copy0001.jpg";
         QTest::newRow("semicolon") << "x;y.jpg" << QStringList{"x;y.jpg"} << 1 << "x;y_copy0001.jpg"
                                    << "x;y.jpgをリネームし、x;y_copy0001.jpg";
-        QTest::newRow("other case") << "photo.jpg" << QStringList{"PHOTO.JPG"} << 1 << "photo.jpg" << "photo.jpg";
+        QTest::newRow("other case") << "photo.jpg" << QStringList{"PHOTO.JPG"} << 1 << "photo.jpg"
+                                    << "photo.jpg";
     }
     void nameClash() {
         QFETCH(QString, name);
@@ -238,7 +255,8 @@ class TestFileOrganizer : public QObject {
         TransferSettings s = settings(1, {1, 0, 0});
         s.rename[0] = rename;
         QVERIFY(s.save(path("torvik.ini")));
-        for (const QString& p : present) put("dest1/" + p, "old");
+        for (const QString& p : present)
+            put("dest1/" + p, "old");
         put("watch/" + name, "new");
         Form8& f = f8();
         f.WatchTick(0);
@@ -279,14 +297,16 @@ class TestFileOrganizer : public QObject {
         refusals = 0;
         transfer::removeSource = refuseRemoval;
         Form8& f = f8();
-        for (int i = 0; i < 4; ++i) f.WatchTick(0);
+        for (int i = 0; i < 4; ++i)
+            f.WatchTick(0);
         QCOMPARE(refusals, 2); // a.jpg once, then b.jpg once
         QVERIFY(QFile::exists(path("watch/a.jpg")) && QFile::exists(path("watch/b.jpg")));
         QVERIFY(QDir(usb.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
         QVERIFY(fx->queue().isEmpty());
         transfer::removeSource = ::unlink;
         put("watch/c.jpg");
-        for (int i = 0; i < 3; ++i) f.WatchTick(0);
+        for (int i = 0; i < 3; ++i)
+            f.WatchTick(0);
         QVERIFY(QFile::exists(usb.filePath("c.jpg")));
         QVERIFY(QFile::exists(path("watch/a.jpg")));
         QCOMPARE(fx->queue(), QStringList{moveMessage(1, "c.jpg")});
@@ -549,7 +569,7 @@ class TestFileOrganizer : public QObject {
         f.ListMouseMove(1); // Dir2 open first: moving elsewhere closes it (or not)
         f.ListMouseMove(-1);
         f.ListMouseMove(over);
-        const QList<int> got{f.Dir1->Height(), f.Dir2->Height(), f.Dir3->Height(), f.Dir4->Height(),
+        const QList<int> got{f.Dir1->Height(),  f.Dir2->Height(),  f.Dir3->Height(), f.Dir4->Height(),
                              f.File1->Height(), f.File2->Height(), f.File3->Height()};
         QCOMPARE(got, heights);
         // The watched folder's lists close only on the background.

@@ -17,7 +17,9 @@
 
 namespace {
 
-void touch(const QString& path, const QByteArray& bytes = "x") { writeBytes(path, bytes); }
+void touch(const QString& path, const QByteArray& bytes = "x") {
+    writeBytes(path, bytes);
+}
 
 int refuseRemoval(const char*) {
     errno = EPERM;
@@ -34,12 +36,24 @@ class TestFileOrganizerRules : public QObject {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("counter");
         QTest::addColumn<QString>("result");
-        QTest::newRow("photo") << "photo.jpg" << "0001" << "photo_copy0001.jpg";
-        QTest::newRow("second clash") << "photo_copy0001.jpg" << "0002" << "photo_copy0001_copy0002.jpg";
-        QTest::newRow("dots") << "a.b.c" << "0001" << "a_copy0001.b.c";
-        QTest::newRow("no dot") << "README" << "0001" << "READM_copy0001E";
-        QTest::newRow("one character") << "X" << "0001" << "_copy0001X";
-        QTest::newRow("leading dot") << ".hidden" << "0001" << "_copy0001.hidden";
+        QTest::newRow("photo") << "photo.jpg"
+                               << "0001"
+                               << "photo_copy0001.jpg";
+        QTest::newRow("second clash") << "photo_copy0001.jpg"
+                                      << "0002"
+                                      << "photo_copy0001_copy0002.jpg";
+        QTest::newRow("dots") << "a.b.c"
+                              << "0001"
+                              << "a_copy0001.b.c";
+        QTest::newRow("no dot") << "README"
+                                << "0001"
+                                << "READM_copy0001E";
+        QTest::newRow("one character") << "X"
+                                       << "0001"
+                                       << "_copy0001X";
+        QTest::newRow("leading dot") << ".hidden"
+                                     << "0001"
+                                     << "_copy0001.hidden";
     }
     void copyMarkerGoesBeforeTheFirstDot() {
         QFETCH(QString, name);
@@ -63,16 +77,21 @@ class TestFileOrganizerRules : public QObject {
         QTest::addColumn<QString>("target");
         QTest::addColumn<bool>("renamed");
         QTest::newRow("free") << QStringList{} << "photo.jpg" << true << "photo.jpg" << false;
-        QTest::newRow("clash") << QStringList{"photo.jpg"} << "photo.jpg" << true << "photo_copy0001.jpg" << true;
+        QTest::newRow("clash") << QStringList{"photo.jpg"} << "photo.jpg" << true << "photo_copy0001.jpg"
+                               << true;
         QTest::newRow("two clashes") << QStringList{"photo.jpg", "photo_copy0001.jpg"} << "photo.jpg" << true
                                      << "photo_copy0001_copy0002.jpg" << true;
-        QTest::newRow("rename off") << QStringList{"photo.jpg"} << "photo.jpg" << false << "photo.jpg" << false;
-        QTest::newRow("brackets") << QStringList{"a[1].jpg"} << "a[1].jpg" << true << "a[1]_copy0001.jpg" << true;
+        QTest::newRow("rename off") << QStringList{"photo.jpg"} << "photo.jpg" << false << "photo.jpg"
+                                    << false;
+        QTest::newRow("brackets") << QStringList{"a[1].jpg"} << "a[1].jpg" << true << "a[1]_copy0001.jpg"
+                                  << true;
         QTest::newRow("bracket pattern is no wildcard")
             << QStringList{"a1.jpg"} << "a[1].jpg" << true << "a[1].jpg" << false;
-        QTest::newRow("semicolon") << QStringList{"x;y.jpg"} << "x;y.jpg" << true << "x;y_copy0001.jpg" << true;
+        QTest::newRow("semicolon") << QStringList{"x;y.jpg"} << "x;y.jpg" << true << "x;y_copy0001.jpg"
+                                   << true;
         QTest::newRow("question mark") << QStringList{"ab.jpg"} << "a?.jpg" << true << "a?.jpg" << false;
-        QTest::newRow("other case") << QStringList{"PHOTO.JPG"} << "photo.jpg" << true << "photo.jpg" << false;
+        QTest::newRow("other case") << QStringList{"PHOTO.JPG"} << "photo.jpg" << true << "photo.jpg"
+                                    << false;
     }
     void freeNameAsksForTheExactName() {
         QFETCH(QStringList, present);
@@ -81,7 +100,8 @@ class TestFileOrganizerRules : public QObject {
         QFETCH(QString, target);
         QFETCH(bool, renamed);
         QTemporaryDir dir;
-        for (const QString& p : present) touch(dir.filePath(p));
+        for (const QString& p : present)
+            touch(dir.filePath(p));
         const transfer::FreeName n = transfer::freeTargetName(dir.path(), source, rename);
         QVERIFY(n.found);
         QCOMPARE(n.name, target);
@@ -153,6 +173,11 @@ class TestFileOrganizerRules : public QObject {
         QCOMPARE(readBytes(here.filePath("big.bin")), QByteArray("second"));
         QCOMPARE(QDir(there.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
 
+        // A copy that cannot be made keeps the source and leaves nothing behind.
+        QCOMPARE(transfer::moveFile(here.filePath("big.bin"), there.filePath("gone/big.bin"), false),
+                 transfer::MoveResult::NotMoved);
+        QCOMPARE(readBytes(here.filePath("big.bin")), QByteArray("second"));
+
         // The source resists removal: the copy is taken back, the source stays.
         transfer::removeSource = refuseRemoval;
         const auto r = transfer::moveFile(here.filePath("big.bin"), there.filePath("other.bin"), false);
@@ -195,9 +220,12 @@ class TestFileOrganizerRules : public QObject {
         s.rename = {1, 0, 1};
         QTemporaryDir dir;
         QVERIFY(s.save(dir.filePath("torvik.ini")));
-        QCOMPARE(readBytes(dir.filePath("torvik.ini")),
-                 QByteArray("/\r\n/mnt/usb\r\n/\r\n/\r\n/a\r\n/mnt/usb/\x8e\xca\x90\x5e\r\n/c\r\n/home/u/Downloads\r\n"
-                            "*.jpg;*.jpeg\r\n*.lnk\r\n*.txt\r\n 1\r\n 1\r\n 0\r\n 1\r\n 10\r\n 0\r\n 5\r\n 1\r\n 0\r\n 1\r\n"));
+        QCOMPARE(
+            readBytes(dir.filePath("torvik.ini")),
+            QByteArray(
+                "/\r\n/mnt/usb\r\n/\r\n/\r\n/a\r\n/mnt/usb/\x8e\xca\x90\x5e\r\n/c\r\n/home/u/Downloads\r\n"
+                "*.jpg;*.jpeg\r\n*.lnk\r\n*.txt\r\n 1\r\n 1\r\n 0\r\n 1\r\n 10\r\n 0\r\n 5\r\n 1\r\n 0\r\n "
+                "1\r\n"));
         const auto back = readTransferLines(dir.filePath("torvik.ini"));
         QVERIFY(back);
         QCOMPARE(*back, s.lines());

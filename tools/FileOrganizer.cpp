@@ -1,10 +1,11 @@
+// The file organizer window: its two views, the view switch, the close rule, the folder
+// small window's buttons and the growing lists. The units live in TransferUnits.cpp.
+
 #include "tools/FileOrganizer.h"
 
 #include "core/Forms.h"
 #include "core/MessageTable.h"
 #include "platform/services.h"
-#include "runtime/text/apppath.h"
-#include "runtime/text/numtext.h"
 #include "tools/FolderWindow.h"
 
 #include <QDir>
@@ -18,15 +19,8 @@ namespace {
 constexpr int kDestHeight = 930, kDestOpen = 1770;
 constexpr int kWatchedHeight = 300, kFileHeight = 270, kListOpen = 2000;
 
-QImage backgroundPicture() { return QImage(QStringLiteral(":/builtin/organizer_back.png")); }
-
-int intervalFor(int speed) { return 1100 - 100 * speed; }
-
-// Folder lists show only the folders inside; a ".." row on top lets the user climb up.
-void offerParent(rt::DirListBox* d) {
-    if (QDir(d->Path()).isRoot()) return;
-    if (d->count() > 0 && d->item(0)->text() == QLatin1String("..")) return;
-    d->insertItem(0, QStringLiteral(".."));
+QImage backgroundPicture() {
+    return QImage(QStringLiteral(":/builtin/organizer_back.png"));
 }
 
 QFont boldFont(int points, bool italic = false) {
@@ -37,6 +31,12 @@ QFont boldFont(int points, bool italic = false) {
 }
 
 } // namespace
+
+void offerParent(rt::DirListBox* d) {
+    if (QDir(d->Path()).isRoot()) return;
+    if (d->count() > 0 && d->item(0)->text() == QLatin1String("..")) return;
+    d->insertItem(0, QStringLiteral(".."));
+}
 
 QString mountPointOf(const QString& path) {
     const QStorageInfo s(path);
@@ -53,8 +53,10 @@ void TransferPanel::paintEvent(QPaintEvent* e) {
     p.drawLine(2280 / 15, 1620 / 15, 6600 / 15, 2880 / 15);
     // The speed and rename table.
     p.setPen(QPen(QColor(150, 140, 180), 1));
-    for (int y : {330, 570, 930, 1290, 1620}) p.drawLine(3480 / 15, y / 15, 7560 / 15, y / 15);
-    for (int x : {3480, 4080, 6240}) p.drawLine(x / 15, 330 / 15, x / 15, 1620 / 15);
+    for (int y : {330, 570, 930, 1290, 1620})
+        p.drawLine(3480 / 15, y / 15, 7560 / 15, y / 15);
+    for (int x : {3480, 4080, 6240})
+        p.drawLine(x / 15, 330 / 15, x / 15, 1620 / 15);
 }
 
 Form8::Form8() : rt::Form(Border::Dialog), Timer1(0, true), Timer2(0, true), Timer3(0, true) {
@@ -180,7 +182,8 @@ void Form8::buildTransferView() {
         sliders_[size_t(n)] = new rt::Slider(p);
         sliders_[size_t(n)]->SetValue(5);
         sliders_[size_t(n)]->Move(4200, 600 + 360 * n, 1815, 255);
-        sliders_[size_t(n)]->SetToolTipText(QStringLiteral("処理が遅くなる場合、設定を『遅い』にして下さい。"));
+        sliders_[size_t(n)]->SetToolTipText(
+            QStringLiteral("処理が遅くなる場合、設定を『遅い』にして下さい。"));
         Check5.add(new rt::CheckBox(p, QStringLiteral("リネームする")));
         Check5(n)->Move(6360, 600 + 360 * n, 1300, 255);
     }
@@ -257,7 +260,7 @@ void Form8::paintEvent(QPaintEvent*) {
 
 bool Form8::eventFilter(QObject* watched, QEvent* e) {
     if (e->type() == QEvent::MouseMove) {
-        const QObject* views[] = {Dir1->viewport(), Dir2->viewport(), Dir3->viewport(), Dir4->viewport(),
+        const QObject* views[] = {Dir1->viewport(),  Dir2->viewport(),  Dir3->viewport(), Dir4->viewport(),
                                   File1->viewport(), File2->viewport(), File3->viewport()};
         for (int i = 0; i < 7; ++i)
             if (watched == views[i]) ListMouseMove(i);
@@ -268,389 +271,6 @@ bool Form8::eventFilter(QObject* watched, QEvent* e) {
 
 void Form8::box(const QString& text, int style, const QString& title) {
     plat::services().messageBoxes->show(text, style, title);
-}
-
-// ---- the settings file
-
-TransferSettings Form8::settingsOnScreen() const {
-    TransferSettings s;
-    for (int i = 0; i < 4; ++i) {
-        s.drives[size_t(i)] = drives_[size_t(i)]->Drive();
-        s.folders[size_t(i)] = dirs_[size_t(i)]->Path();
-    }
-    for (int n = 0; n < 3; ++n) {
-        s.patterns[size_t(n)] = texts_[size_t(n)]->Text();
-        s.watch[size_t(n)] = checks_[size_t(n)]->Value();
-        s.speed[size_t(n)] = sliders_[size_t(n)]->Value();
-        s.rename[size_t(n)] = Check5(n)->Value();
-    }
-    s.resume = Check4->Value();
-    return s;
-}
-
-void Form8::Form_Load() {
-    bool fellBack = false;
-    readSettings(fellBack);
-    if (fellBack) {
-        WriteTransferSettings();
-        QueueMessage(QStringLiteral("1004"));
-    }
-    for (int n = 0; n < 3; ++n) files_[size_t(n)]->SetPattern(texts_[size_t(n)]->Text());
-    if (Check4->Value() == 1) SetWatchIntervals();
-    if (fellBack) Show();
-}
-
-// Each value is taken on its own: one that cannot be used (a short file, a number that
-// does not convert, a folder that is not there today) gets its default and the reading
-// goes on, so the other settings survive. A unit whose folders could not be read does
-// not resume.
-void Form8::readSettings(bool& fellBack) {
-    const std::optional<QStringList> lines = readTransferLines(rt::appPath(TransferSettings::fileName()));
-    auto line = [&](int i) -> std::optional<QString> {
-        if (!lines || i >= lines->size()) return std::nullopt;
-        return lines->at(i);
-    };
-    auto flag = [&](int i) -> std::optional<int> {
-        const auto l = line(i);
-        const auto v = l ? strictInteger(*l) : std::nullopt;
-        return v && (*v == 0 || *v == 1) ? v : std::nullopt;
-    };
-    const QString defaultFolder = QDir::currentPath();
-    const QString defaultDrive = mountPointOf(defaultFolder);
-
-    for (int i = 0; i < 4; ++i) {
-        const auto d = line(i);
-        if (!d) {
-            fellBack = true;
-            drives_[size_t(i)]->SetDrive(defaultDrive);
-        } else if (!d->isEmpty() && mountPointOf(*d) == *d && QFileInfo(*d).isDir()) {
-            drives_[size_t(i)]->SetDrive(*d);
-        }
-        // A drive that is not mounted today is left to the folder below, which brings
-        // its own drive along.
-    }
-    std::array<bool, 4> folderRead{};
-    for (int i = 0; i < 4; ++i) {
-        const auto f = line(4 + i);
-        const QFileInfo fi(f.value_or(QString()));
-        if (f && fi.isAbsolute() && fi.isDir()) {
-            dirs_[size_t(i)]->SetPath(*f);
-            folderRead[size_t(i)] = true;
-        } else {
-            fellBack = true;
-            drives_[size_t(i)]->SetDrive(defaultDrive);
-            dirs_[size_t(i)]->SetPath(defaultFolder);
-        }
-    }
-    checkUnitFolders();
-    for (int n = 0; n < 3; ++n) {
-        if (const auto t = line(8 + n))
-            texts_[size_t(n)]->SetText(*t);
-        else
-            fellBack = true;
-    }
-    const auto resume = flag(11);
-    if (!resume) fellBack = true;
-    Check4->SetValue(resume.value_or(0));
-    for (int n = 0; n < 3; ++n) {
-        int v = 0;
-        if (Check4->Value() == 1) {
-            const auto w = flag(12 + n);
-            if (!w) fellBack = true;
-            v = w.value_or(0);
-        }
-        const bool usable = folderRead[size_t(n)] && folderRead[3] && checks_[size_t(n)]->isEnabled();
-        checks_[size_t(n)]->SetValue(usable ? v : 0);
-    }
-    for (int n = 0; n < 3; ++n) {
-        const auto l = line(15 + n);
-        const auto v = l ? strictInteger(*l) : std::nullopt;
-        if (v && *v >= 0 && *v <= 10)
-            sliders_[size_t(n)]->SetValue(*v);
-        else
-            fellBack = true;
-    }
-    for (int n = 0; n < 3; ++n) {
-        const auto v = flag(18 + n);
-        if (!v) fellBack = true;
-        Check5(n)->SetValue(v.value_or(1));
-    }
-}
-
-bool Form8::WriteTransferSettings() {
-    QString error;
-    if (settingsOnScreen().save(rt::appPath(TransferSettings::fileName()), &error)) return true;
-    box(QStringLiteral("ファイル整理の設定を保存できませんでした。\n%1").arg(error), plat::mb::Exclamation);
-    return false;
-}
-
-void Form8::LockTransferFolders() {
-    bool any = false;
-    for (int n = 0; n < 3; ++n) {
-        if (checks_[size_t(n)]->Value() != 1) continue;
-        any = true;
-        drives_[size_t(n)]->setEnabled(false);
-        dirs_[size_t(n)]->setEnabled(false);
-    }
-    if (any) {
-        Drive4->setEnabled(false);
-        Dir4->setEnabled(false);
-    }
-}
-
-void Form8::SetWatchIntervals() {
-    for (int n = 0; n < 3; ++n)
-        if (checks_[size_t(n)]->Value() == 1) timer(n).SetInterval(intervalFor(sliders_[size_t(n)]->Value()));
-}
-
-bool Form8::ApplyTransferSettings() {
-    QString character;
-    const QString bad = settingsOnScreen().unencodable(&character);
-    if (!bad.isEmpty()) {
-        // It could be saved only as "?", and would not come back as it was.
-        box(QStringLiteral("「%1」には、設定ファイルに保存できない文字「%2」が含まれています。\n"
-                           "別のフォルダか、別の書き方を選んでください。")
-                .arg(bad, character),
-            plat::mb::Exclamation, QStringLiteral("確認"));
-        return false;
-    }
-    const bool saved = WriteTransferSettings();
-    LockTransferFolders();
-    SetWatchIntervals();
-    if (saved) QueueMessage(QStringLiteral("1001"));
-    return saved;
-}
-
-bool Form8::TransferSettingsDiffer() {
-    const std::optional<QStringList> read = readTransferLines(rt::appPath(TransferSettings::fileName()));
-    QStringList l;
-    QString last;
-    for (int i = 0; i < 21; ++i) {
-        if (read && i < read->size()) last = read->at(i);
-        l << last;
-    }
-    for (int i = 0; i < 4; ++i)
-        if (l[i] != drives_[size_t(i)]->Drive() || l[4 + i] != dirs_[size_t(i)]->Path()) return true;
-    for (int n = 0; n < 3; ++n)
-        if (l[8 + n] != texts_[size_t(n)]->Text()) return true;
-    const auto resume = strictInteger(l[11]);
-    if (!resume || *resume != Check4->Value()) return true;
-    for (int n = 0; n < 3; ++n) {
-        const QString w = Check4->Value() == 0 ? QStringLiteral("0") : l[12 + n];
-        if (int(rt::Val(w)) != checks_[size_t(n)]->Value()) return true;
-        if (int(rt::Val(l[15 + n])) != sliders_[size_t(n)]->Value()) return true;
-        if (int(rt::Val(l[18 + n])) != Check5(n)->Value()) return true;
-    }
-    return false;
-}
-
-// ---- folder rules
-
-void Form8::DriveChange(int list) { driveRule(drives_[size_t(list)], dirs_[size_t(list)]); }
-
-// The folder list goes to the drive's current folder: the program's own folder on the
-// drive that holds it, the mount point on any other. A drive that cannot be opened leaves
-// the list where it was.
-void Form8::driveRule(rt::DriveListBox* d, rt::DirListBox* f) {
-    if (followingFolder_) return;
-    const QString drive = d->Drive();
-    if (mountPointOf(f->Path()) != drive) {
-        const QString cwd = QDir::currentPath();
-        const QString target = mountPointOf(cwd) == drive ? cwd : drive;
-        const QFileInfo fi(target);
-        if (fi.isDir() && fi.isReadable() && fi.isExecutable()) f->SetPath(target);
-    }
-    if (mountPointOf(f->Path()) != drive) QueueMessage(QStringLiteral("1003"));
-}
-
-// A folder list may walk onto another mounted file system; its drive list follows.
-void Form8::followDrive(rt::DriveListBox* d, rt::DirListBox* f) {
-    const QString mount = mountPointOf(f->Path());
-    if (mount.isEmpty() || mount == d->Drive()) return;
-    followingFolder_ = true;
-    d->SetDrive(mount);
-    followingFolder_ = false;
-}
-
-void Form8::checkUnitFolders() {
-    for (int n = 0; n < 3; ++n) {
-        if (transfer::sameFolder(dirs_[size_t(n)]->Path(), Dir4->Path())) {
-            checks_[size_t(n)]->SetValue(0);
-            checks_[size_t(n)]->setEnabled(false);
-        } else {
-            checks_[size_t(n)]->setEnabled(true);
-        }
-    }
-}
-
-void Form8::DirChange(int list) {
-    rt::DirListBox* f = dirs_[size_t(list)];
-    followDrive(drives_[size_t(list)], f);
-    offerParent(f);
-    if (list < 3) {
-        // A unit can never watch into the watched folder itself, under any spelling.
-        if (!transfer::sameFolder(f->Path(), Dir4->Path())) {
-            checks_[size_t(list)]->setEnabled(true);
-            File5(list)->SetPath(f->Path());
-        } else {
-            checks_[size_t(list)]->SetValue(0);
-            checks_[size_t(list)]->setEnabled(false);
-        }
-    } else if (list == 3) {
-        checkUnitFolders();
-        // The lists have just been read: the units' first ticks need not read them again.
-        const transfer::FolderStamp stamp = transfer::folderStampOf(f->Path());
-        for (int n = 0; n < 3; ++n) {
-            files_[size_t(n)]->SetPath(f->Path());
-            seen_[size_t(n)] = {};
-            seen_[size_t(n)].folder = stamp;
-        }
-    } else {
-        File4->SetPath(f->Path());
-        if (!Command3->isEnabled() && rt::isLoaded<File_sub>()) {
-            File_sub& s = rt::form<File_sub>();
-            s.WebBrowser1->Navigate(f->Path());
-            s.Label1->SetCaption(f->Path());
-        }
-    }
-}
-
-void Form8::TextChange(int unit) {
-    const QString t = texts_[size_t(unit)]->Text();
-    if (t.isEmpty()) return;
-    files_[size_t(unit)]->SetPattern(t);
-}
-
-// ---- the units
-
-void Form8::refuseUnit(int n) {
-    checks_[size_t(n)]->SetValue(0);
-    checks_[size_t(n)]->setEnabled(false);
-    timer(n).SetEnabled(false);
-    Picture2(n)->SetVisible(false);
-}
-
-// One tick runs to its end without letting other events in, so neither another unit nor
-// the emergency stop can come between the choice of a name and the move.
-void Form8::WatchTick(int n) {
-    rt::PictureBox* busy = Picture2(n);
-    if (busy->Visible()) {
-        Drive4->setEnabled(false);
-        Dir4->setEnabled(false);
-        drives_[size_t(n)]->setEnabled(false);
-        dirs_[size_t(n)]->setEnabled(false);
-    }
-    if (checks_[size_t(n)]->Value() != 1) {
-        timer(n).SetEnabled(false);
-        busy->SetVisible(false);
-        return;
-    }
-    if (transfer::sameFolder(dirs_[size_t(n)]->Path(), Dir4->Path())) {
-        refuseUnit(n);
-        return;
-    }
-    moveOne(n);
-    if (!busy->Visible()) busy->SetVisible(true);
-}
-
-void Form8::moveOne(int n) {
-    UnitState& seen = seen_[size_t(n)];
-    rt::FileListBox* list = files_[size_t(n)];
-    const QString from = Dir4->Path();
-    // Reading a large folder at every tick would cost far more than the move; its list
-    // of names is read again only when the folder changed.
-    const transfer::FolderStamp folder = transfer::folderStampOf(from);
-    if (!(folder == seen.folder)) list->Refresh();
-    seen.folder = folder;
-
-    const qint64 now = rt::scheduler().nowMs();
-    int i = 0;
-    QString s;
-    transfer::FileStamp stamp;
-    for (; i < list->ListCount(); ++i) {
-        s = list->List(i);
-        stamp = transfer::stampOf(QDir(from).filePath(s));
-        if (!stamp.exists) continue;
-        const QString key = QDir(from).filePath(s);
-        auto it = skipped_.find(key);
-        if (it != skipped_.end()) {
-            if (it->stamp == stamp && now - it->sinceMs < 60000) continue;
-            skipped_.erase(it);
-        }
-        break;
-    }
-    if (i >= list->ListCount()) {
-        seen.next.clear();
-        return;
-    }
-    // A file still being written waits until it has stayed the same for a whole tick.
-    if (seen.next != s || !(seen.nextStamp == stamp)) {
-        seen.next = s;
-        seen.nextStamp = stamp;
-        return;
-    }
-    seen.next.clear();
-
-    const QString to = dirs_[size_t(n)]->Path();
-    const bool rename = Check5(n)->Value() == 1;
-    const transfer::FreeName target = transfer::freeTargetName(to, s, rename);
-    const QString source = QDir(from).filePath(s);
-    if (!target.found) {
-        skipped_.insert(source, {stamp, now});
-        return;
-    }
-    const transfer::MoveResult result =
-        transfer::moveFile(source, QDir(to).filePath(target.name), !rename);
-    if (result != transfer::MoveResult::Moved) {
-        // Left alone until it changes (or a minute has passed), so that the files behind
-        // it are not held up and nothing is copied again and again.
-        skipped_.insert(source, {stamp, now});
-        return;
-    }
-    const QString code = QString::number(1005 + n);
-    if (target.renamed())
-        QueueMessage(code, {s + QStringLiteral("をリネームし、") + target.name});
-    else
-        QueueMessage(code, {s});
-    // The file behind it has been seen once already.
-    if (i + 1 < list->ListCount()) {
-        seen.next = list->List(i + 1);
-        seen.nextStamp = transfer::stampOf(QDir(from).filePath(seen.next));
-    }
-}
-
-void Form8::Command1_Click() {
-    if (ApplyTransferSettings()) showFolderTopView();
-}
-
-void Form8::Command7_Click() {
-    bool any = false;
-    for (rt::CheckBox* c : checks_) any = any || c->Value() == 1;
-    if (!any) {
-        box(QStringLiteral("監視対象がありません。"), int(plat::mb::OkOnly) + int(plat::mb::Question), QStringLiteral("確認"));
-        return;
-    }
-    Drive4->setEnabled(false);
-    Dir4->setEnabled(false);
-    for (int n = 0; n < 3; ++n) {
-        if (checks_[size_t(n)]->Value() != 1) continue;
-        drives_[size_t(n)]->setEnabled(false);
-        dirs_[size_t(n)]->setEnabled(false);
-        timer(n).SetInterval(intervalFor(sliders_[size_t(n)]->Value()));
-        timer(n).SetEnabled(true);
-    }
-}
-
-void Form8::Command6_Click() {
-    for (int n = 0; n < 3; ++n) {
-        timer(n).SetEnabled(false);
-        checks_[size_t(n)]->SetValue(0);
-        Picture2(n)->SetVisible(false);
-    }
-    for (int i = 0; i < 4; ++i) {
-        drives_[size_t(i)]->setEnabled(true);
-        dirs_[size_t(i)]->setEnabled(true);
-    }
 }
 
 // ---- the window
@@ -665,8 +285,8 @@ void Form8::Command2_Click() {
         if (TransferSettingsDiffer()) {
             QueueMessage(QStringLiteral("1008"));
             const int answer = plat::services().messageBoxes->show(
-                QStringLiteral("設定を保存しますか？。"), int(plat::mb::YesNo) + int(plat::mb::Exclamation) + 256,
-                QStringLiteral("設定保存確認"));
+                QStringLiteral("設定を保存しますか？。"),
+                int(plat::mb::YesNo) + int(plat::mb::Exclamation) + 256, QStringLiteral("設定保存確認"));
             if (answer == plat::mb::Yes) ApplyTransferSettings();
         }
         showFolderTopView();
@@ -703,7 +323,9 @@ void Form8::Form_Activate() {
     Move(screen.left() + (screen.width() - Width()) / 2, screen.top() + (screen.height() - Height()) / 2);
 }
 
-void Form8::Command8_Click() { ShowHelpPage(QStringLiteral("Help_file.html")); }
+void Form8::Command8_Click() {
+    ShowHelpPage(QStringLiteral("Help_file.html"));
+}
 
 void Form8::Command3_Click() {
     File_sub& s = rt::form<File_sub>();

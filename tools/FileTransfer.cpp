@@ -16,9 +16,13 @@ namespace transfer {
 
 namespace {
 
-qint64 nanoseconds(const timespec& t) { return qint64(t.tv_sec) * 1000000000 + t.tv_nsec; }
+qint64 nanoseconds(const timespec& t) {
+    return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
 
-QByteArray native(const QString& path) { return QFile::encodeName(path); }
+QByteArray native(const QString& path) {
+    return QFile::encodeName(path);
+}
 
 void setError(QString* error, const QString& what, int err) {
     if (error) *error = what + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(err));

@@ -19,9 +19,9 @@ QString nextCounter(const QString& counter);
 bool nameTaken(const QString& folder, const QString& name);
 
 struct FreeName {
-    QString name;                         // the name to give the file
+    QString name;                             // the name to give the file
     QString counter = QStringLiteral("0001"); // "0001" when the name was kept
-    bool found = true;                    // false when no free name was left
+    bool found = true;                        // false when no free name was left
     bool renamed() const { return counter != QLatin1String("0001"); }
 };
 // The target name for source name s: s itself when renaming is off or s is free; otherwise
@@ -58,9 +58,9 @@ struct FolderStamp {
 FolderStamp folderStampOf(const QString& folder);
 
 enum class MoveResult {
-    Moved,        // the file is in the destination under the target name, the source is gone
-    NotMoved,     // nothing changed (source missing, copy failed, target taken meanwhile)
-    SourceStuck,  // the source could not be removed; no copy was left behind
+    Moved,       // the file is in the destination under the target name, the source is gone
+    NotMoved,    // nothing changed (source missing, copy failed, target taken meanwhile)
+    SourceStuck, // the source could not be removed; no copy was left behind
 };
 
 // Moves one file. On one file system it is a rename; across file systems the file is

@@ -50,7 +50,9 @@ File_sub::File_sub() : rt::Form(Border::Tool) {
 }
 
 // Above every other window, whatever the assistant's own always-on-top option says.
-void File_sub::Form_Load() { plat::services().topmost->setTopmost(this, true); }
+void File_sub::Form_Load() {
+    plat::services().topmost->setTopmost(this, true);
+}
 
 void File_sub::Form_QueryUnload(int& cancel, int unloadMode) {
     // It has no close box; a close from the window manager must not leave the organizer
@@ -71,4 +73,6 @@ void File_sub::Form_Resize() {
     WebBrowser1->Refresh();
 }
 
-void File_sub::Label1_Click() { rt::form<Form8>().Show(); }
+void File_sub::Label1_Click() {
+    rt::form<Form8>().Show();
+}

@@ -8,19 +8,26 @@
 
 QStringList TransferSettings::lines() const {
     QStringList out;
-    for (const QString& d : drives) out << d;
-    for (const QString& f : folders) out << f;
-    for (const QString& p : patterns) out << p;
+    for (const QString& d : drives)
+        out << d;
+    for (const QString& f : folders)
+        out << f;
+    for (const QString& p : patterns)
+        out << p;
     out << rt::Str(resume);
-    for (int v : watch) out << rt::Str(v);
-    for (int v : speed) out << rt::Str(v);
-    for (int v : rename) out << rt::Str(v);
+    for (int v : watch)
+        out << rt::Str(v);
+    for (int v : speed)
+        out << rt::Str(v);
+    for (int v : rename)
+        out << rt::Str(v);
     return out;
 }
 
 bool TransferSettings::save(const QString& path, QString* error) const {
     rt::LineWriter w;
-    for (const QString& l : lines()) w.print(l);
+    for (const QString& l : lines())
+        w.print(l);
     return w.save(path, error);
 }
 
