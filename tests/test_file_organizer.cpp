@@ -65,6 +65,9 @@ class TestFileOrganizer : public QObject {
   private slots:
     void init() {
         fx = std::make_unique<AssistantFixture>();
+        // Without the start-up look at today's schedule, whose words would mix with the
+        // organizer's in the queue.
+        fx->writeSettings([](SettingsFile& s) { s.setOption(5, false); });
         fx->start();
         fx->quiet();
         for (const char* d : {"watch", "dest1", "dest2", "dest3"})
@@ -369,7 +372,7 @@ class TestFileOrganizer : public QObject {
         }
         QVERIFY(f.Dir4->isEnabled() && f.Drive4->isEnabled());
         QCOMPARE(settingsBytes(), before);
-        QVERIFY(fx->queue().isEmpty());
+        QVERIFY2(fx->queue().isEmpty(), qPrintable(fx->queue().join(";")));
         // An apply sets the intervals but runs nothing until the start button.
         f.Check2->SetValue(1);
         QVERIFY(f.ApplyTransferSettings());
@@ -459,7 +462,7 @@ class TestFileOrganizer : public QObject {
         fx->env.fakes.boxes->expect(plat::mb::Ok, "\U0001F4F7");
         f.Command1_Click();
         QCOMPARE(settingsBytes(), before);
-        QVERIFY(fx->queue().isEmpty());
+        QVERIFY2(fx->queue().isEmpty(), qPrintable(fx->queue().join(";")));
         QVERIFY(f.Dir3->isEnabled());
         QVERIFY(f.Picture1->Visible()); // stays on the transfer view to be mended
     }
