@@ -19,6 +19,9 @@ QFont sized(const QString& family, double size) {
 
 Form3::Form3() : rt::Form(Border::Tool) {
     setObjectName(QStringLiteral("Form3"));
+    // A fixed dialog frame: a title and a close box, no minimise or maximise buttons.
+    setWindowFlags(Qt::Window | Qt::Tool | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
+                   Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     SetCaption(QStringLiteral("登録"));
     setFont(sized(QStringLiteral("ＭＳ ゴシック"), 9));
     Move(0, 0, 4395, 3660);

@@ -35,6 +35,9 @@ rt::Label* whiteLabel(QWidget* parent, const QString& caption) {
 
 Form2::Form2() : rt::Form(Border::Tool) {
     setObjectName(QStringLiteral("Form2"));
+    // A fixed dialog frame: a title and a close box, no minimise or maximise buttons.
+    setWindowFlags(Qt::Window | Qt::Tool | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
+                   Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     SetCaption(QStringLiteral("検索"));
     QFont font(QStringLiteral("ＭＳ ゴシック"));
     font.setPointSizeF(9);

@@ -51,9 +51,9 @@ MultiText::MultiText() : rt::Form(Border::None) {
         auto* tab = new rt::Image(this);
         tab->Move(585, 690 + 660 * i, 450, 600);
         tab->setCursor(Qt::PointingHandCursor);
-        tab->SetToolTipText(QStringLiteral("ページ %1").arg(i + 1));
-        // The page's number on its tab; clicks go through to the tab.
-        auto* number = new QLabel(QString::number(i + 1), tab);
+        tab->SetToolTipText(QStringLiteral("ページ %1").arg(i));
+        // The page's number on its tab, the same a fresh page starts with; clicks go through to the tab.
+        auto* number = new QLabel(QString::number(i), tab);
         number->setGeometry(8, 0, 22, 40);
         number->setAlignment(Qt::AlignCenter);
         number->setStyleSheet(QStringLiteral("color: #6a4220; background: transparent; font-weight: bold;"));
