@@ -140,6 +140,24 @@ class TestQuickMemo : public QObject {
         QCOMPARE(s.quickMemoTop, double(m.Top()));
     }
 
+    void aDisplayChangeBringsItBackClosed() {
+        startWith();
+        Module().QuickMemoLeft = 3000;
+        MultiText& m = closedDrawer();
+        m.Command2_Click();
+        fx->env.advance(3000);
+        // 800 x 600 pixels now, and she stood past the new right edge.
+        fx->env.fakes.screen->screen = QRect(0, 0, 12000, 9000);
+        fx->env.fakes.screen->workArea = QRect(0, 0, 12000, 8400);
+        rt::form<Form1>().Move(13000, 3000);
+        rt::form<Form1>().SysInfo1_DisplayChanged();
+        QCOMPARE(QPoint(m.Left(), m.Top()), QPoint(12000 - MultiText::DrawerWidth, 4500));
+        QVERIFY(!m.Command3->Visible());
+        m.Command2_Click();
+        fx->env.advance(3000);
+        QCOMPARE(m.Left(), 3000);
+    }
+
     void tabsBringTheirPageForward() {
         startWith();
         MultiText& m = closedDrawer();
