@@ -60,6 +60,7 @@ Form2::Form2() : rt::Form(Border::Tool) {
     List2 = new rt::ListBox(this);
     List2->Move(4440, 840, 972, 1860); // beyond the right edge: never seen
     List2->SetVisible(false);
+    List2->setUniformItemSizes(true);
 
     Text1 = new rt::TextBox(this, true);
     Text1->Move(0, 840, 4332, 2412);
