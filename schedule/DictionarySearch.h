@@ -41,8 +41,8 @@ class Form2 : public rt::Form {
     static inline int TickBudgetMs = 4;
     static inline int MaxLinesPerTick = 0;
 
-    // Whether the scan is still reading the index.
-    bool scanning() const { return index_.isOpen(); }
+    // Whether the scan is still going (it ends with message 1103).
+    bool scanning() const { return Timer1.running(); }
 
   private:
     void closeFiles();
