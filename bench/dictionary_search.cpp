@@ -5,7 +5,8 @@
 //
 // The installation folder (default: the build's) is copied to a temporary folder whose
 // dictionary is replaced by a generated one; the program's services are the test fakes, so
-// nothing is shown, spoken or started. Times are medians of seven runs.
+// nothing is shown, spoken or started. Times are the best of nine runs: on a shared machine
+// the other runs only add other programs' work.
 
 #include "core/Forms.h"
 #include "core/Module1.h"
@@ -52,9 +53,8 @@ void writeDictionary(const QString& folder, int entries) {
     f.write(rt::encodeCp932(text));
 }
 
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
+double best(const std::vector<double>& v) {
+    return *std::min_element(v.begin(), v.end());
 }
 
 struct Run {
@@ -101,7 +101,7 @@ int main(int argc, char** argv) {
         t->SetInterval(0);
 
     std::vector<double> floor;
-    for (int i = 0; i < 7; ++i) {
+    for (int i = 0; i < 9; ++i) {
         QElapsedTimer t;
         t.start();
         QFile f(dict::indexPath());
@@ -110,7 +110,7 @@ int main(int argc, char** argv) {
         floor.push_back(t.nsecsElapsed() / 1e6);
         if (text.isEmpty()) return 1;
     }
-    const double floorMs = median(floor);
+    const double floorMs = best(floor);
     const qint64 bytes = QFileInfo(dict::indexPath()).size();
     std::printf("dictionary of %d entries, index %lld bytes\n", entries, (long long)bytes);
     std::printf("floor (read and decode the index): %.2f ms\n\n", floorMs);
@@ -119,14 +119,14 @@ int main(int argc, char** argv) {
     for (const QString& key : {QStringLiteral("りんご"), QStringLiteral("みかん"), dict::AllEntriesKey}) {
         std::vector<double> wall, busy;
         int found = 0;
-        for (int i = 0; i < 7; ++i) {
+        for (int i = 0; i < 9; ++i) {
             const Run r = search(app, key);
             wall.push_back(r.wallMs);
             busy.push_back(r.busyMs);
             found = r.found;
         }
-        std::printf("%-14s %7d %10.2f %10.2f %12.2f %12.2f\n", qPrintable(key), found, median(wall), median(busy),
-                    median(busy) / floorMs, median(wall) / floorMs);
+        std::printf("%-14s %7d %10.2f %10.2f %12.2f %12.2f\n", qPrintable(key), found, best(wall), best(busy),
+                    best(busy) / floorMs, best(wall) / floorMs);
     }
     std::printf("\nwall: from opening the window to the end of the scan, including the first\n"
                 "tick's 10 ms wait; work: time spent in the load step and the ticks.\n");

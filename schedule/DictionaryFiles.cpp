@@ -155,11 +155,9 @@ bool parseIndexLine(QStringView line, IndexEntry* out) {
 
 bool keyMatches(QStringView keyText, QStringView searchKey) {
     if (searchKey == AllEntriesKey) return true;
-    // Start positions 9 to 40 of the line are 0 to 31 of the key text.
-    const qsizetype last = std::min<qsizetype>(31, keyText.size() - 1);
-    for (qsizetype p = 0; p <= last; ++p)
-        if (keyText.mid(p).startsWith(searchKey)) return true;
-    return false;
+    // Start positions 9 to 40 of the line are 0 to 31 of the key text: a match must lie within
+    // the first 31 characters and the key's own length.
+    return keyText.left(31 + searchKey.size()).indexOf(searchKey) >= 0;
 }
 
 QStringList splitLines(const QString& text) {

@@ -113,9 +113,9 @@ bool Form2::readMoreLines() {
         carry_ = bytes.mid(cut + 1);
         bytes.truncate(cut + 1);
     }
-    lines_ = dict::splitLines(rt::decodeCp932(bytes));
+    text_ = rt::decodeCp932(bytes);
     next_ = 0;
-    return !atEnd || !lines_.isEmpty();
+    return !atEnd || !text_.isEmpty();
 }
 
 void Form2::Timer1_Timer() {
@@ -125,19 +125,24 @@ void Form2::Timer1_Timer() {
     int done = 0;
     bool finished = false;
     while (true) {
-        if (next_ >= lines_.size()) {
+        if (next_ >= text_.size()) {
             if (!readMoreLines()) {
                 finished = true;
                 break;
             }
             continue;
         }
-        dict::IndexEntry e;
-        if (dict::parseIndexLine(lines_[next_], &e) && dict::keyMatches(e.key, SearchKey)) {
-            keys.append(e.key);
-            numbers.append(e.number);
+        // The next line, looked at in place: only what is listed is copied.
+        const QChar* d = text_.constData();
+        const qsizetype n = text_.size();
+        qsizetype end = next_;
+        while (end < n && d[end] != u'\r' && d[end] != u'\n') ++end;
+        const QStringView line(d + next_, end - next_);
+        next_ = end + ((end + 1 < n && d[end] == u'\r' && d[end + 1] == u'\n') ? 2 : 1);
+        if (dict::parseIndexLine(line, nullptr) && dict::keyMatches(line.mid(8), SearchKey)) {
+            keys.append(line.mid(8).toString());
+            numbers.append(line.left(8).toString());
         }
-        ++next_;
         ++done;
         if (MaxLinesPerTick > 0 && done >= MaxLinesPerTick) break;
         if ((done & 63) == 0 && budget.elapsed() >= TickBudgetMs) break;
@@ -209,7 +214,7 @@ void Form2::Command1_Click() {
 void Form2::closeFiles() {
     index_.close();
     carry_.clear();
-    lines_.clear();
+    text_.clear();
     next_ = 0;
 }
 

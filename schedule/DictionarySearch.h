@@ -50,8 +50,8 @@ class Form2 : public rt::Form {
     bool readMoreLines();
 
     QFile index_;
-    QByteArray carry_;  // the start of a line cut off by the last read
-    QStringList lines_; // lines read but not yet looked at
-    qsizetype next_ = 0;
+    QByteArray carry_; // the start of a line cut off by the last read
+    QString text_;     // whole lines read and decoded
+    qsizetype next_ = 0; // where the next of them starts
     int shownRow_ = -1;
 };
