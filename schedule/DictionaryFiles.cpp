@@ -118,6 +118,16 @@ bool checkNumber(const QString& number, QString* error) {
     return false;
 }
 
+// The lines of a file without their line ends.
+QList<QByteArray> splitLines(const QByteArray& bytes) {
+    QList<QByteArray> out;
+    for (QByteArray line : rawLines(bytes)) {
+        while (line.endsWith('\n') || line.endsWith('\r')) line.chop(1);
+        out.append(line);
+    }
+    return out;
+}
+
 } // namespace
 
 QString folder() {
@@ -143,14 +153,8 @@ bool isEntryNumber(QStringView s) {
     return true;
 }
 
-bool parseIndexLine(QStringView line, IndexEntry* out) {
-    if (line.size() <= 8 || line.startsWith(u'*')) return false;
-    if (!isEntryNumber(line.left(8))) return false;
-    if (out) {
-        out->number = line.left(8).toString();
-        out->key = line.mid(8).toString();
-    }
-    return true;
+bool namesEntry(QStringView line) {
+    return line.size() > 8 && !line.startsWith(u'*') && isEntryNumber(line.left(8));
 }
 
 bool keyMatches(QStringView keyText, QStringView searchKey) {
@@ -158,31 +162,6 @@ bool keyMatches(QStringView keyText, QStringView searchKey) {
     // Start positions 9 to 40 of the line are 0 to 31 of the key text: a match must lie within
     // the first 31 characters and the key's own length.
     return keyText.left(31 + searchKey.size()).indexOf(searchKey) >= 0;
-}
-
-QStringList splitLines(const QString& text) {
-    QStringList out;
-    qsizetype start = 0;
-    const qsizetype n = text.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = text[i];
-        if (c == u'\r' || c == u'\n') {
-            out.append(text.mid(start, i - start));
-            if (c == u'\r' && i + 1 < n && text[i + 1] == u'\n') ++i;
-            start = i + 1;
-        }
-    }
-    if (start < n) out.append(text.mid(start));
-    return out;
-}
-
-QList<QByteArray> splitLines(const QByteArray& bytes) {
-    QList<QByteArray> out;
-    for (QByteArray line : rawLines(bytes)) {
-        while (line.endsWith('\n') || line.endsWith('\r')) line.chop(1);
-        out.append(line);
-    }
-    return out;
 }
 
 QString readEntryText(const QString& number, bool* found) {

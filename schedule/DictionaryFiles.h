@@ -5,9 +5,7 @@
 // so every line the dictionary does not change comes back byte for byte.
 
 #include <QByteArray>
-#include <QList>
 #include <QString>
-#include <QStringList>
 
 namespace dict {
 
@@ -24,23 +22,14 @@ QString entryPath(const QString& number);
 // Exactly eight ASCII digits: the only thing that ever names an entry file.
 bool isEntryNumber(QStringView s);
 
-// One index line that names an entry: a line of more than eight characters, not a comment,
-// whose first eight characters are digits.
-struct IndexEntry {
-    QString number;
-    QString key;
-};
-// The entry an index line names, or nothing for comments, short lines and lines that do not
-// begin with an entry number.
-bool parseIndexLine(QStringView line, IndexEntry* out);
+// Whether an index line names an entry: more than eight characters, not a comment, and its
+// first eight characters are digits. Characters 1 to 8 are then the entry number, the rest
+// the key text.
+bool namesEntry(QStringView line);
 
 // Whether the key text holds the search key starting within its first 32 characters (the
 // line's characters 9 to 40), or the search key asks for every entry.
 bool keyMatches(QStringView keyText, QStringView searchKey);
-
-// The lines of a text, split at CR LF, LF or CR; a final line end gives no extra empty line.
-QStringList splitLines(const QString& text);
-QList<QByteArray> splitLines(const QByteArray& bytes);
 
 // An entry file's text as it is shown: its final line end is the file's own, not part of the
 // text, so showing and saving again leaves the file as it was. A missing file is empty.

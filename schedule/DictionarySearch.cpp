@@ -139,7 +139,7 @@ void Form2::Timer1_Timer() {
         while (end < n && d[end] != u'\r' && d[end] != u'\n') ++end;
         const QStringView line(d + next_, end - next_);
         next_ = end + ((end + 1 < n && d[end] == u'\r' && d[end + 1] == u'\n') ? 2 : 1);
-        if (dict::parseIndexLine(line, nullptr) && dict::keyMatches(line.mid(8), SearchKey)) {
+        if (dict::namesEntry(line) && dict::keyMatches(line.mid(8), SearchKey)) {
             keys.append(line.mid(8).toString());
             numbers.append(line.left(8).toString());
         }

@@ -122,7 +122,7 @@ class TestDictionary : public QObject {
     void indexLines() {
         QFETCH(QString, line);
         QFETCH(bool, names);
-        QCOMPARE(dict::parseIndexLine(line, nullptr), names);
+        QCOMPARE(dict::namesEntry(line), names);
     }
 
     // ---- the search window
