@@ -25,6 +25,7 @@ Form3::Form3() : rt::Form(Border::Tool) {
     SetCaption(QStringLiteral("登録"));
     setFont(sized(QStringLiteral("ＭＳ ゴシック"), 9));
     Move(0, 0, 4395, 3660);
+    setFixedSize(size()); // not resizable: the window manager offers no maximise either
 
     Label1 = new rt::Label(this, QStringLiteral("検索キー"));
     Label1->setWordWrap(false);

@@ -43,6 +43,7 @@ Form2::Form2() : rt::Form(Border::Tool) {
     font.setPointSizeF(9);
     setFont(font);
     Move(0, 0, 4335, 3765);
+    setFixedSize(size()); // not resizable: the window manager offers no maximise either
 
     Label1 = whiteLabel(this, QStringLiteral("Label1"));
     Label1->Move(360, 120, 3372, 252);
