@@ -149,9 +149,9 @@ void Form1::SysInfo1_DisplayChanged() {
     moveTopThenLeft(bar, sw - bar.Width(), sh - 2000);
     MultiText& memo = rt::form<MultiText>();
     moveTopThenLeft(memo, sw - memo.Width(), sh / 2);
-    // The bar comes back closed: its close tab goes. (The quick memo's tab, Command3, goes
-    // the same way once the quick memo has it.)
+    // The bar and the quick memo come back closed: their close tabs go.
     bar.Command2->SetVisible(false);
+    memo.Command3->SetVisible(false);
     hidePanels();
 }
 

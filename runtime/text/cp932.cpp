@@ -142,6 +142,9 @@ QString replaceUnencodable(const QString& text, const QString& replacement) {
 QString decodeCp932(const QByteArray& b, bool* ok) {
     bool good = true;
     QByteArray utf8;
+    // Room for the usual text up front: growing the buffer a piece at a time copies it over and
+    // over, which made reading a large file slow.
+    utf8.reserve(b.size() + b.size() / 2 + 16);
     Converter cv("UTF-8", "CP932");
     if (!cv.valid()) {
         if (ok) *ok = false;

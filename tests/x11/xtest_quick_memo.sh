@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# The quick memo drawer of the real program: with its option on it appears at the right
+# edge, slides in until only its handle's strip shows, slides out to its stored place on a
+# click on the handle, and takes the keyboard for the page clicked, outside the window
+# manager's care as it is.
+source "$(dirname "$0")/lib.sh" "$1"
+start_x
+
+cp -r "$INSTALL_SRC" "$APPDIR"
+# The option on; the drawer's open place 200 pixels from the left (settings line 14).
+sed -i "s/^op19=0/op19=1/; 14s/^[^\r]*/ 3000/" "$APPDIR/sys.ini"
+"$APPDIR/merrowin" >"$WORK/program.log" 2>&1 &
+PROGRAM_PID=$!
+
+memo=$(wait_window "ちょこっとメモ" 300) || fail "the quick memo never appeared"
+geometry() { eval "$(xdotool getwindowgeometry --shell "$memo")"; }
+
+# Closed: 500 twips (33 pixels) of it at the right edge of the 1024-pixel screen.
+for _ in $(seq 50); do
+  geometry
+  [ "$X" -ge $((1024 - 34)) ] && break
+  sleep 0.1
+done
+echo "closed drawer at $X,$Y size ${WIDTH}x${HEIGHT}"
+[ "$X" -ge $((1024 - 34)) ] || fail "the drawer did not slide in (left $X)"
+sleep 0.3
+screenshot "$ARTIFACTS/quick_memo_closed.png"
+[ "$(pixel "$ARTIFACTS/quick_memo_closed.png" $((X + 1)) $((Y + 1)))" = "$DESKTOP_COLOUR" ] || fail "the drawer's corner is not cut away"
+c=$(pixel "$ARTIFACTS/quick_memo_closed.png" $((X + 21)) $((Y + 30)))
+[ "$c" != "$DESKTOP_COLOUR" ] && [ "$c" != "#ff00ff" ] || fail "the handle is not drawn ($c)"
+
+# The handle opens it to its stored place.
+xdotool mousemove $((X + 21)) $((Y + 30)) click 1
+for _ in $(seq 80); do
+  geometry
+  [ "$X" -le 200 ] && break
+  sleep 0.1
+done
+echo "open drawer at $X,$Y"
+[ "$X" = 200 ] || fail "the drawer did not open to its place (left $X)"
+sleep 0.3
+
+# A click on the page gives it the keyboard, and what is typed shows on the page.
+page_x=$((X + 150)); page_y=$((Y + 150))
+xdotool mousemove "$page_x" "$page_y" click 1
+sleep 0.3
+[ "$(xdotool getwindowfocus)" = "$memo" ] || fail "the drawer did not get the keyboard"
+screenshot "$WORK/before.png"
+xdotool type --delay 20 "memo memo memo"
+sleep 0.5
+screenshot "$ARTIFACTS/quick_memo_open.png"
+crop="280x60+$((X + 67))+$((Y + 45))"
+convert "$WORK/before.png" -crop "$crop" +repage "$WORK/page_before.png"
+convert "$ARTIFACTS/quick_memo_open.png" -crop "$crop" +repage "$WORK/page_after.png"
+changed=$(compare -metric AE "$WORK/page_before.png" "$WORK/page_after.png" null: 2>&1 || true)
+[ "${changed%% *}" != "0" ] || fail "typing did not reach the page"
+echo "quick memo ok"
