@@ -81,6 +81,8 @@ std::vector<ExitCloseRow> DefaultExitCloseTable() {
         exitCloseRow<cpu_MT>(),
         exitCloseRow<Form25>(),
         exitCloseRow<MultiText>(),
+        exitCloseRow<add_edit>(),
+        exitCloseRow<add_main>(true),
         exitCloseRow<add_setup>(),
     };
     // clang-format on

@@ -26,5 +26,7 @@
 #include "schedule/DictionaryRegister.h"
 #include "schedule/NoticeMemo.h"
 #include "address/AddressSettings.h"
+#include "address/AddressBook.h"
+#include "address/AddressEditor.h"
 #include "tools/SimpleBrowser.h"
 #include "tools/LauncherEditor.h"
