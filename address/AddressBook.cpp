@@ -1,14 +1,20 @@
 #include "address/AddressBook.h"
 
 #include "address/AddressEditor.h"
+#include "address/AddressExport.h"
+#include "address/AddressList.h"
+#include "address/AddressSearch.h"
 #include "address/AddressRecord.h"
 #include "address/AddressSettings.h"
 #include "core/MessageTable.h"
 #include "platform/services.h"
 #include "runtime/text/numtext.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFrame>
 #include <QMouseEvent>
+#include <QPointer>
 
 using namespace address;
 
@@ -107,6 +113,8 @@ add_main::add_main() : rt::Form(Border::Fixed) {
     Command5->Click = [this] { Command5_Click(); };
     Command4->Click = [this] { Command4_Click(); };
     Command1->Click = [this] { Command1_Click(); };
+    Command2->Click = [this] { Command2_Click(); };
+    Command11->Click = [this] { Command11_Click(); };
     List1->Click = [this] { List1_Click(); };
     List1->DblClick = [this] { List1_DblClick(); };
     List2->DblClick = [this] { List2_DblClick(); };
@@ -131,7 +139,7 @@ void add_main::LoadMasterFile() {
         ask(QStringLiteral("アドレス帳のデータを読み込めませんでした。\r\n%1\r\n"
                            "このままでは保存できません。ファイルを確かめてから開き直してください。")
                 .arg(r.error),
-            plat::mb::OkOnly | plat::mb::Exclamation);
+            plat::mb::Exclamation);
     }
     List1->SetItems(r.records);
     RebuildNameColumnFromAll();
@@ -187,7 +195,7 @@ void add_main::fillEditor(const QStringList& f) {
     for (int i = 0; i <= 23; ++i) e.Text1(i)->SetText(f.at(i));
     e.Check1(0)->SetValue(int(rt::Val(f.at(24))));
     e.Text10->SetText(f.at(25));
-    if (f.at(26) == QLatin1String("自宅") || f.at(26).isEmpty())
+    if (f.at(26) == QStringLiteral("自宅") || f.at(26).isEmpty())
         e.Option1(0)->SetValue(true);
     else
         e.Option1(1)->SetValue(true);
@@ -272,7 +280,7 @@ void add_main::Command4_Click() {
     QString error;
     if (!SaveMasterFile(&error)) {
         ask(QStringLiteral("データを保存できませんでした。\r\n%1\r\nアドレス帳は開いたままです。").arg(error),
-            plat::mb::OkOnly | plat::mb::Exclamation, QStringLiteral("終了確認"));
+            plat::mb::Exclamation, QStringLiteral("終了確認"));
         return;
     }
     QueueMessage(QStringLiteral("0606"));
@@ -352,6 +360,129 @@ void add_main::List_Scroll(int which) {
     if (from->TopIndex() != to->TopIndex()) to->SetTopIndex(from->TopIndex());
 }
 
-// The search, "はずす" and the duplicate extraction come with the search.
-void add_main::Command6_Click() { HideFloatingButtons(); }
-void add_main::Command1_Click() {}
+void add_main::setExtractControls(bool on) {
+    for (QWidget* w : std::initializer_list<QWidget*>{Command8, Command9, Check2, Command2, Command11}) w->setEnabled(on);
+}
+
+void add_main::showExtraction(const QString& caption) {
+    RebuildNameColumnFromExtract();
+    List2->SetVisible(true);
+    Label1->SetCaption(caption);
+    SetStatus(QStringLiteral("処理終了　抽出されたデータ【") + rt::Str(List2->ListCount()) + u'/' +
+              rt::Str(List1->ListCount()) + QStringLiteral("】"));
+    Command3->SetEnabled(true);
+    setExtractControls(List2->ListCount() > 0);
+}
+
+void add_main::Command1_Click() {
+    if (busy_) return;
+    setExtractControls(false);
+    List2->SetVisible(false);
+    Command3->SetEnabled(false);
+    setEnabled(false);
+    List2->Clear();
+    const QString text = Combo1->Text();
+    add_setup& settings = rt::form<add_setup>();
+    QStringList custom;
+    for (int k = 1; k <= 6; ++k) custom << settings.Text1(k)->Text();
+    const SearchMatcher matcher(text, custom);
+    // The scan works on the lists as they were when it started; the editor waits until it ends.
+    const QStringList items = List1->Items();
+    std::vector<bool> selected(size_t(items.size()), false);
+    for (int r : List1->SelectedRows()) selected[size_t(r)] = true;
+    busy_ = true;
+    setCursor(Qt::WaitCursor);
+    QPointer<add_main> self(this);
+    QElapsedTimer sincePaint;
+    sincePaint.start();
+    QStringList hits;
+    std::vector<int> positions;
+    for (int r = 0; r < items.size(); ++r) {
+        // A few times a second: the progress, and every other window's events (this one may close).
+        if (sincePaint.elapsed() >= progressIntervalMs) {
+            SetStatus(QStringLiteral("処理中【") + rt::Str(r + 1) + u'/' + rt::Str(int(items.size())) + QStringLiteral("】"));
+            Text1->repaint();
+            QCoreApplication::processEvents();
+            if (!self || isUnloaded()) return;
+            sincePaint.restart();
+        }
+        QStringList f = SplitAddressRecord(items.at(r));
+        f[TagSlot] = MakeListIndexTag(r);
+        const QString line = JoinAllSlots(f);
+        if (matcher.hit(f, line, selected[size_t(r)])) {
+            hits << line;
+            positions.push_back(r);
+        }
+    }
+    busy_ = false;
+    List2->SetItems(hits, positions);
+    showExtraction(QStringLiteral("抽出されたデータ [") + (text.isEmpty() ? QStringLiteral("すべてのデータ") : text) +
+                   QStringLiteral("]"));
+    setEnabled(true);
+    unsetCursor();
+}
+
+void add_main::Command6_Click() {
+    HideFloatingButtons();
+    const std::vector<int> rows = List2->SelectedRows();
+    for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
+        List2->RemoveItem(*it);
+        List3->RemoveItem(*it);
+    }
+    SetStatus(QStringLiteral("処理終了　検索／抽出されたデータ【") + rt::Str(List2->ListCount()) + u'/' +
+              rt::Str(List1->ListCount()) + QStringLiteral("】"));
+}
+
+void add_main::ExtractDuplicates() {
+    if (busy_) return;
+    setExtractControls(false);
+    Command3->SetEnabled(false);
+    List2->SetVisible(false);
+    SetStatus(QStringLiteral("ソート中・・・"));
+    List2->Clear();
+    // Sorted again, deletion marks included.
+    List1->SetItems(List1->Items());
+    Label1->SetCaption(QStringLiteral("すべてのデータ"));
+    ShowCount();
+    const QStringList items = List1->Items();
+    SetStatus(QStringLiteral("照合中【") + rt::Str(int(items.size())) + u'/' + rt::Str(int(items.size())) + QStringLiteral("】"));
+    QStringList entries;
+    std::vector<int> positions = DuplicatePositions(items);
+    for (int p : positions) entries << items.at(p) + u',' + MakeListIndexTag(p);
+    List2->SetItems(entries, positions);
+    showExtraction(QStringLiteral("抽出されたデータ [重複データ]"));
+    Show();
+}
+
+bool add_main::WriteAddressList() {
+    ListExportInput in;
+    in.items = List2->Items();
+    for (int i = 0; i < 20; ++i) in.ticked[i] = Check1(i)->Value() == 1;
+    for (int i = 14; i < 20; ++i) in.customCaptions << Check1(i)->Caption();
+    in.title = Text2->Text();
+    in.headings = rt::form<add_setup>().Check2(4)->Value() == 1;
+    QString error;
+    if (WriteAddressListFiles(BuildAddressList(in), &error)) return true;
+    ask(QStringLiteral("リストを書き出せませんでした。\r\n%1").arg(error), plat::mb::Exclamation);
+    return false;
+}
+
+void add_main::Command2_Click() {
+    setCursor(Qt::WaitCursor);
+    if (WriteAddressList()) {
+        add_list& l = rt::form<add_list>();
+        l.Navigate2(ListPagePath());
+        l.Show();
+    }
+    unsetCursor();
+}
+
+void add_main::Command11_Click() {
+    setCursor(Qt::WaitCursor);
+    if (WriteAddressList()) {
+        add_list& l = rt::form<add_list>();
+        l.Navigate2(ListFolderPath());
+        l.Show();
+    }
+    unsetCursor();
+}

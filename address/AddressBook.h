@@ -64,6 +64,16 @@ class add_main : public rt::Form {
     void Command4_Click();
     void Command6_Click();
     void Command1_Click();
+    void Command2_Click();
+    void Command11_Click();
+    // Writes the extraction as the list page and CSV file; false (and said) when it failed.
+    bool WriteAddressList();
+    // The records that share their name become the extraction.
+    void ExtractDuplicates();
+    // True while a search runs: the lists must not change under it.
+    bool Busy() const { return busy_; }
+    // How often a running search paints its progress and lets other events run.
+    int progressIntervalMs = 150;
     void List1_Click();
     void List1_DblClick();
     void List2_DblClick();
@@ -78,6 +88,9 @@ class add_main : public rt::Form {
 
   private:
     void fillEditor(const QStringList& fields);
+    void setExtractControls(bool on);
+    void showExtraction(const QString& caption);
+    bool busy_ = false;
     // Set when the master file existed but could not be read: saving would lose it.
     QString unreadable_;
 };

@@ -205,7 +205,7 @@ bool add_edit::stillThere(int listPos, int extractPos) {
     if (!ok)
         say(QStringLiteral("このデータは、開いたあとで一覧から変わったか、なくなっています。\r\n"
                            "書き換えも削除もしませんでした。一覧からもう一度開いてください。"),
-            plat::mb::OkOnly | plat::mb::Exclamation);
+            plat::mb::Exclamation);
     return ok;
 }
 
@@ -217,7 +217,11 @@ void add_edit::Command2_Click() {
     }
     if (!rt::isLoaded<add_main>()) {
         say(QStringLiteral("アドレス帳が閉じられているため、書き換えできません。\r\nアドレス帳を開いてから、もう一度入力してください。"),
-            plat::mb::OkOnly | plat::mb::Exclamation);
+            plat::mb::Exclamation);
+        return;
+    }
+    if (rt::form<add_main>().Busy()) {
+        say(QStringLiteral("検索中です。終わってから、もう一度押してください。"), plat::mb::Exclamation);
         return;
     }
     // The fields as they will be stored: a "," would move every later field, a lone LF is a line
@@ -231,7 +235,7 @@ void add_edit::Command2_Click() {
     const QString bad = UnstorableCharacters(f.join(QString()));
     if (!bad.isEmpty()) {
         say(QStringLiteral("「%1」はアドレス帳に保存できない文字です。\r\n別の文字に置き換えてから書き換えてください。").arg(bad),
-            plat::mb::OkOnly | plat::mb::Exclamation);
+            plat::mb::Exclamation);
         return;
     }
     const int i = Text2->Text().toInt();
@@ -275,7 +279,11 @@ void add_edit::Command2_Click() {
 
 void add_edit::Command3_Click() {
     if (!rt::isLoaded<add_main>()) {
-        say(QStringLiteral("アドレス帳が閉じられているため、削除できません。"), plat::mb::OkOnly | plat::mb::Exclamation);
+        say(QStringLiteral("アドレス帳が閉じられているため、削除できません。"), plat::mb::Exclamation);
+        return;
+    }
+    if (rt::form<add_main>().Busy()) {
+        say(QStringLiteral("検索中です。終わってから、もう一度押してください。"), plat::mb::Exclamation);
         return;
     }
     const int i = Text2->Text().toInt();

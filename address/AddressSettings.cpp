@@ -171,7 +171,7 @@ void add_setup::Form_Load() {
     QString error;
     if (!address::ImportLegacyAddressFile(&error))
         say(QStringLiteral("以前のアドレスファイルを取り込めませんでした。\r\n%1").arg(error),
-            plat::mb::OkOnly | plat::mb::Exclamation);
+            plat::mb::Exclamation);
     // 2. She says the book is opening.
     QueueMessage(QStringLiteral("0607"));
     // 3. The first run shows the settings first.
@@ -181,7 +181,7 @@ void add_setup::Form_Load() {
         for (int i = 0; i < SettingLines; ++i) emptyLines += QLatin1String("\r\n");
         if (!rt::writeTextFileAtomic(AddressSetupPath(), emptyLines, &error))
             say(QStringLiteral("アドレス帳の設定を保存できませんでした。\r\n%1").arg(error),
-                plat::mb::OkOnly | plat::mb::Exclamation);
+                plat::mb::Exclamation);
         return;
     }
     // 4. Otherwise the book itself.
@@ -230,7 +230,7 @@ void add_setup::SaveAddressSetup() {
     QString error;
     if (!rt::writeTextFileAtomic(AddressSetupPath(), AddressSetupLines(*this).join(QLatin1String("\r\n")) + QLatin1String("\r\n"), &error))
         say(QStringLiteral("アドレス帳の設定を保存できませんでした。\r\n%1").arg(error),
-            plat::mb::OkOnly | plat::mb::Exclamation);
+            plat::mb::Exclamation);
 }
 
 void add_setup::FillMainWindow() {
@@ -272,8 +272,10 @@ void add_setup::Command2_Click() {
     QueueMessage(QStringLiteral("0603"));
 }
 
-// The duplicate extraction comes with the search.
-void add_setup::Command3_Click() {}
+void add_setup::Command3_Click() {
+    rt::form<add_main>().ExtractDuplicates();
+    ApplyAddressSetup();
+}
 
 void add_setup::Command4_Click() {
     List1->Clear();

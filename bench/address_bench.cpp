@@ -5,10 +5,15 @@
 //   merrowin-bench-address [records]        (QT_QPA_PLATFORM=offscreen is fine)
 
 #include "address/AddressBook.h"
+#include "address/AddressExport.h"
+#include "address/AddressSettings.h"
 #include "address/AddressRecord.h"
 #include "platform/services.h"
 #include "runtime/text/apppath.h"
 #include "runtime/text/cp932.h"
+#include "runtime/text/linefile.h"
+
+#include <QHash>
 
 #include <QApplication>
 #include <QDir>
@@ -72,14 +77,28 @@ void report(const char* what, double ms, double floor) {
 
 } // namespace
 
+// Message boxes answer at once and say what they were about, so that nothing waits for a click.
+class NoBoxes : public plat::MessageBoxes {
+  public:
+    int show(const QString& text, int, const QString&) override {
+        std::printf("(message box: %s)\n", qPrintable(text));
+        return plat::mb::Ok;
+    }
+};
+
 int main(int argc, char** argv) {
+    std::setvbuf(stdout, nullptr, _IONBF, 0);
     QApplication app(argc, argv);
     const int count = argc > 1 ? std::max(1, atoi(argv[1])) : 10000;
     auto services = plat::makeRealServices();
+    services->messageBoxes = std::make_unique<NoBoxes>();
     plat::installServices(services.get());
     QTemporaryDir dir;
     rt::setAppFolder(dir.path());
     QDir(dir.path()).mkpath("ｱﾄﾞﾚｽ");
+    QFile ini(dir.path() + "/ｱﾄﾞﾚｽ/add_setup.ini");
+    if (!ini.open(QIODevice::WriteOnly)) return 1;
+    ini.close();
     const QByteArray bytes = generate(count);
     {
         QFile f(address::MasterFilePath());
@@ -124,7 +143,61 @@ int main(int argc, char** argv) {
         f.open(QIODevice::ReadOnly);
         std::printf("saved file %s the generated one\n", f.readAll().size() == bytes.size() ? "is as long as" : "DIFFERS from");
     }
-    std::printf("targets: open <= 3 x floor, save <= 2 x floor\n");
+    std::printf("targets: open <= 3 x floor, save <= 2 x floor\n\n");
+
+    // Searching and handing out: each against the bare work it cannot avoid.
+    rt::form<add_setup>();
+    const QStringList items = m.List1->Items();
+    const double scanFloor = median([&items] {
+        int n = 0;
+        for (const QString& it : items) n += it.contains(QStringLiteral("大阪")) ? 1 : 0;
+        if (n < 0) std::puts("");
+    });
+    report("floor: one pass of contains()", scanFloor, scanFloor);
+    auto search = [&m](const QString& text) {
+        return median([&m, text] {
+            m.Combo1->SetText(text);
+            m.Command1_Click();
+            m.repaint();
+            QCoreApplication::processEvents();
+        });
+    };
+    const double whole = search(QStringLiteral("大阪"));
+    report("whole-text search", whole, scanFloor);
+    std::printf("    hits: %d\n", m.List2->ListCount());
+    const double field = search(QStringLiteral("住所：東京"));
+    report("field search", field, scanFloor);
+
+    const double dupFloor = median([&items] {
+        QHash<QString, int> h;
+        for (const QString& it : items) ++h[address::NameOfRecord(it)];
+        if (h.isEmpty()) std::puts("");
+    });
+    report("floor: hashing every name", dupFloor, dupFloor);
+    const double dups = median([&m] {
+        m.ExtractDuplicates();
+        m.repaint();
+        QCoreApplication::processEvents();
+    });
+    report("duplicate extraction", dups, dupFloor);
+    std::printf("    duplicates: %d\n", m.List2->ListCount());
+
+    m.Combo1->SetText(QString());
+    m.Command1_Click();
+    for (int i = 0; i < 20; ++i) m.Check1(i)->SetValue(1);
+    address::ListExportInput in;
+    in.items = m.List2->Items();
+    for (bool& t : in.ticked) t = true;
+    const address::ListExportText text = address::BuildAddressList(in);
+    QDir().mkpath(address::ListFolderPath());
+    const double exportFloor = median([&text] {
+        rt::writeTextFileAtomic(address::ListPagePath(), text.page);
+        rt::writeTextFileAtomic(address::ListCsvPath(), text.csv);
+    });
+    report("floor: writing the two files", exportFloor, exportFloor);
+    const double exported = median([&m] { m.WriteAddressList(); });
+    report("export of every record, every column", exported, exportFloor);
+    std::printf("targets: whole-text search and duplicates <= 200 ms, export <= 1000 ms\n");
     rt::FormRegistry::destroyAll();
     return 0;
 }

@@ -82,6 +82,7 @@ std::vector<ExitCloseRow> DefaultExitCloseTable() {
         exitCloseRow<Form25>(),
         exitCloseRow<MultiText>(),
         exitCloseRow<add_edit>(),
+        exitCloseRow<add_list>(),
         exitCloseRow<add_main>(true),
         exitCloseRow<add_setup>(),
     };

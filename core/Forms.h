@@ -28,5 +28,6 @@
 #include "address/AddressSettings.h"
 #include "address/AddressBook.h"
 #include "address/AddressEditor.h"
+#include "address/AddressList.h"
 #include "tools/SimpleBrowser.h"
 #include "tools/LauncherEditor.h"

@@ -10,6 +10,10 @@
 #include "support/assistant.h"
 #include "support/files.h"
 
+#include <QPointer>
+#include <QStackedWidget>
+#include <QTextBrowser>
+#include <QTimer>
 #include <QtTest>
 
 using namespace address;
@@ -253,7 +257,7 @@ class TestAddressBook : public QObject {
     }
 
     void editingFromAllMovesTheRecordAndItsName() {
-        add_main& m = open({rec("ｱ", "青木"), rec("ｲ", "井上"), rec("ｳ", "上田")});
+        add_main& m = open({rec("ｱ", "青木", {{26, "職場"}}), rec("ｲ", "井上"), rec("ｳ", "上田")});
         m.List1->SetListIndex(0);
         m.List1_DblClick();
         add_edit& e = editor();
@@ -261,6 +265,7 @@ class TestAddressBook : public QObject {
         QCOMPARE(e.Text2->Text(), QStringLiteral("0"));
         QCOMPARE(e.Text3->Text(), QStringLiteral("-1"));
         QCOMPARE(m.Text1->Text(), QStringLiteral("編集　全体【 1/ 3】番目"));
+        QVERIFY(e.Option1(1)->Value()); // f26 "職場"
         e.Text1(0)->SetText("ｴ");
         e.Text1(1)->SetText("遠藤");
         e.Command2->click();
@@ -270,6 +275,10 @@ class TestAddressBook : public QObject {
         m.List3->SetListIndex(2);
         m.List3_DblClick();
         QCOMPARE(editor().Text1(1)->Text(), QStringLiteral("遠藤"));
+        QVERIFY(editor().Option1(1)->Value());
+        m.List3->SetListIndex(0);
+        m.List3_DblClick();
+        QVERIFY(editor().Option1(0)->Value()); // empty f26 is home
     }
 
     void customFieldsFollowTheirBoxes() {
@@ -441,6 +450,111 @@ class TestAddressBook : public QObject {
         QuitAssistant(0);
         QVERIFY(rt::isLoaded<add_main>() && m.Visible());
         QCOMPARE(fx->endSystemCalls, 0);
+    }
+
+    void aSearchShowsItsHits() {
+        add_main& m = open({rec("ｱ", "青木"), rec("ｲ", "井上", {{19, "井上花子"}}), rec("ｳ", "上田")});
+        m.Combo1->SetText("氏名：井上");
+        m.Command1->click();
+        QVERIFY(m.List2->Visible() && m.isEnabled());
+        QCOMPARE(names(m.List3), QStringList{"井上"});
+        QCOMPARE(m.List2->List(0), m.List1->List(1) + ",No0001");
+        QCOMPARE(m.Label1->Caption(), QStringLiteral("抽出されたデータ [氏名：井上]"));
+        QCOMPARE(m.Text1->Text(), QStringLiteral("処理終了　抽出されたデータ【 1/ 3】"));
+        QVERIFY(m.Command3->isEnabled() && m.Command2->isEnabled() && m.Command9->isEnabled());
+        // No hits: the extraction is shown empty, nothing to print or export.
+        m.Combo1->SetText("どこにもない");
+        m.Command1->click();
+        QVERIFY(m.List2->Visible());
+        QCOMPARE(m.List2->ListCount(), 0);
+        QVERIFY(m.Command3->isEnabled() && !m.Command2->isEnabled() && !m.Command11->isEnabled());
+        // An empty search takes everything, also behind an earlier extraction.
+        m.Combo1->SetText(QString());
+        m.Command1->click();
+        QCOMPARE(m.List2->ListCount(), 3);
+        QCOMPARE(m.Label1->Caption(), QStringLiteral("抽出されたデータ [すべてのデータ]"));
+    }
+
+    void selectedRecordsAndRemoval() {
+        add_main& m = open({rec("ｱ", "青木"), rec("ｲ", "井上"), rec("ｳ", "上田"), rec("ｴ", "遠藤")});
+        m.List1->SetSelected(1, true);
+        m.List1->SetSelected(3, true);
+        m.Combo1->SetText("《選択したデータ》");
+        m.Command1->click();
+        QCOMPARE(names(m.List3), (QStringList{"井上", "遠藤"}));
+        m.List2->SetSelected(0, true);
+        m.List_MouseUp(2, 100);
+        QVERIFY(m.Command6->isEnabled());
+        m.Command6->click();
+        QVERIFY(!m.Command6->Visible());
+        QCOMPARE(names(m.List3), QStringList{"遠藤"});
+        QCOMPARE(m.List1->ListCount(), 4);
+        QCOMPARE(m.Text1->Text(), QStringLiteral("処理終了　検索／抽出されたデータ【 1/ 4】"));
+        // Emptied by removal: the export buttons stay as the search left them.
+        m.List2->SetSelected(0, true);
+        m.Command6_Click();
+        QCOMPARE(m.List2->ListCount(), 0);
+        QVERIFY(m.Command2->isEnabled());
+    }
+
+    void aRunningSearchCanBeClosed() {
+        QStringList many;
+        for (int i = 0; i < 300; ++i) many << rec("ｱ", QStringLiteral("名%1").arg(i));
+        add_main& m = open(many);
+        m.progressIntervalMs = 0;
+        QPointer<add_main> alive(&m);
+        // The editor cannot change the lists under the scan.
+        m.Command10->click();
+        QTimer::singleShot(0, [this] {
+            boxes().expect(plat::mb::Ok, "検索中です");
+            editor().Command2->click();
+            boxes().expect(plat::mb::Ok, "データは保存されません。");
+            rt::unloadForm(&rt::form<add_main>(), rt::FormControlMenu);
+        });
+        m.Combo1->SetText("名");
+        m.Command1->click();
+        QVERIFY(!rt::isLoaded<add_main>());
+        QVERIFY(!rt::isLoaded<add_setup>());
+    }
+
+    void duplicatesComeFromTheSettingsWindow() {
+        add_main& m = open({rec("ｱ", "山田"), rec("ｲ", "佐藤"), rec("ｳ", "山田"), rec("ｴ", "一人")});
+        m.Command5->click();
+        add_setup& s = rt::form<add_setup>();
+        QVERIFY(s.Visible() && s.Command3->isEnabled());
+        s.Command3->click();
+        QVERIFY(!s.Visible() && m.Visible());
+        QCOMPARE(names(m.List3), (QStringList{"山田", "山田"}));
+        QCOMPARE(m.List2->List(1).right(6), QStringLiteral("No0002"));
+        QCOMPARE(m.Label1->Caption(), QStringLiteral("抽出されたデータ [重複データ]"));
+        QCOMPARE(m.Text1->Text(), QStringLiteral("処理終了　抽出されたデータ【 2/ 4】"));
+        QCOMPARE(m.Combo1->ListCount(), 22);
+    }
+
+    void exportShowsThePageAndTheFolder() {
+        add_main& m = open({rec("ｱ", "青木 & <b>", {{3, "東京"}})});
+        m.Combo1->SetText(QString());
+        m.Command1->click();
+        QDir(fx->env.path("ｱﾄﾞﾚｽ/list")).removeRecursively(); // a missing folder is made again
+        m.Check1(1)->SetValue(1);
+        m.Command2->click();
+        add_list& l = rt::form<add_list>();
+        QVERIFY(l.Visible() && !l.showsFolder());
+        QVERIFY(l.page->toPlainText().contains("青木 & <b>"));
+        QVERIFY(l.page->toPlainText().contains("東京"));
+        QCOMPARE(rt::decodeCp932(readBytes(fx->env.path("ｱﾄﾞﾚｽ/list/リスト.csv"))), QString("青木 & <b>,-,東京,自宅"));
+        m.Command11->click();
+        QVERIFY(l.showsFolder());
+        QCOMPARE(QDir(l.location()), QDir(fx->env.path("ｱﾄﾞﾚｽ/list")));
+        l.resize(500, 300);
+        QCOMPARE(l.WebBrowser1->size(), QSize(500, 300));
+        // A list file that cannot be written is said, and no window shows a stale page.
+        rt::unload<add_list>();
+        QFile::remove(fx->env.path("ｱﾄﾞﾚｽ/list/リスト.html"));
+        QDir().mkpath(fx->env.path("ｱﾄﾞﾚｽ/list/リスト.html/x"));
+        boxes().expect(plat::mb::Ok, "書き出せませんでした");
+        m.Command2->click();
+        QVERIFY(!rt::isLoaded<add_list>());
     }
 };
 
