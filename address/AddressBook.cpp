@@ -462,7 +462,8 @@ bool add_main::WriteAddressList() {
     in.title = Text2->Text();
     in.headings = rt::form<add_setup>().Check2(4)->Value() == 1;
     QString error;
-    if (WriteAddressListFiles(BuildAddressList(in), &error)) return true;
+    ListExportText text;
+    if (BuildAddressList(in, &text, &error) && WriteAddressListFiles(text, &error)) return true;
     ask(QStringLiteral("リストを書き出せませんでした。\r\n%1").arg(error), plat::mb::Exclamation);
     return false;
 }

@@ -2,6 +2,7 @@
 
 #include "address/AddressRecord.h"
 #include "runtime/text/apppath.h"
+#include "runtime/text/cp932.h"
 #include "runtime/text/linefile.h"
 #include "runtime/text/numtext.h"
 
@@ -11,19 +12,20 @@ namespace address {
 
 namespace {
 
-const QLatin1String CrLf("\r\n");
-const QString ListFontSize = QStringLiteral("1");
+const QByteArray CrLf("\r\n");
+const QByteArray ListFontSize("1");
 
-// A value or heading as page text: markup characters cannot end the cell or start a tag.
-QString html(const QString& s) {
-    QString out;
-    out.reserve(s.size());
-    for (QChar c : s) {
-        switch (c.unicode()) {
-        case '&': out += QLatin1String("&amp;"); break;
-        case '<': out += QLatin1String("&lt;"); break;
-        case '>': out += QLatin1String("&gt;"); break;
-        case '"': out += QLatin1String("&quot;"); break;
+// A value or heading as page text: markup characters cannot end the cell or start a tag. Works on
+// code page 932 bytes: none of these four is ever the second byte of a character.
+QByteArray html(const QByteArray& s) {
+    QByteArray out;
+    out.reserve(s.size() + 8);
+    for (char c : s) {
+        switch (c) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '"': out += "&quot;"; break;
         default: out += c;
         }
     }
@@ -31,9 +33,9 @@ QString html(const QString& s) {
 }
 
 // A CSV cell that a spreadsheet reads back whole: quoted when it holds a comma, a quote or a line end.
-QString csv(const QString& s) {
-    if (!s.contains(u',') && !s.contains(u'"') && !s.contains(u'\r') && !s.contains(u'\n')) return s;
-    return u'"' + QString(s).replace(QLatin1String("\""), QLatin1String("\"\"")) + u'"';
+QByteArray csv(const QByteArray& s) {
+    if (!s.contains(',') && !s.contains('"') && !s.contains('\r') && !s.contains('\n')) return s;
+    return '"' + QByteArray(s).replace("\"", "\"\"") + '"';
 }
 
 struct Column {
@@ -66,51 +68,73 @@ std::vector<Column> columnsOf(const ListExportInput& in) {
     return cols;
 }
 
-QString cell(const QString& value, bool centred) {
-    const QString font = QStringLiteral("<font size=") + ListFontSize + u'>' + html(value) + QStringLiteral("</font>");
-    return centred ? QStringLiteral("<td nowrap><center>") + font + QStringLiteral("</center></td>")
-                   : QStringLiteral("<td nowrap>") + font + QStringLiteral("</td>");
+void cell(QByteArray& page, const QByteArray& value, bool centred) {
+    page += centred ? "<td nowrap><center><font size=" : "<td nowrap><font size=";
+    page += ListFontSize + '>' + html(value) + "</font>";
+    page += centred ? "</center></td>" : "</td>";
+}
+
+// The user's own text (title, headings); characters the code page lacks are collected.
+QByteArray userText(const QString& s, QString* bad) {
+    QString missing;
+    const QByteArray b = rt::encodeCp932(s, nullptr, &missing);
+    *bad += missing;
+    return b;
 }
 
 } // namespace
 
-ListExportText BuildAddressList(const ListExportInput& in) {
+bool BuildAddressList(const ListExportInput& in, ListExportText* out, QString* error) {
     const std::vector<Column> cols = columnsOf(in);
-    ListExportText out;
-    QStringList csvLines;
+    QString bad;
+    *out = {};
+    QByteArray& page = out->page;
+    QByteArray& file = out->csv;
     if (in.headings)
-        out.page += QStringLiteral("<br><font size=") + rt::Str(ListFontSize.toInt() + 1) + u'>' + html(in.title) +
-                    QStringLiteral("</font><br>") + CrLf;
-    out.page += QStringLiteral("<table border=1><font size=") + ListFontSize + QStringLiteral("><tr>") + CrLf;
-    QStringList headings;
-    QString row;
-    for (const Column& c : cols) {
-        headings << csv(c.heading);
-        row += cell(c.heading, true);
+        page += "<br><font size=" + rt::Str(ListFontSize.toInt() + 1).toLatin1() + '>' + html(userText(in.title, &bad)) +
+                "</font><br>" + CrLf;
+    page += "<table border=1><font size=" + ListFontSize + "><tr>" + CrLf;
+    QByteArray headingLine;
+    for (size_t c = 0; c < cols.size(); ++c) {
+        const QByteArray h = userText(cols[c].heading, &bad);
+        if (c) headingLine += ',';
+        headingLine += csv(h);
+        cell(page, h, true);
     }
-    if (in.headings) csvLines << headings.join(u',');
-    out.page += row + QStringLiteral("</tr>") + CrLf;
+    page += "</tr>" + CrLf;
+    if (in.headings) file += headingLine;
+    const QByteArray home = rt::encodeCp932(QStringLiteral("自宅")), work = rt::encodeCp932(QStringLiteral("職場"));
+    const QByteArray yes = rt::encodeCp932(QStringLiteral("有り")), no = rt::encodeCp932(QStringLiteral("無し"));
+    bool firstLine = !in.headings;
     for (const QString& item : in.items) {
-        QStringList f = SplitAddressRecord(item);
+        // Records hold only characters of the code page; a "," byte is always a separator.
+        QList<QByteArray> f = rt::encodeCp932(item).split(',');
+        f = f.mid(0, SlotCount);
+        while (f.size() < SlotCount) f.append(QByteArray());
         for (int i = 0; i < RecordFields; ++i) {
-            const QString& v = f.at(i);
-            if (v.isEmpty() || v == QLatin1String(" ") || v.startsWith(QLatin1String("  "))) f[i] = QStringLiteral("-");
+            const QByteArray& v = f.at(i);
+            if (v.isEmpty() || v == " " || v.startsWith("  ")) f[i] = "-";
         }
-        QStringList values;
-        QString page = QStringLiteral("<tr>");
-        for (const Column& c : cols) {
-            const QString v = c.field == -1   ? (rt::Val(f.at(24)) == 1 ? QStringLiteral("有り") : QStringLiteral("無し"))
-                              : c.field == -2 ? (f.at(26) == QStringLiteral("職場") ? QStringLiteral("職場") : QStringLiteral("自宅"))
-                                              : f.at(c.field);
-            values << csv(v);
-            page += cell(v, c.centred);
+        if (!firstLine) file += CrLf;
+        firstLine = false;
+        page += "<tr>";
+        for (size_t c = 0; c < cols.size(); ++c) {
+            const Column& col = cols[c];
+            const QByteArray& v = col.field == -1   ? (rt::Val(QString::fromLatin1(f.at(24))) == 1 ? yes : no)
+                                  : col.field == -2 ? (f.at(26) == work ? work : home)
+                                                    : f.at(col.field);
+            if (c) file += ',';
+            file += csv(v);
+            cell(page, v, col.centred);
         }
-        csvLines << values.join(u',');
-        out.page += page + QStringLiteral("</tr>") + CrLf;
+        page += "</tr>" + CrLf;
     }
-    out.page += QStringLiteral("</font></table>") + CrLf;
-    out.csv = csvLines.join(CrLf);
-    return out;
+    page += "</font></table>" + CrLf;
+    if (!bad.isEmpty()) {
+        if (error) *error = QStringLiteral("リストに書き出せない文字があります: %1").arg(bad);
+        return false;
+    }
+    return true;
 }
 
 QString ListFolderPath() { return rt::appPath(QStringLiteral("\\ｱﾄﾞﾚｽ\\list")); }
@@ -119,8 +143,7 @@ QString ListCsvPath() { return rt::appPath(QStringLiteral("\\ｱﾄﾞﾚｽ\\li
 
 bool WriteAddressListFiles(const ListExportText& text, QString* error) {
     QDir().mkpath(ListFolderPath());
-    return rt::writeTextFileAtomic(ListPagePath(), text.page, error) &&
-           rt::writeTextFileAtomic(ListCsvPath(), text.csv, error);
+    return WriteBytesAtomic(ListPagePath(), text.page, error) && WriteBytesAtomic(ListCsvPath(), text.csv, error);
 }
 
 } // namespace address

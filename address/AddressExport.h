@@ -15,12 +15,15 @@ struct ListExportInput {
     bool headings = false;      // title line on the page, heading line in the CSV
 };
 
+// Both files as code page 932 bytes. Each record is encoded once and cut at its "," bytes (a comma
+// is never the second byte of a character), so that ten thousand records take well under a second.
 struct ListExportText {
-    QString page;
-    QString csv;
+    QByteArray page;
+    QByteArray csv;
 };
 
-ListExportText BuildAddressList(const ListExportInput& in);
+// False with the characters named when the title or a heading holds one the code page lacks.
+bool BuildAddressList(const ListExportInput& in, ListExportText* out, QString* error = nullptr);
 
 QString ListFolderPath();
 QString ListPagePath();

@@ -37,8 +37,10 @@ QString remarksToFile(const QString& r) {
     return out;
 }
 
+} // namespace
+
 // Everything or nothing: a temporary file renamed over the old one.
-bool writeBytesAtomic(const QString& path, const QByteArray& bytes, QString* error) {
+bool WriteBytesAtomic(const QString& path, const QByteArray& bytes, QString* error) {
     const QString shown = QDir::toNativeSeparators(path);
     QDir().mkpath(QFileInfo(path).absolutePath());
     QSaveFile f(path);
@@ -61,6 +63,8 @@ bool writeBytesAtomic(const QString& path, const QByteArray& bytes, QString* err
     if (!f.commit()) return fail(f.errorString());
     return true;
 }
+
+namespace {
 
 // Stored text in code page 932. Records only ever hold characters the code page has (the editor
 // refuses the others); U+FFFD, from bytes that were already broken in a file, is written as "?".
@@ -222,7 +226,7 @@ QByteArray MasterFileBytes(const QStringList& records) {
 }
 
 bool SaveMasterRecords(const QString& path, const QStringList& records, QString* error) {
-    return writeBytesAtomic(path, MasterFileBytes(records), error);
+    return WriteBytesAtomic(path, MasterFileBytes(records), error);
 }
 
 QString LegacyFilePath() { return rt::appPath(QStringLiteral("\\add.dat")); }
@@ -278,7 +282,7 @@ bool ImportLegacyAddressFile(QString* error) {
     QString added;
     for (const QString& line : lines) added += line + CrLf;
     bytes += encodeStored(added);
-    if (!writeBytesAtomic(MasterFilePath(), bytes, error)) return false;
+    if (!WriteBytesAtomic(MasterFilePath(), bytes, error)) return false;
     // Deleted only once its records are safely in the master file.
     if (!QFile::remove(legacyPath)) {
         if (error) *error = QStringLiteral("ファイル「%1」を削除できません。").arg(QDir::toNativeSeparators(legacyPath));

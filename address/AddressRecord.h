@@ -68,6 +68,9 @@ LoadResult LoadMasterRecords(const QString& path);
 // Writes the record texts as master file lines, through a temporary file renamed over the old
 // one. False with a reason when nothing was written.
 bool SaveMasterRecords(const QString& path, const QStringList& records, QString* error);
+// Replaces a file with bytes through a temporary file renamed over it (the folder is made when
+// missing); false with a reason naming the file.
+bool WriteBytesAtomic(const QString& path, const QByteArray& bytes, QString* error);
 // The bytes SaveMasterRecords writes.
 QByteArray MasterFileBytes(const QStringList& records);
 

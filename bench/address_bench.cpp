@@ -188,13 +188,14 @@ int main(int argc, char** argv) {
     address::ListExportInput in;
     in.items = m.List2->Items();
     for (bool& t : in.ticked) t = true;
-    const address::ListExportText text = address::BuildAddressList(in);
+    address::ListExportText text;
+    address::BuildAddressList(in, &text);
     QDir().mkpath(address::ListFolderPath());
     const double exportFloor = median([&text] {
-        rt::writeTextFileAtomic(address::ListPagePath(), text.page);
-        rt::writeTextFileAtomic(address::ListCsvPath(), text.csv);
+        address::WriteBytesAtomic(address::ListPagePath(), text.page, nullptr);
+        address::WriteBytesAtomic(address::ListCsvPath(), text.csv, nullptr);
     });
-    report("floor: writing the two files", exportFloor, exportFloor);
+    report("floor: writing the two files' bytes", exportFloor, exportFloor);
     const double exported = median([&m] { m.WriteAddressList(); });
     report("export of every record, every column", exported, exportFloor);
     std::printf("targets: whole-text search and duplicates <= 200 ms, export <= 1000 ms\n");

@@ -180,9 +180,11 @@ class TestAddressSearch : public QObject {
         in.customCaptions = customNames;
         in.headings = true;
         in.items << rec({{1, "山田"}}) + ",No0000";
-        const ListExportText t = BuildAddressList(in);
-        QCOMPARE(t.csv.split("\r\n").first(), headingLine);
-        QCOMPARE(t.csv.split("\r\n").value(1).count(u','), headingLine.count(u','));
+        ListExportText t;
+        QVERIFY(BuildAddressList(in, &t));
+        const QStringList lines = rt::decodeCp932(t.csv).split("\r\n");
+        QCOMPARE(lines.first(), headingLine);
+        QCOMPARE(lines.value(1).count(u','), headingLine.count(u','));
     }
 
     void exportIsByteExact() {
@@ -193,7 +195,8 @@ class TestAddressSearch : public QObject {
         in.headings = true;
         in.items << rec({{1, "山田 \"ﾔﾏ\""}, {2, "  100"}, {3, "東京<b>&"}, {24, " 1"}, {25, "一\"二\r\n三"}, {26, "職場"}}) + ",No0001"
                  << rec({{1, " 佐藤"}, {2, " "}, {24, " 0"}}) + ",No0002";
-        const ListExportText t = BuildAddressList(in);
+        ListExportText t;
+        QVERIFY(BuildAddressList(in, &t));
         const QString page =
             "<br><font size= 2>A&amp;B &lt;一覧&gt;</font><br>\r\n"
             "<table border=1><font size=1><tr>\r\n"
@@ -216,13 +219,13 @@ class TestAddressSearch : public QObject {
             "<td nowrap><center><font size=1>-</font></center></td>"
             "<td nowrap><center><font size=1>自宅</font></center></td></tr>\r\n"
             "</font></table>\r\n";
-        QCOMPARE(t.page.split("\r\n"), page.split("\r\n"));
-        QCOMPARE(t.page, page);
+        QCOMPARE(rt::decodeCp932(t.page).split("\r\n"), page.split("\r\n"));
+        QCOMPARE(t.page, rt::encodeCp932(page));
         const QString csv = "氏名,〒,住所,年賀状,備考,宛先種別\r\n"
                             "\"山田 \"\"ﾔﾏ\"\"\",-,東京<b>&,有り,\"一\"\"二\r\n三\",職場\r\n"
                             " 佐藤,-,-,無し,-,自宅";
-        QCOMPARE(t.csv, csv);
-        const QList<QStringList> cells = readCsv(t.csv);
+        QCOMPARE(t.csv, rt::encodeCp932(csv));
+        const QList<QStringList> cells = readCsv(rt::decodeCp932(t.csv));
         QCOMPARE(cells.size(), 3);
         QCOMPARE(cells[1], (QStringList{"山田 \"ﾔﾏ\"", "-", "東京<b>&", "有り", "一\"二\r\n三", "職場"}));
 
@@ -237,11 +240,22 @@ class TestAddressSearch : public QObject {
     void exportWithoutHeadingsOrRecords() {
         ListExportInput in;
         in.title = "題";
-        const ListExportText t = BuildAddressList(in);
-        QCOMPARE(t.page, QString("<table border=1><font size=1><tr>\r\n"
-                                 "<td nowrap><center><font size=1>氏名</font></center></td></tr>\r\n"
-                                 "</font></table>\r\n"));
-        QCOMPARE(t.csv, QString());
+        ListExportText t;
+        QVERIFY(BuildAddressList(in, &t));
+        QCOMPARE(t.page, rt::encodeCp932("<table border=1><font size=1><tr>\r\n"
+                                          "<td nowrap><center><font size=1>氏名</font></center></td></tr>\r\n"
+                                          "</font></table>\r\n"));
+        QCOMPARE(t.csv, QByteArray());
+    }
+
+    void exportRefusesATitleTheCodePageLacks() {
+        ListExportInput in;
+        in.title = "한국";
+        in.headings = true;
+        ListExportText t;
+        QString error;
+        QVERIFY(!BuildAddressList(in, &t, &error));
+        QVERIFY(error.contains("한국"));
     }
 };
 
