@@ -47,14 +47,14 @@ add_main::add_main() : rt::Form(Border::Fixed) {
         f->Move(l, t, fw, fh);
         return f;
     };
-    frame(5040, 1740, 2580, 3540);
-    frame(7740, 1740, 1080, 1560);
+    frame(5040, 1740, 2580, 3660);
+    frame(7710, 1740, 1140, 1560);
 
     Label1 = new rt::Label(this, QStringLiteral("すべてのデータ"));
-    Label1->Move(120, 180, 2400, 300);
-    Command3 = button("全件表示", 2640, 120, 1200, 375);
+    Label1->Move(120, 180, 4320, 300);
+    Command3 = button("全件表示", 4560, 120, 1200, 375);
     Command3->SetEnabled(false);
-    Command10 = button("新規登録", 3900, 120, 1200, 375);
+    Command10 = button("新規登録", 5820, 120, 1200, 375);
     Command5 = button("設定", 7740, 120, 1080, 375);
 
     Combo1 = new rt::ComboBox(this, true);
@@ -84,15 +84,16 @@ add_main::add_main() : rt::Form(Border::Fixed) {
         Check1.add(c);
     }
     Label2 = new rt::Label(this, QStringLiteral("※表示する内容を選択して下さい。"));
-    Label2->Move(5160, 4560, 2400, 240);
+    Label2->Move(5160, 4530, 2400, 450);
+    Label2->setWordWrap(true);
     Label3 = new rt::Label(this, QStringLiteral("ﾘｽﾄﾀｲﾄﾙ"));
-    Label3->Move(5160, 4860, 780, 240);
+    Label3->Move(5160, 5040, 780, 240);
     Text2 = new rt::TextBox(this);
-    Text2->Move(5940, 4830, 1620, 300);
+    Text2->Move(5940, 5010, 1620, 300);
 
     Command9 = button("宛名印刷", 7800, 1860, 960, 360);
     Check2 = new rt::CheckBox(this, QStringLiteral("連名有効"));
-    Check2->Move(7800, 2280, 960, 300);
+    Check2->Move(7770, 2280, 1050, 300);
     Command8 = button("ﾚｲｱｳﾄ設定", 7800, 2700, 960, 360);
     for (QWidget* wgt : std::initializer_list<QWidget*>{Command8, Command9, Check2}) wgt->setEnabled(false);
 
