@@ -556,6 +556,27 @@ class TestAddressBook : public QObject {
         m.Command2->click();
         QVERIFY(!rt::isLoaded<add_list>());
     }
+
+    void theSettingsWindowsButtons() {
+        add_main& m = open({rec("ｱ", "青木")});
+        add_setup& s = rt::form<add_setup>();
+        fx->quiet();
+        s.Command2->click();
+        QCOMPARE(fx->queueCodes(), (QStringList{"0602", "0603"}));
+        // The address font: the installed fonts, a double-click picks one.
+        s.Command4->click();
+        QVERIFY(s.List1->Visible());
+        QCOMPARE(s.List1->ListCount(), fx->env.fakes.fonts->list.size());
+        s.List1->SetListIndex(1);
+        s.List1->DblClick();
+        QVERIFY(!s.List1->Visible());
+        QCOMPARE(s.AddressFontName(), s.List1->List(1));
+        QCOMPARE(s.Label2->Caption(), s.List1->List(1));
+        // A click in the list offers the selected records as the search.
+        m.Combo1->SetText(QString());
+        m.List1->SetListIndex(0);
+        QCOMPARE(m.Combo1->Text(), QStringLiteral("《選択したデータ》"));
+    }
 };
 
 QTEST_MAIN(TestAddressBook)
