@@ -3,6 +3,7 @@
 #include "runtime/text/apppath.h"
 #include "runtime/text/cp932.h"
 #include "runtime/text/linefile.h"
+#include "runtime/text/numtext.h"
 
 #include <QDir>
 #include <QFile>
@@ -227,6 +228,34 @@ QByteArray MasterFileBytes(const QStringList& records) {
 
 bool SaveMasterRecords(const QString& path, const QStringList& records, QString* error) {
     return WriteBytesAtomic(path, MasterFileBytes(records), error);
+}
+
+AddressRecord::AddressRecord() {
+    for (int i = 0; i < SlotCount; ++i) fields_.append(QString());
+}
+
+AddressRecord AddressRecord::fromText(const QString& text) {
+    AddressRecord r;
+    r.fields_ = SplitAddressRecord(text);
+    return r;
+}
+
+void AddressRecord::setField(int slot, const QString& value) {
+    if (slot >= 0 && slot < SlotCount) fields_[slot] = value;
+}
+
+QString AddressRecord::extractionItem(qint64 position) const {
+    QStringList f = fields_;
+    f[TagSlot] = MakeListIndexTag(position);
+    return JoinAllSlots(f);
+}
+
+bool AddressRecord::newYearCard() const { return rt::Val(fields_.at(24)) == 1; }
+
+bool AddressRecord::writesToWork() const { return fields_.at(26) == QStringLiteral("職場"); }
+
+int AddressRecord::tagPosition() const {
+    return fields_.at(TagSlot).isEmpty() ? -1 : TagPosition(fields_.at(TagSlot));
 }
 
 QString LegacyFilePath() { return rt::appPath(QStringLiteral("\\add.dat")); }

@@ -74,6 +74,54 @@ bool WriteBytesAtomic(const QString& path, const QByteArray& bytes, QString* err
 // The bytes SaveMasterRecords writes.
 QByteArray MasterFileBytes(const QStringList& records);
 
+// One address as its 41 slots, with the text forms and the fields other windows read by name
+// (the postcard printing among them).
+class AddressRecord {
+  public:
+    AddressRecord();
+    // From a record text, an extraction item or a file line.
+    static AddressRecord fromText(const QString& text);
+    static AddressRecord fromFileLine(const QString& line) { return fromText(RecordTextFromFileLine(line)); }
+
+    QString field(int slot) const { return fields_.value(slot); }
+    void setField(int slot, const QString& value);
+    const QStringList& fields() const { return fields_; }
+
+    QString recordText() const { return JoinRecordText(fields_); }
+    QString extractionItem(qint64 position) const;
+    QString fileLine() const { return FileLineFromRecordText(recordText()); }
+
+    QString kana() const { return fields_.at(0); }
+    QString name() const { return fields_.at(1); }
+    QString homePostcode() const { return fields_.at(2); }
+    QString homeAddress() const { return fields_.at(3); }
+    QString company() const { return fields_.at(7); }
+    QString position() const { return fields_.at(8); }
+    QString workPostcode() const { return fields_.at(9); }
+    QString workAddress() const { return fields_.at(10); }
+    QStringList jointNames() const { return fields_.mid(18, 4); }
+    QString remarks() const { return fields_.at(RemarksSlot); }
+    // f24 read as a number is 1.
+    bool newYearCard() const;
+    // f26 "職場"; anything else, an empty value too, is the home address.
+    bool writesToWork() const;
+    // The all-records position the tag of an extraction item names (-1 without a tag).
+    int tagPosition() const;
+
+  private:
+    QStringList fields_;
+};
+
+// The master file as a whole: read into record texts, written from them.
+class MasterAddressFile {
+  public:
+    static QString path() { return MasterFilePath(); }
+    static LoadResult load(const QString& file = MasterFilePath()) { return LoadMasterRecords(file); }
+    static bool save(const QStringList& records, QString* error, const QString& file = MasterFilePath()) {
+        return SaveMasterRecords(file, records, error);
+    }
+};
+
 // The older address file "\add.dat" and its import.
 QString LegacyFilePath();
 // The file lines the import appends, twelve items a record; a short last record is padded.

@@ -79,6 +79,20 @@ class TestAddress : public QObject {
         QCOMPARE(NameOfRecord(DeletionMark), QString());
     }
 
+    void theRecordClassReadsItsFields() {
+        AddressRecord r = AddressRecord::fromText(record({{1, "山田"}, {18, "花子"}, {24, " 1"}, {26, "職場"}}) + ",No0042");
+        QCOMPARE(r.name(), QStringLiteral("山田"));
+        QCOMPARE(r.jointNames(), (QStringList{"花子", "", "", ""}));
+        QVERIFY(r.newYearCard() && r.writesToWork());
+        QCOMPARE(r.tagPosition(), 42);
+        QCOMPARE(r.extractionItem(7), r.recordText() + ",No0007");
+        QVERIFY(!AddressRecord::fromText(record({{24, " 0"}, {26, ""}})).newYearCard());
+        QVERIFY(!AddressRecord().writesToWork());
+        QCOMPARE(AddressRecord().tagPosition(), -1);
+        r.setField(25, "一\r\n二");
+        QCOMPARE(AddressRecord::fromFileLine(r.fileLine()).remarks(), QStringLiteral("一\r\n二"));
+    }
+
     void tags_data() {
         QTest::addColumn<qint64>("position");
         QTest::addColumn<QString>("tag");
