@@ -108,7 +108,7 @@ bool BuildAddressList(const ListExportInput& in, ListExportText* out, QString* e
     bool firstLine = !in.headings;
     for (const QString& item : in.items) {
         // Records hold only characters of the code page; a "," byte is always a separator.
-        QList<QByteArray> f = rt::encodeCp932(item).split(',');
+        QList<QByteArray> f = EncodeStoredText(item).split(',');
         f = f.mid(0, SlotCount);
         while (f.size() < SlotCount) f.append(QByteArray());
         for (int i = 0; i < RecordFields; ++i) {

@@ -10,6 +10,8 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <iconv.h>
+
 namespace address {
 
 namespace {
@@ -36,6 +38,32 @@ QString remarksToFile(const QString& r) {
         }
     }
     return out;
+}
+
+
+// The file line of a record text, appended: a record of exactly 40 fields (every record the lists
+// hold) is copied with only its remarks' line breaks changed; anything else goes the long way.
+void appendFileLine(QString& out, const QString& rec) {
+    qsizetype remarksStart = -1, remarksEnd = -1, commas = 0;
+    bool breakElsewhere = false;
+    for (qsizetype i = 0; i < rec.size(); ++i) {
+        const QChar c = rec.at(i);
+        if (c == Comma) {
+            ++commas;
+            if (commas == RemarksSlot) remarksStart = i + 1;
+            if (commas == RemarksSlot + 1) remarksEnd = i;
+        } else if (c == u'\n' && commas != RemarksSlot) {
+            breakElsewhere = true;
+        }
+    }
+    if (commas != RecordFields - 1 || breakElsewhere) {
+        out += FileLineFromRecordText(rec);
+        return;
+    }
+    out += QStringView(rec).left(remarksStart);
+    out += remarksToFile(rec.mid(remarksStart, remarksEnd - remarksStart));
+    out += QStringView(rec).mid(remarksEnd);
+    out += Comma;
 }
 
 } // namespace
@@ -65,11 +93,29 @@ bool WriteBytesAtomic(const QString& path, const QByteArray& bytes, QString* err
     return true;
 }
 
+QByteArray EncodeStoredText(const QString& text) {
+    // Records only ever hold characters the code page has: they were read from it, or the editor
+    // checked them. One straight conversion is then enough; anything it cannot convert exactly
+    // (U+FFFD from bytes that were already broken in a file) goes through the checking codec,
+    // which writes "?" for it.
+    const iconv_t cd = iconv_open("CP932", "UTF-8");
+    if (cd == reinterpret_cast<iconv_t>(-1)) return rt::encodeCp932(text);
+    QByteArray in = text.toUtf8();
+    QByteArray out(in.size() + 16, Qt::Uninitialized); // never longer than its UTF-8
+    char* ip = in.data();
+    size_t il = size_t(in.size());
+    char* op = out.data();
+    size_t ol = size_t(out.size());
+    const size_t r = iconv(cd, &ip, &il, &op, &ol);
+    iconv_close(cd);
+    if (r != 0) return rt::encodeCp932(text);
+    out.resize(out.size() - qsizetype(ol));
+    return out;
+}
+
 namespace {
 
-// Stored text in code page 932. Records only ever hold characters the code page has (the editor
-// refuses the others); U+FFFD, from bytes that were already broken in a file, is written as "?".
-QByteArray encodeStored(const QString& text) { return rt::encodeCp932(text); }
+QByteArray encodeStored(const QString& text) { return EncodeStoredText(text); }
 
 } // namespace
 
@@ -220,7 +266,7 @@ QByteArray MasterFileBytes(const QStringList& records) {
     text.reserve(size);
     for (const QString& rec : records) {
         if (rec == DeletionMark) continue; // never a record of the file
-        text += FileLineFromRecordText(rec);
+        appendFileLine(text, rec);
         text += CrLf;
     }
     return encodeStored(text);

@@ -71,6 +71,9 @@ bool SaveMasterRecords(const QString& path, const QStringList& records, QString*
 // Replaces a file with bytes through a temporary file renamed over it (the folder is made when
 // missing); false with a reason naming the file.
 bool WriteBytesAtomic(const QString& path, const QByteArray& bytes, QString* error);
+// Record text in code page 932, fast: one conversion, with the checking codec only for what it
+// cannot convert exactly.
+QByteArray EncodeStoredText(const QString& text);
 // The bytes SaveMasterRecords writes.
 QByteArray MasterFileBytes(const QStringList& records);
 

@@ -106,12 +106,16 @@ int main(int argc, char** argv) {
     }
     std::printf("%d records, %lld bytes\n", count, (long long)bytes.size());
 
-    const double floor = median([] {
+    const auto readAndDecode = [] {
         QFile f(address::MasterFilePath());
         if (!f.open(QIODevice::ReadOnly)) return;
         const QString text = rt::decodeCp932(f.readAll());
         if (text.isEmpty()) std::puts("empty");
-    });
+    };
+    // Warmed up first (the code page's conversion tables load on first use), so that the floor
+    // is the steady cost the book pays at every opening.
+    readAndDecode();
+    const double floor = median(readAndDecode);
     report("floor: read and decode", floor, floor);
 
     const double open = median([] {

@@ -213,6 +213,8 @@ class TestAddress : public QObject {
         const LoadResult r = LoadMasterRecords(MasterFilePath());
         QVERIFY(r.invalidBytes);
         QVERIFY(!r.records.isEmpty());
+        // What was already broken is written as "?"; the rest of the record stays.
+        QCOMPARE(MasterFileBytes({QString(QChar(0xFFFD)) + "あ" + commas(39)}), cp932("?あ" + commas(40) + "\r\n"));
     }
 
     void aFailedSaveLeavesTheOldFile() {
