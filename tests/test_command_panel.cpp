@@ -350,7 +350,7 @@ class TestCommandPanel : public QObject {
         QTest::newRow("6 today") << 6 << "Form9" << QStringList{"0801", "0802"} << true << QStringList{}
                                  << false;
         QTest::newRow("7 address book")
-            << 7 << "add_setup" << QStringList{} << false << QStringList{} << false;
+            << 7 << "add_setup" << QStringList{"0607"} << true << QStringList{} << true;
         QTest::newRow("8 date") << 8 << "" << QStringList{"0823"} << false << QStringList{"0823"} << false;
         QTest::newRow("9 time") << 9 << "" << QStringList{"0824"} << false << QStringList{"0824"} << false;
         QTest::newRow("10 browser") << 10 << "web_form" << QStringList{"1421"} << true << QStringList{"1421"}

@@ -1,0 +1,96 @@
+#pragma once
+// The address book's main window: while the book is open its three lists are the data (every
+// record, the current extraction, the name column beside the shown one).
+
+#include "address/RecordList.h"
+#include "runtime/controls.h"
+#include "runtime/form.h"
+#include "runtime/timer.h"
+
+class add_main : public rt::Form {
+    Q_OBJECT
+  public:
+    add_main();
+    void Form_Load() override;
+    void Form_QueryUnload(int& cancel, int unloadMode) override;
+
+    address::RecordListBox* List1; // every record, sorted
+    address::RecordListBox* List2; // ExtractList: the current extraction, sorted, over List1
+    address::RecordListBox* List3; // the name column of the shown list
+    rt::ControlArray<rt::Label> Label4; // the column headers "氏名", "データ部"
+    rt::Label* Label1;                 // list title
+    rt::TextBox* Text1;                // status line
+    rt::CommandButton* Command10;      // "新規登録"
+    rt::CommandButton* Command3;       // "全件表示"
+    rt::CommandButton* Command7;       // "編集" (floating)
+    rt::CommandButton* Command6;       // "はずす" (floating)
+    rt::CommandButton* Command5;       // "設定"
+    rt::CommandButton* Command4;       // "終了"
+    rt::ComboBox* Combo1;              // search expression
+    rt::CommandButton* Command1;       // "検索／抽出"
+    rt::CommandButton* Command2;       // "リスト表示"
+    rt::CommandButton* Command11;      // "ファイル表示"
+    rt::ControlArray<rt::CheckBox> Check1; // the list's columns
+    rt::Label* Label2;                 // column hint
+    rt::Label* Label3;                 // "ﾘｽﾄﾀｲﾄﾙ"
+    rt::TextBox* Text2;                // list title
+    rt::CommandButton* Command8;       // "ﾚｲｱｳﾄ設定"
+    rt::CommandButton* Command9;       // "宛名印刷"
+    rt::CheckBox* Check2;              // JointNamesOption "連名有効"
+    // The postcard run's timer, a card a tick; it waits until printing starts it.
+    rt::Timer Timer1{3000, false};
+
+    // True while the extraction is shown over all records.
+    bool ExtractView() const { return List2->Visible(); }
+    address::RecordListBox* ShownList() const { return ExtractView() ? List2 : List1; }
+
+    void LoadMasterFile();
+    // Writes List1 to the master file; false with the reason when nothing was written.
+    bool SaveMasterFile(QString* error);
+    void ShowAllRecords();
+    void RebuildNameColumnFromAll();
+    void RebuildNameColumnFromExtract();
+    void OpenEditorFromAll();
+    void OpenEditorFromExtract();
+    void OpenEditorForNewRecord();
+    void HideFloatingButtons();
+    void SetStatus(const QString& text) { Text1->SetText(text); }
+    void ShowCount();
+
+    void Command10_Click() { OpenEditorForNewRecord(); }
+    void Command3_Click() { ShowAllRecords(); }
+    void Command7_Click();
+    void Command5_Click();
+    void Command4_Click();
+    void Command6_Click();
+    void Command1_Click();
+    void Command2_Click();
+    void Command11_Click();
+    // Writes the extraction as the list page and CSV file; false (and said) when it failed.
+    bool WriteAddressList();
+    // The records that share their name become the extraction.
+    void ExtractDuplicates();
+    // True while a search runs: the lists must not change under it.
+    bool Busy() const { return busy_; }
+    // How often a running search paints its progress and lets other events run.
+    int progressIntervalMs = 150;
+    void List1_Click();
+    void List1_DblClick();
+    void List2_DblClick();
+    void List3_Click();
+    void List3_DblClick();
+    // which: 1, 2 or 3; y in twips inside the list.
+    void List_MouseUp(int which, double y);
+    void List_Scroll(int which);
+
+  protected:
+    void mouseMoveEvent(QMouseEvent* e) override;
+
+  private:
+    void fillEditor(const QStringList& fields);
+    void setExtractControls(bool on);
+    void showExtraction(const QString& caption);
+    bool busy_ = false;
+    // Set when the master file existed but could not be read: saving would lose it.
+    QString unreadable_;
+};

@@ -1,0 +1,137 @@
+#pragma once
+// One address as a row of 41 text fields, its three text forms (the record text of the
+// all-records list, the extraction item, the master file line), the master file itself and
+// the import of the older address file. No window here: the address book and the postcard
+// printing both build on it.
+
+#include <QString>
+#include <QStringList>
+
+namespace address {
+
+constexpr int SlotCount = 41;     // f0 .. f40
+constexpr int RecordFields = 40;  // f0 .. f39 make a record text
+constexpr int RemarksSlot = 25;   // f25, several lines
+constexpr int TagSlot = 40;       // f40, the tag of an extraction item
+
+// The text of a deleted record that still holds its place in the all-records list while an
+// extraction is shown.
+inline const QString DeletionMark = QStringLiteral("Del");
+
+// Splits a record text, an extraction item or a file line at every "," into 41 fields; text past
+// the 41st slot is ignored, fields the text does not reach stay empty.
+QStringList SplitAddressRecord(const QString& text);
+// f1 alone, without splitting the whole text (the name column).
+QString NameOfRecord(const QString& text);
+
+// f0 .. f39 joined by ",".
+QString JoinRecordText(const QStringList& fields);
+// f0 .. f40 joined by "," (the file line, and the extraction item when f40 holds the tag).
+QString JoinAllSlots(const QStringList& fields);
+
+// "No" and the last four digits of the position.
+QString MakeListIndexTag(qint64 position);
+// The position a tag names: the number of its last four characters.
+int TagPosition(const QString& tag);
+
+// The file line of a record text: line breaks of the remarks (CR LF, or a lone LF) as "｜".
+QString FileLineFromRecordText(const QString& recordText);
+// The record text of a file line: "｜" of the remarks as CR LF, f40 dropped.
+QString RecordTextFromFileLine(const QString& line);
+
+// A value as it may be stored: "," (the separator) becomes "，" so that no field can move into
+// the next one.
+QString StorableField(const QString& value);
+// Remarks as they are kept in the lists: a lone LF becomes CR LF, "," becomes "，".
+QString StorableRemarks(const QString& value);
+// Characters that input methods give but code page 932 keeps under another code point, mapped
+// to the one it keeps (〜 → ～ and so on).
+QString NormalizeForCp932(const QString& value);
+// The characters of value that code page 932 cannot hold, each once, in order; empty when all
+// can be stored.
+QString UnstorableCharacters(const QString& value);
+
+// Collation of the sorted lists.
+int CompareRecords(const QString& a, const QString& b);
+
+// The master file "\ｱﾄﾞﾚｽ\mst_data.csv".
+QString MasterFilePath();
+
+struct LoadResult {
+    QStringList records;  // record texts in file order
+    bool missing = false; // no file: an empty book
+    bool invalidBytes = false;
+    QString error;        // the file exists but could not be read
+};
+// Reads a master file: one record a CR LF line, empty lines skipped.
+LoadResult LoadMasterRecords(const QString& path);
+// Writes the record texts as master file lines, through a temporary file renamed over the old
+// one. False with a reason when nothing was written.
+bool SaveMasterRecords(const QString& path, const QStringList& records, QString* error);
+// Replaces a file with bytes through a temporary file renamed over it (the folder is made when
+// missing); false with a reason naming the file.
+bool WriteBytesAtomic(const QString& path, const QByteArray& bytes, QString* error);
+// Record text in code page 932, fast: one conversion, with the checking codec only for what it
+// cannot convert exactly.
+QByteArray EncodeStoredText(const QString& text);
+// The bytes SaveMasterRecords writes.
+QByteArray MasterFileBytes(const QStringList& records);
+
+// One address as its 41 slots, with the text forms and the fields other windows read by name
+// (the postcard printing among them).
+class AddressRecord {
+  public:
+    AddressRecord();
+    // From a record text, an extraction item or a file line.
+    static AddressRecord fromText(const QString& text);
+    static AddressRecord fromFileLine(const QString& line) { return fromText(RecordTextFromFileLine(line)); }
+
+    QString field(int slot) const { return fields_.value(slot); }
+    void setField(int slot, const QString& value);
+    const QStringList& fields() const { return fields_; }
+
+    QString recordText() const { return JoinRecordText(fields_); }
+    QString extractionItem(qint64 position) const;
+    QString fileLine() const { return FileLineFromRecordText(recordText()); }
+
+    QString kana() const { return fields_.at(0); }
+    QString name() const { return fields_.at(1); }
+    QString homePostcode() const { return fields_.at(2); }
+    QString homeAddress() const { return fields_.at(3); }
+    QString company() const { return fields_.at(7); }
+    QString position() const { return fields_.at(8); }
+    QString workPostcode() const { return fields_.at(9); }
+    QString workAddress() const { return fields_.at(10); }
+    QStringList jointNames() const { return fields_.mid(18, 4); }
+    QString remarks() const { return fields_.at(RemarksSlot); }
+    // f24 read as a number is 1.
+    bool newYearCard() const;
+    // f26 "職場"; anything else, an empty value too, is the home address.
+    bool writesToWork() const;
+    // The all-records position the tag of an extraction item names (-1 without a tag).
+    int tagPosition() const;
+
+  private:
+    QStringList fields_;
+};
+
+// The master file as a whole: read into record texts, written from them.
+class MasterAddressFile {
+  public:
+    static QString path() { return MasterFilePath(); }
+    static LoadResult load(const QString& file = MasterFilePath()) { return LoadMasterRecords(file); }
+    static bool save(const QStringList& records, QString* error, const QString& file = MasterFilePath()) {
+        return SaveMasterRecords(file, records, error);
+    }
+};
+
+// The older address file "\add.dat" and its import.
+QString LegacyFilePath();
+// The file lines the import appends, twelve items a record; a short last record is padded.
+QStringList LegacyRecordLines(const QString& legacyText);
+// Imports "\add.dat" when it is there: the master file is written once (old content and the new
+// lines, temporary file and rename), then "\add.dat" is deleted. False with a reason when the
+// import failed; "\add.dat" then stays for the next opening.
+bool ImportLegacyAddressFile(QString* error);
+
+} // namespace address

@@ -1,0 +1,219 @@
+#include "address/RecordList.h"
+
+#include "address/AddressRecord.h"
+
+#include <QEvent>
+#include <QItemSelection>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <algorithm>
+
+namespace address {
+
+QVariant RecordListModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= int(items_.size())) return {};
+    if (role == Qt::DisplayRole) {
+        // One row a record: line breaks of the remarks show as the file writes them.
+        const QString& t = items_[size_t(index.row())].text;
+        if (!t.contains(u'\n') && !t.contains(u'\r')) return t;
+        QString shown = t;
+        shown.replace(QLatin1String("\r\n"), QStringLiteral("｜"));
+        shown.replace(u'\n', QChar(0xFF5C));
+        shown.replace(u'\r', QChar(0xFF5C));
+        return shown;
+    }
+    if (role == Qt::SizeHintRole) return QSize(int(std::min<qsizetype>(longest_, 4000)) * rowWidth_ + 8, rowHeight_);
+    return {};
+}
+
+void RecordListModel::insertAt(int row, Item item) {
+    noteLength(item.text.size());
+    beginInsertRows(QModelIndex(), row, row);
+    items_.insert(items_.begin() + row, std::move(item));
+    endInsertRows();
+}
+
+void RecordListModel::removeAt(int row) {
+    beginRemoveRows(QModelIndex(), row, row);
+    items_.erase(items_.begin() + row);
+    endRemoveRows();
+}
+
+void RecordListModel::replaceAll(std::vector<Item> items) {
+    beginResetModel();
+    items_ = std::move(items);
+    longest_ = 0;
+    for (const Item& it : items_) longest_ = std::max(longest_, it.text.size());
+    endResetModel();
+}
+
+void RecordListModel::changed(int row) {
+    noteLength(items_[size_t(row)].text.size());
+    const QModelIndex i = index(row);
+    emit dataChanged(i, i);
+}
+
+RecordListBox::RecordListBox(QWidget* parent, bool sorted)
+    : QListView(parent), rt::TwipsGeometry(this), model_(new RecordListModel(this)), sorted_(sorted) {
+    setModel(model_);
+    setUniformItemSizes(true);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+    setTextElideMode(Qt::ElideNone);
+    measure();
+    connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] {
+        if (!setting_ && Click) Click();
+    });
+    connect(this, &QListView::doubleClicked, this, [this] {
+        if (DblClick) DblClick();
+    });
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
+        if (Scroll) Scroll();
+    });
+}
+
+void RecordListBox::measure() {
+    const QFontMetrics fm(font());
+    // Most of a record is full-width text; the width of a kanji is a fair estimate.
+    model_->setRowWidth(std::max(4, fm.horizontalAdvance(QChar(0x6F22)) * 3 / 4));
+    model_->setRowHeight(fm.height() + 2);
+}
+
+void RecordListBox::changeEvent(QEvent* e) {
+    QListView::changeEvent(e);
+    if (e->type() == QEvent::FontChange) measure();
+}
+
+int RecordListBox::AddItem(const QString& text, int index, int data) {
+    auto& items = model_->items();
+    int at;
+    if (sorted_) {
+        auto it = std::upper_bound(items.begin(), items.end(), text,
+                                   [](const QString& t, const RecordListModel::Item& i) { return CompareRecords(t, i.text) < 0; });
+        at = int(it - items.begin());
+    } else {
+        at = (index < 0 || index > int(items.size())) ? int(items.size()) : index;
+    }
+    setting_ = true;
+    model_->insertAt(at, {text, data});
+    setting_ = false;
+    return at;
+}
+
+int RecordListBox::InsertAt(const QString& text, int index, int data) {
+    const int at = (index < 0 || index > ListCount()) ? ListCount() : index;
+    setting_ = true;
+    model_->insertAt(at, {text, data});
+    setting_ = false;
+    return at;
+}
+
+void RecordListBox::RemoveItem(int index) {
+    if (index < 0 || index >= ListCount()) return;
+    setting_ = true;
+    model_->removeAt(index);
+    setting_ = false;
+}
+
+void RecordListBox::Clear() {
+    setting_ = true;
+    model_->replaceAll({});
+    setting_ = false;
+}
+
+QString RecordListBox::List(int index) const {
+    return (index >= 0 && index < ListCount()) ? model_->items()[size_t(index)].text : QString();
+}
+
+void RecordListBox::SetList(int index, const QString& text) {
+    if (index < 0 || index >= ListCount()) return;
+    model_->items()[size_t(index)].text = text;
+    model_->changed(index);
+}
+
+int RecordListBox::ItemData(int index) const {
+    return (index >= 0 && index < ListCount()) ? model_->items()[size_t(index)].data : -1;
+}
+
+void RecordListBox::SetListIndex(int index) {
+    if (index < -1 || index >= ListCount() || index == ListIndex()) return;
+    setting_ = true;
+    if (index < 0)
+        selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+    else
+        selectionModel()->setCurrentIndex(model_->index(index), QItemSelectionModel::ClearAndSelect);
+    setting_ = false;
+    if (Click) Click();
+}
+
+bool RecordListBox::Selected(int index) const {
+    return index >= 0 && index < ListCount() && selectionModel()->isSelected(model_->index(index));
+}
+
+void RecordListBox::SetSelected(int index, bool on) {
+    if (index < 0 || index >= ListCount()) return;
+    setting_ = true;
+    selectionModel()->select(model_->index(index), on ? QItemSelectionModel::Select : QItemSelectionModel::Deselect);
+    setting_ = false;
+}
+
+std::vector<int> RecordListBox::SelectedRows() const {
+    std::vector<int> rows;
+    for (const QItemSelectionRange& r : selectionModel()->selection())
+        for (int i = r.top(); i <= r.bottom(); ++i) rows.push_back(i);
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    return rows;
+}
+
+void RecordListBox::CopySelectionFrom(const RecordListBox& other) {
+    QItemSelection sel;
+    const int n = ListCount();
+    for (const QItemSelectionRange& r : other.selectionModel()->selection()) {
+        const int top = r.top(), bottom = std::min(r.bottom(), n - 1);
+        if (top <= bottom) sel.select(model_->index(top), model_->index(bottom));
+    }
+    setting_ = true;
+    selectionModel()->select(sel, QItemSelectionModel::ClearAndSelect);
+    setting_ = false;
+}
+
+int RecordListBox::TopIndex() const {
+    if (ListCount() == 0) return 0;
+    return std::clamp(verticalScrollBar()->value(), 0, ListCount() - 1);
+}
+
+void RecordListBox::SetTopIndex(int index) {
+    if (index < 0 || index >= ListCount()) return;
+    scrollTo(model_->index(index), QAbstractItemView::PositionAtTop);
+    verticalScrollBar()->setValue(index);
+}
+
+void RecordListBox::SetItems(const QStringList& texts, const std::vector<int>& data) {
+    std::vector<RecordListModel::Item> items;
+    items.reserve(size_t(texts.size()));
+    for (qsizetype i = 0; i < texts.size(); ++i)
+        items.push_back({texts.at(i), size_t(i) < data.size() ? data[size_t(i)] : -1});
+    if (sorted_)
+        std::stable_sort(items.begin(), items.end(),
+                         [](const RecordListModel::Item& a, const RecordListModel::Item& b) { return CompareRecords(a.text, b.text) < 0; });
+    setting_ = true;
+    model_->replaceAll(std::move(items));
+    setting_ = false;
+}
+
+QStringList RecordListBox::Items() const {
+    QStringList out;
+    out.reserve(ListCount());
+    for (const auto& it : model_->items()) out.append(it.text);
+    return out;
+}
+
+void RecordListBox::mouseReleaseEvent(QMouseEvent* e) {
+    QListView::mouseReleaseEvent(e);
+    rt::callMouse(MouseUp, e);
+}
+
+} // namespace address

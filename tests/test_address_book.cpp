@@ -1,0 +1,583 @@
+// The address book as the user works it: opening from the settings window (first run and later),
+// the main window's lists, the editor's save and delete, closing with and without saving.
+
+#include "address/AddressRecord.h"
+#include "core/Exit.h"
+#include "core/Module1.h"
+#include "core/Forms.h"
+#include "runtime/text/apppath.h"
+#include "runtime/text/cp932.h"
+#include "support/assistant.h"
+#include "support/files.h"
+
+#include <QPointer>
+#include <QStackedWidget>
+#include <QTextBrowser>
+#include <QTimer>
+#include <QtTest>
+
+using namespace address;
+
+namespace {
+
+QString commas(int n) { return QString(n, u','); }
+
+QString rec(const QString& kana, const QString& name, std::initializer_list<std::pair<int, QString>> more = {}) {
+    QStringList f;
+    for (int i = 0; i < SlotCount; ++i) f << QString();
+    f[0] = kana;
+    f[1] = name;
+    for (const auto& [i, v] : more) f[i] = v;
+    return JoinRecordText(f);
+}
+
+QByteArray masterBytes(const QStringList& records) {
+    QString text;
+    for (const QString& r : records) text += FileLineFromRecordText(r) + "\r\n";
+    return rt::encodeCp932(text);
+}
+
+QStringList names(const address::RecordListBox* l) {
+    QStringList out;
+    for (int i = 0; i < l->ListCount(); ++i) out << l->List(i);
+    return out;
+}
+
+} // namespace
+
+class TestAddressBook : public QObject {
+    Q_OBJECT
+    std::unique_ptr<AssistantFixture> fx;
+    fake::MessageBoxes& boxes() { return *fx->env.fakes.boxes; }
+    QString master() const { return fx->env.path(QStringLiteral("ｱﾄﾞﾚｽ/mst_data.csv")); }
+    QString ini() const { return fx->env.path(QStringLiteral("ｱﾄﾞﾚｽ/add_setup.ini")); }
+
+    // Opens a book of these records (a later run: the settings file exists).
+    add_main& open(const QStringList& records) {
+        writeBytes(master(), masterBytes(records));
+        writeBytes(ini(), QByteArray());
+        OpenAddressBook();
+        return rt::form<add_main>();
+    }
+    // Shows an extraction of these List1 positions, as the search leaves it.
+    void extract(add_main& m, const std::vector<int>& positions) {
+        m.List2->Clear();
+        for (int i : positions) m.List2->AddItem(m.List1->List(i) + u',' + MakeListIndexTag(i), -1, i);
+        m.List2->SetVisible(true);
+        m.Command3->SetEnabled(true);
+        m.RebuildNameColumnFromExtract();
+    }
+    add_edit& editor() { return rt::form<add_edit>(); }
+
+  private slots:
+    void init() {
+        fx = std::make_unique<AssistantFixture>();
+        fx->start();
+        fx->quiet();
+    }
+    void cleanup() { fx.reset(); }
+
+    void theInstallationShipsAnEmptyBook() {
+        QVERIFY(QFileInfo(master()).isFile());
+        QCOMPARE(QFileInfo(master()).size(), 0);
+        QVERIFY(!QFile::exists(ini()));
+    }
+
+    void firstRunShowsTheSettingsThenTheBook() {
+        OpenAddressBook();
+        QCOMPARE(fx->queueCodes(), QStringList{"0607"});
+        add_setup& s = rt::form<add_setup>();
+        QVERIFY(s.Visible());
+        QVERIFY(!rt::isLoaded<add_main>());
+        QCOMPARE(readBytes(ini()), QByteArray("\r\n").repeated(42));
+        // Choosing the item again while the book is open does nothing.
+        fx->quiet();
+        OpenAddressBook();
+        QCOMPARE(fx->queueCodes(), QStringList{});
+
+        s.Text1(3)->SetText("取引先");
+        QCOMPARE(s.Check1(16)->Caption(), QStringLiteral("取引先"));
+        s.Command1->click();
+        add_main& m = rt::form<add_main>();
+        QVERIFY(m.Visible() && !s.Visible());
+        QCOMPARE(m.Combo1->ListCount(), 22);
+        QCOMPARE(m.Combo1->List(13), QStringLiteral("《年賀状》"));
+        QCOMPARE(m.Combo1->List(18), QStringLiteral("取引先：？？？？？"));
+        QCOMPARE(m.Check1(16)->Caption(), QStringLiteral("取引先"));
+        QCOMPARE(m.Text2->Text(), QStringLiteral("作成するリストのタイトル　（初期設定）"));
+        QCOMPARE(m.Check1(1)->Value(), 1);
+        QCOMPARE(m.Text1->Text(), QStringLiteral("総データ数　 0件"));
+        const QStringList lines = rt::decodeCp932(readBytes(ini())).split("\r\n");
+        QCOMPARE(lines.size(), 43);
+        QCOMPARE(lines[0], QStringLiteral("作成するリストのタイトル　（初期設定）"));
+        QCOMPARE(lines[10], QStringLiteral("1"));
+        QCOMPARE(lines[32], QStringLiteral("取引先"));
+    }
+
+    void closingTheFirstRunSettingsOpensAnUnfilledBook() {
+        OpenAddressBook();
+        rt::unloadForm(&rt::form<add_setup>(), rt::FormControlMenu);
+        QVERIFY(rt::isLoaded<add_setup>() && !rt::form<add_setup>().Visible());
+        add_main& m = rt::form<add_main>();
+        QVERIFY(m.Visible());
+        QCOMPARE(m.Combo1->ListCount(), 0);
+        QCOMPARE(rt::decodeCp932(readBytes(ini())).split("\r\n").value(29), QStringLiteral("登録先"));
+    }
+
+    void settingsReadBack_data() {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("custom1");
+        QTest::addColumn<int>("column1");
+        QTest::newRow("42 empty lines") << QByteArray("\r\n").repeated(42) << "" << "" << 0;
+        QTest::newRow("short file keeps the rest")
+            << rt::encodeCp932("題\r\n") << "題" << "登録先１" << 1;
+        QTest::newRow("garbled bytes give the defaults")
+            << QByteArray("\x82\r\n\xff\xff\r\n") << "作成するリストのタイトル　（初期設定）" << "登録先１" << 1;
+        QTest::newRow("box value out of range is unticked")
+            << rt::encodeCp932(QString("t\r\n").repeated(4) + QString("0\r\n").repeated(5) + "0\r\n7\r\n")
+            << "t" << "登録先１" << 0;
+    }
+    void settingsReadBack() {
+        QFETCH(QByteArray, file);
+        QFETCH(QString, title);
+        QFETCH(QString, custom1);
+        QFETCH(int, column1);
+        writeBytes(ini(), file);
+        OpenAddressBook();
+        add_setup& s = rt::form<add_setup>();
+        QCOMPARE(s.Text3(0)->Text(), title);
+        QCOMPARE(s.Text1(1)->Text(), custom1);
+        QCOMPARE(s.Check1(1)->Value(), column1);
+        QCOMPARE(rt::form<add_main>().Combo1->List(16), custom1 + "：" + s.Text2(0)->Text());
+    }
+
+    void settingsTextsReadBackWhole() {
+        writeBytes(ini(), QByteArray());
+        OpenAddressBook();
+        add_setup& s = rt::form<add_setup>();
+        const QStringList texts = {"a,b", "\"引用\"", " 前後の空白 ", "x\"y,z", "普通"};
+        for (int i = 0; i < texts.size(); ++i) s.Text1(i + 1)->SetText(texts[i]);
+        s.SaveAddressSetup();
+        boxes().expect(plat::mb::Ok, "保存されません");
+        rt::unload<add_main>(rt::FormCode);
+        fx->quiet();
+        QVERIFY(!rt::isLoaded<add_setup>());
+        OpenAddressBook();
+        for (int i = 0; i < texts.size(); ++i) QCOMPARE(rt::form<add_setup>().Text1(i + 1)->Text(), texts[i]);
+    }
+
+    void doNotSaveKeepsTheLastSave() {
+        writeBytes(ini(), QByteArray("\r\n").repeated(42));
+        OpenAddressBook();
+        add_setup& s = rt::form<add_setup>();
+        s.Check2(0)->SetValue(1);
+        s.Text3(0)->SetText("新しい題");
+        s.Command1->click();
+        QCOMPARE(readBytes(ini()), QByteArray("\r\n").repeated(42));
+        QCOMPARE(rt::form<add_main>().Text2->Text(), QStringLiteral("新しい題"));
+    }
+
+    void theBookLoadsSortedWithItsNameColumn() {
+        add_main& m = open({rec("ｻﾄｳ", "佐藤"), rec("ｱｵｷ", "青木", {{25, "一\r\n二"}}), rec("ｲﾉｳｴ", "井上")});
+        QVERIFY(m.Visible());
+        QCOMPARE(m.List1->ListCount(), 3);
+        QCOMPARE(names(m.List3), (QStringList{"青木", "井上", "佐藤"}));
+        QCOMPARE(m.Text1->Text(), QStringLiteral("総データ数　 3件"));
+        QCOMPARE(SplitAddressRecord(m.List1->List(0)).at(25), QStringLiteral("一\r\n二"));
+        QCOMPARE(m.Label1->Caption(), QStringLiteral("すべてのデータ"));
+        QVERIFY(!m.List2->Visible());
+    }
+
+    void olderFileIsImportedAtOpening() {
+        writeBytes(fx->env.path("add.dat"), rt::encodeCp932("0,山田,03-1,,,,,,,,,0\r\n"));
+        add_main& m = open({rec("ｱ", "既存")});
+        QVERIFY(!QFile::exists(fx->env.path("add.dat")));
+        QCOMPARE(names(m.List3), (QStringList{"山田", "既存"}));
+    }
+
+    void aNewRecordIsSavedAtItsSortedPlace() {
+        add_main& m = open({rec("ｱ", "青木"), rec("ｳ", "上田")});
+        m.Command10->click();
+        add_edit& e = editor();
+        QVERIFY(e.Visible());
+        QVERIFY(!e.Command3->isEnabled());
+        QCOMPARE(e.Check1(0)->Value(), 1);
+        QCOMPARE(m.Text1->Text(), QStringLiteral("新規登録"));
+        e.Text1(0)->SetText("ｲ");
+        e.Text1(1)->SetText("井上");
+        e.Text1(3)->SetText("東京都1-2,3");
+        e.Text10->SetText("一行目\n二行目");
+        e.Command2->click();
+        QVERIFY(!rt::isLoaded<add_edit>());
+        QCOMPARE(names(m.List3), (QStringList{"青木", "井上", "上田"}));
+        const QStringList f = SplitAddressRecord(m.List1->List(1));
+        QCOMPARE(f.at(3), QStringLiteral("東京都1-2，3"));
+        QCOMPARE(f.at(24), QStringLiteral(" 1"));
+        QCOMPARE(f.at(25), QStringLiteral("一行目\r\n二行目"));
+        QCOMPARE(f.at(26), QStringLiteral("自宅"));
+        QCOMPARE(m.Text1->Text(), QStringLiteral("新規追加完了。 【井上】 総データ件数【 3】"));
+    }
+
+    void postcodesOfOneToSixCharactersAreRefused_data() {
+        QTest::addColumn<int>("box");
+        QTest::addColumn<QString>("postcode");
+        QTest::addColumn<bool>("saved");
+        QTest::newRow("home 5") << 2 << "12345" << false;
+        QTest::newRow("work 1") << 9 << "1" << false;
+        QTest::newRow("home 6") << 2 << "123456" << false;
+        QTest::newRow("home 7") << 2 << "1234567" << true;
+        QTest::newRow("work 8 with hyphen") << 9 << "123-4567" << true;
+        QTest::newRow("empty") << 2 << "" << true;
+    }
+    void postcodesOfOneToSixCharactersAreRefused() {
+        QFETCH(int, box);
+        QFETCH(QString, postcode);
+        QFETCH(bool, saved);
+        add_main& m = open({});
+        m.Command10->click();
+        editor().Text1(box)->SetText(postcode);
+        if (!saved) boxes().expect(plat::mb::Ok, "郵便番号が間違っています。");
+        editor().Command2->click();
+        QCOMPARE(m.List1->ListCount(), saved ? 1 : 0);
+        QCOMPARE(rt::isLoaded<add_edit>(), !saved);
+    }
+
+    void charactersTheFileCannotHoldAreRefusedByName() {
+        add_main& m = open({});
+        m.Command10->click();
+        editor().Text1(1)->SetText("김");
+        editor().Text1(3)->SetText("〜");
+        boxes().expect(plat::mb::Ok, "「김」");
+        editor().Command2->click();
+        QCOMPARE(m.List1->ListCount(), 0);
+        editor().Text1(1)->SetText("金");
+        editor().Command2->click();
+        QCOMPARE(SplitAddressRecord(m.List1->List(0)).at(3), QStringLiteral("～"));
+    }
+
+    void editingFromAllMovesTheRecordAndItsName() {
+        add_main& m = open({rec("ｱ", "青木", {{26, "職場"}}), rec("ｲ", "井上"), rec("ｳ", "上田")});
+        m.List1->SetListIndex(0);
+        m.List1_DblClick();
+        add_edit& e = editor();
+        QCOMPARE(e.Text1(1)->Text(), QStringLiteral("青木"));
+        QCOMPARE(e.Text2->Text(), QStringLiteral("0"));
+        QCOMPARE(e.Text3->Text(), QStringLiteral("-1"));
+        QCOMPARE(m.Text1->Text(), QStringLiteral("編集　全体【 1/ 3】番目"));
+        QVERIFY(e.Option1(1)->Value()); // f26 "職場"
+        e.Text1(0)->SetText("ｴ");
+        e.Text1(1)->SetText("遠藤");
+        e.Command2->click();
+        QCOMPARE(names(m.List3), (QStringList{"井上", "上田", "遠藤"}));
+        QCOMPARE(m.Text1->Text(), QStringLiteral("書換え完了。 【遠藤】 "));
+        // A click on a name opens its own record.
+        m.List3->SetListIndex(2);
+        m.List3_DblClick();
+        QCOMPARE(editor().Text1(1)->Text(), QStringLiteral("遠藤"));
+        QVERIFY(editor().Option1(1)->Value());
+        m.List3->SetListIndex(0);
+        m.List3_DblClick();
+        QVERIFY(editor().Option1(0)->Value()); // empty f26 is home
+    }
+
+    void customFieldsFollowTheirBoxes() {
+        add_main& m = open({rec("ｱ", "青木", {{14, "会員"}})});
+        m.List1->SetListIndex(0);
+        m.List1_DblClick();
+        add_edit& e = editor();
+        QCOMPARE(e.Check1(3)->Value(), 1);
+        QVERIFY(e.Text1(14)->Enabled());
+        QCOMPARE(e.Check1(1)->Value(), 0);
+        QVERIFY(!e.Text1(12)->Enabled());
+        // A ticked box with text stays ticked.
+        e.Check1(3)->SetValue(0);
+        QCOMPARE(e.Check1(3)->Value(), 1);
+        // Ticking an empty field puts the field's name into it, the sixth like the others.
+        e.Check1(6)->SetValue(1);
+        QCOMPARE(e.Text1(17)->Text(), QStringLiteral("登録先６"));
+        // Erasing the last character switches it off at once.
+        e.Text1(17)->SetText(QString());
+        QCOMPARE(e.Check1(6)->Value(), 0);
+        QVERIFY(!e.Text1(17)->Enabled());
+    }
+
+    void theDeleteButtonWorksAfterANewRecordFill() {
+        add_main& m = open({rec("ｱ", "青木"), rec("ｲ", "井上")});
+        m.Command10->click();
+        QVERIFY(!editor().Command3->isEnabled());
+        m.List1->SetListIndex(1);
+        m.List1_DblClick();
+        QVERIFY(editor().Command3->isEnabled());
+        editor().Command3->click();
+        QCOMPARE(names(m.List3), QStringList{"青木"});
+        QCOMPARE(m.Text1->Text(), QStringLiteral("削除完了。 【井上】 要再検索/再抽出！"));
+    }
+
+    void anExtractionKeepsEveryPositionWhileEdited() {
+        add_main& m = open({rec("ｱ", "青木"), rec("ｲ", "井上"), rec("ｳ", "上田"), rec("ｴ", "遠藤")});
+        extract(m, {1, 3});
+        m.List2->SetListIndex(1);
+        m.List2_DblClick();
+        QCOMPARE(editor().Text2->Text(), QStringLiteral("3"));
+        QCOMPARE(editor().Text3->Text(), QStringLiteral("1"));
+        QCOMPARE(m.Text1->Text(), QStringLiteral("編集　検索/抽出【 2/ 2】番目"));
+        editor().Text1(0)->SetText("ｱｱ"); // would sort first, but stays put
+        editor().Text1(1)->SetText("阿部");
+        editor().Command2->click();
+        QCOMPARE(SplitAddressRecord(m.List1->List(3)).at(1), QStringLiteral("阿部"));
+        QCOMPARE(m.List2->List(1), m.List1->List(3) + ",No0003");
+        QCOMPARE(names(m.List3), (QStringList{"井上", "阿部"}));
+        // A new record goes to the end of List1, outside the extraction.
+        m.Command10->click();
+        editor().Text1(0)->SetText("ｱ");
+        editor().Text1(1)->SetText("新人");
+        editor().Command2->click();
+        QCOMPARE(NameOfRecord(m.List1->List(4)), QStringLiteral("新人"));
+        QCOMPARE(m.List2->ListCount(), 2);
+        // A deletion leaves its mark; the extraction and the names lose it at once.
+        m.List2->SetListIndex(0);
+        m.List2_DblClick();
+        editor().Command3->click();
+        QCOMPARE(m.List1->List(1), DeletionMark);
+        QCOMPARE(names(m.List3), QStringList{"阿部"});
+        // Back to all records: marks gone, sorted, names in step.
+        m.Command3->click();
+        QCOMPARE(names(m.List3), (QStringList{"新人", "青木", "阿部", "上田"}));
+        QVERIFY(!m.List2->Visible());
+        QCOMPARE(m.Text1->Text(), QStringLiteral("総データ数　 4件"));
+    }
+
+    void positionsPastTenThousandDoNotAlias() {
+        QStringList many;
+        for (int i = 0; i < 10010; ++i) many << rec(QStringLiteral("ｶﾅ%1").arg(i, 5, 10, QChar('0')), QStringLiteral("名%1").arg(i));
+        add_main& m = open(many);
+        extract(m, {5, 10005});
+        QCOMPARE(m.List2->List(1).right(6), QStringLiteral("No0005"));
+        m.List2->SetListIndex(1);
+        m.List2_DblClick();
+        QCOMPARE(editor().Text1(1)->Text(), QStringLiteral("名10005"));
+        editor().Text1(1)->SetText("書換え");
+        editor().Command2->click();
+        QCOMPARE(NameOfRecord(m.List1->List(10005)), QStringLiteral("書換え"));
+        QCOMPARE(NameOfRecord(m.List1->List(5)), QStringLiteral("名5"));
+    }
+
+    void aRecordChangedUnderTheEditorIsRefused() {
+        add_main& m = open({rec("ｱ", "青木"), rec("ｲ", "井上")});
+        m.List1->SetListIndex(1);
+        m.List1_DblClick();
+        m.List1->RemoveItem(0); // the record now stands elsewhere
+        const QStringList before = m.List1->Items();
+        editor().Text1(1)->SetText("別人");
+        boxes().expect(plat::mb::Ok, "変わったか");
+        editor().Command2->click();
+        QCOMPARE(m.List1->Items(), before);
+        boxes().expect(plat::mb::Ok, "変わったか");
+        editor().Command3->click();
+        QCOMPARE(m.List1->Items(), before);
+        QVERIFY(rt::isLoaded<add_edit>());
+    }
+
+    void floatingButtonsAndSelectionFollowTheMouse() {
+        add_main& m = open({rec("ｱ", "青木"), rec("ｲ", "井上"), rec("ｳ", "上田")});
+        m.List1->SetSelected(0, true);
+        m.List1->SetSelected(2, true);
+        m.List_MouseUp(1, 600);
+        QVERIFY(m.Command7->Visible() && m.Command7->isEnabled());
+        QVERIFY(m.Command6->Visible() && !m.Command6->isEnabled());
+        QCOMPARE(m.Command7->Top(), 600 + m.List1->Top() - 400);
+        QCOMPARE(m.List3->SelectedRows(), (std::vector<int>{0, 2}));
+        m.List3->SetSelected(0, false);
+        m.List_MouseUp(3, 300);
+        QCOMPARE(m.List1->SelectedRows(), std::vector<int>{2});
+        extract(m, {});
+        m.List_MouseUp(2, 300);
+        QVERIFY(!m.Command7->isEnabled() && !m.Command6->isEnabled());
+    }
+
+    void closingWithSaveWritesTheSortedBook() {
+        add_main& m = open({rec("ｲ", "井上"), rec("ｱ", "青木")});
+        extract(m, {0});
+        m.List2->SetListIndex(0);
+        m.List2_DblClick();
+        editor().Command3->click();
+        boxes().expect(plat::mb::Ok, "データを保存します。");
+        boxes().expect(plat::mb::Ok, "データを保存しました。");
+        fx->quiet();
+        m.Command4->click();
+        QCOMPARE(readBytes(master()), masterBytes({rec("ｲ", "井上")}));
+        QCOMPARE(fx->queueCodes(), QStringList{"0606"});
+        QVERIFY(!rt::isLoaded<add_main>() && !rt::isLoaded<add_setup>());
+        QCOMPARE(boxes().shown.last().title, QStringLiteral("終了確認"));
+    }
+
+    void closingWithoutSave_data() {
+        QTest::addColumn<int>("secondAnswer");
+        QTest::newRow("cancel, then OK closes") << int(plat::mb::Ok);
+        QTest::newRow("cancel, then cancel stays") << int(plat::mb::Cancel);
+    }
+    void closingWithoutSave() {
+        QFETCH(int, secondAnswer);
+        const QByteArray before = masterBytes({rec("ｱ", "青木")});
+        add_main& m = open({rec("ｱ", "青木")});
+        m.List1->SetListIndex(0);
+        m.List1_DblClick();
+        editor().Command3->click();
+        boxes().expect(plat::mb::Cancel, "データを保存します。");
+        boxes().expect(secondAnswer, "データは保存されません。");
+        m.Command4->click();
+        QCOMPARE(readBytes(master()), before);
+        QCOMPARE(rt::isLoaded<add_main>(), secondAnswer != plat::mb::Ok);
+        if (secondAnswer != plat::mb::Ok) QCOMPARE(m.List1->ListCount(), 0);
+    }
+
+    void aFailedSaveKeepsTheBookOpen() {
+        add_main& m = open({rec("ｱ", "青木")});
+        QFile::remove(master());
+        QDir().mkpath(master() + "/blocked");
+        boxes().expect(plat::mb::Ok, "データを保存します。");
+        boxes().expect(plat::mb::Ok, "保存できませんでした");
+        m.Command4->click();
+        QVERIFY(rt::isLoaded<add_main>() && m.Visible());
+        for (const auto& b : boxes().shown) QVERIFY(!b.text.contains("データを保存しました"));
+        QCOMPARE(m.List1->ListCount(), 1);
+    }
+
+    void theExitStopsWhenTheUserKeepsTheBook() {
+        add_main& m = open({rec("ｱ", "青木")});
+        boxes().expect(plat::mb::Cancel, "データは保存されません。");
+        QuitAssistant(0);
+        QVERIFY(rt::isLoaded<add_main>() && m.Visible());
+        QCOMPARE(fx->endSystemCalls, 0);
+    }
+
+    void aSearchShowsItsHits() {
+        add_main& m = open({rec("ｱ", "青木"), rec("ｲ", "井上", {{19, "井上花子"}}), rec("ｳ", "上田")});
+        m.Combo1->SetText("氏名：井上");
+        m.Command1->click();
+        QVERIFY(m.List2->Visible() && m.isEnabled());
+        QCOMPARE(names(m.List3), QStringList{"井上"});
+        QCOMPARE(m.List2->List(0), m.List1->List(1) + ",No0001");
+        QCOMPARE(m.Label1->Caption(), QStringLiteral("抽出されたデータ [氏名：井上]"));
+        QCOMPARE(m.Text1->Text(), QStringLiteral("処理終了　抽出されたデータ【 1/ 3】"));
+        QVERIFY(m.Command3->isEnabled() && m.Command2->isEnabled() && m.Command9->isEnabled());
+        // No hits: the extraction is shown empty, nothing to print or export.
+        m.Combo1->SetText("どこにもない");
+        m.Command1->click();
+        QVERIFY(m.List2->Visible());
+        QCOMPARE(m.List2->ListCount(), 0);
+        QVERIFY(m.Command3->isEnabled() && !m.Command2->isEnabled() && !m.Command11->isEnabled());
+        // An empty search takes everything, also behind an earlier extraction.
+        m.Combo1->SetText(QString());
+        m.Command1->click();
+        QCOMPARE(m.List2->ListCount(), 3);
+        QCOMPARE(m.Label1->Caption(), QStringLiteral("抽出されたデータ [すべてのデータ]"));
+    }
+
+    void selectedRecordsAndRemoval() {
+        add_main& m = open({rec("ｱ", "青木"), rec("ｲ", "井上"), rec("ｳ", "上田"), rec("ｴ", "遠藤")});
+        m.List1->SetSelected(1, true);
+        m.List1->SetSelected(3, true);
+        m.Combo1->SetText("《選択したデータ》");
+        m.Command1->click();
+        QCOMPARE(names(m.List3), (QStringList{"井上", "遠藤"}));
+        m.List2->SetSelected(0, true);
+        m.List_MouseUp(2, 100);
+        QVERIFY(m.Command6->isEnabled());
+        m.Command6->click();
+        QVERIFY(!m.Command6->Visible());
+        QCOMPARE(names(m.List3), QStringList{"遠藤"});
+        QCOMPARE(m.List1->ListCount(), 4);
+        QCOMPARE(m.Text1->Text(), QStringLiteral("処理終了　検索／抽出されたデータ【 1/ 4】"));
+        // Emptied by removal: the export buttons stay as the search left them.
+        m.List2->SetSelected(0, true);
+        m.Command6_Click();
+        QCOMPARE(m.List2->ListCount(), 0);
+        QVERIFY(m.Command2->isEnabled());
+    }
+
+    void aRunningSearchCanBeClosed() {
+        QStringList many;
+        for (int i = 0; i < 300; ++i) many << rec("ｱ", QStringLiteral("名%1").arg(i));
+        add_main& m = open(many);
+        m.progressIntervalMs = 0;
+        QPointer<add_main> alive(&m);
+        // The editor cannot change the lists under the scan.
+        m.Command10->click();
+        QTimer::singleShot(0, [this] {
+            boxes().expect(plat::mb::Ok, "検索中です");
+            editor().Command2->click();
+            boxes().expect(plat::mb::Ok, "データは保存されません。");
+            rt::unloadForm(&rt::form<add_main>(), rt::FormControlMenu);
+        });
+        m.Combo1->SetText("名");
+        m.Command1->click();
+        QVERIFY(!rt::isLoaded<add_main>());
+        QVERIFY(!rt::isLoaded<add_setup>());
+    }
+
+    void duplicatesComeFromTheSettingsWindow() {
+        add_main& m = open({rec("ｱ", "山田"), rec("ｲ", "佐藤"), rec("ｳ", "山田"), rec("ｴ", "一人")});
+        m.Command5->click();
+        add_setup& s = rt::form<add_setup>();
+        QVERIFY(s.Visible() && s.Command3->isEnabled());
+        s.Command3->click();
+        QVERIFY(!s.Visible() && m.Visible());
+        QCOMPARE(names(m.List3), (QStringList{"山田", "山田"}));
+        QCOMPARE(m.List2->List(1).right(6), QStringLiteral("No0002"));
+        QCOMPARE(m.Label1->Caption(), QStringLiteral("抽出されたデータ [重複データ]"));
+        QCOMPARE(m.Text1->Text(), QStringLiteral("処理終了　抽出されたデータ【 2/ 4】"));
+        QCOMPARE(m.Combo1->ListCount(), 22);
+    }
+
+    void exportShowsThePageAndTheFolder() {
+        add_main& m = open({rec("ｱ", "青木 & <b>", {{3, "東京"}})});
+        m.Combo1->SetText(QString());
+        m.Command1->click();
+        QDir(fx->env.path("ｱﾄﾞﾚｽ/list")).removeRecursively(); // a missing folder is made again
+        m.Check1(1)->SetValue(1);
+        m.Command2->click();
+        add_list& l = rt::form<add_list>();
+        QVERIFY(l.Visible() && !l.showsFolder());
+        QVERIFY(l.page->toPlainText().contains("青木 & <b>"));
+        QVERIFY(l.page->toPlainText().contains("東京"));
+        QCOMPARE(rt::decodeCp932(readBytes(fx->env.path("ｱﾄﾞﾚｽ/list/リスト.csv"))), QString("青木 & <b>,-,東京,自宅"));
+        m.Command11->click();
+        QVERIFY(l.showsFolder());
+        QCOMPARE(QDir(l.location()), QDir(fx->env.path("ｱﾄﾞﾚｽ/list")));
+        l.resize(500, 300);
+        QCOMPARE(l.WebBrowser1->size(), QSize(500, 300));
+        // A list file that cannot be written is said, and no window shows a stale page.
+        rt::unload<add_list>();
+        QFile::remove(fx->env.path("ｱﾄﾞﾚｽ/list/リスト.html"));
+        QDir().mkpath(fx->env.path("ｱﾄﾞﾚｽ/list/リスト.html/x"));
+        boxes().expect(plat::mb::Ok, "書き出せませんでした");
+        m.Command2->click();
+        QVERIFY(!rt::isLoaded<add_list>());
+    }
+
+    void theSettingsWindowsButtons() {
+        add_main& m = open({rec("ｱ", "青木")});
+        add_setup& s = rt::form<add_setup>();
+        fx->quiet();
+        s.Command2->click();
+        QCOMPARE(fx->queueCodes(), (QStringList{"0602", "0603"}));
+        // The address font: the installed fonts, a double-click picks one.
+        s.Command4->click();
+        QVERIFY(s.List1->Visible());
+        QCOMPARE(s.List1->ListCount(), fx->env.fakes.fonts->list.size());
+        s.List1->SetListIndex(1);
+        s.List1->DblClick();
+        QVERIFY(!s.List1->Visible());
+        QCOMPARE(s.AddressFontName(), s.List1->List(1));
+        QCOMPARE(s.Label2->Caption(), s.List1->List(1));
+        // A click in the list offers the selected records as the search.
+        m.Combo1->SetText(QString());
+        m.List1->SetListIndex(0);
+        QCOMPARE(m.Combo1->Text(), QStringLiteral("《選択したデータ》"));
+    }
+};
+
+QTEST_MAIN(TestAddressBook)
+#include "test_address_book.moc"

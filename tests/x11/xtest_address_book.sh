@@ -1,0 +1,101 @@
+#!/usr/bin/env bash
+# The address book from the command panel: the first opening shows its settings, "保存／閉じる"
+# opens the book; a record added in the editor is in the master file after "終了" with saving;
+# the next opening goes straight to the book with that record.
+source "$(dirname "$0")/lib.sh" "$1"
+start_x
+
+# She stands at the right (left 780 px), out of the way of the address windows at the top left.
+cp -r "$INSTALL_SRC" "$APPDIR"
+sed -i "1s/^[^\r]*/ $((780 * 15))/; 2s/^[^\r]*/ 3000/; s/^op1=0/op1=1/" "$APPDIR/sys.ini"
+"$APPDIR/merrowin" >"$WORK/program.log" 2>&1 &
+PROGRAM_PID=$!
+
+her=""
+for _ in $(seq 100); do
+  for w in $(xdotool search --onlyvisible --name '^Merrowin$' 2>/dev/null || true); do
+    eval "$(xdotool getwindowgeometry --shell "$w")"
+    [ "$HEIGHT" -gt 300 ] && her=$w
+  done
+  [ -n "$her" ] && break
+  sleep 0.1
+done
+[ -n "$her" ] || fail "her window did not appear"
+for _ in $(seq 300); do
+  xdotool search --onlyvisible --name 'ランチャ' >/dev/null 2>&1 && break
+  sleep 0.1
+done
+sleep 0.5
+
+click_in() { # window, x, y (pixels inside the window)
+  xdotool mousemove --window "$1" "$2" "$3"
+  sleep 0.3
+  xdotool click 1
+  sleep 0.5
+}
+
+# The command panel's address book item lies at the same place of the panel in every layout 0 panel.
+open_book() {
+  eval "$(xdotool getwindowgeometry --shell "$her")"
+  xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) click 1
+  local p=""
+  for _ in $(seq 30); do
+    p=$(xdotool search --onlyvisible --name '^コマンド$' 2>/dev/null | head -n 1 || true)
+    [ -n "$p" ] && break
+    sleep 0.1
+  done
+  [ -n "$p" ] || fail "the command panel did not open"
+  sleep 0.5
+  click_in "$p" 364 231
+}
+
+master_text() { iconv -f CP932 -t UTF-8 "$APPDIR/ｱﾄﾞﾚｽ/mst_data.csv"; }
+
+# First opening: the settings window, then the book.
+open_book
+setup=$(wait_window 'アドレス管理　設定') || fail "the settings window did not open on the first run"
+xdotool windowmove "$setup" 0 0
+sleep 0.5
+screenshot "$ARTIFACTS/address_first_run.png"
+[ "$(grep -c $'\r' "$APPDIR/ｱﾄﾞﾚｽ/add_setup.ini")" = 42 ] || fail "the first run did not write 42 empty lines"
+click_in "$setup" 564 54 # 保存／閉じる
+main=$(wait_window 'アドレス管理　メニュー') || fail "the book did not open after the settings"
+xdotool windowmove "$main" 0 0
+sleep 0.5
+
+# A new record through the editor.
+click_in "$main" 428 20 # 新規登録
+editor=$(wait_window '個人別情報') || fail "the editor did not open"
+xdotool windowmove "$editor" 0 0
+sleep 0.5
+click_in "$editor" 128 19 # 氏名
+xdotool type --delay 40 'Xvfb Taro'
+sleep 0.3
+click_in "$editor" 448 19 # 書換え
+sleep 0.5
+screenshot "$ARTIFACTS/address_record_added.png"
+
+# "終了" with saving: two boxes, both answered with OK.
+click_in "$main" 552 402
+for box in 1 2; do
+  b=$(wait_window '終了確認') || fail "closing question $box did not come"
+  xdotool windowactivate --sync "$b" 2>/dev/null || true
+  xdotool key Return 2>/dev/null || true
+  # The next box, or none, before looking again.
+  for _ in $(seq 50); do
+    [ "$(xdotool search --onlyvisible --name '終了確認' 2>/dev/null | head -n 1 || true)" != "$b" ] && break
+    sleep 0.1
+  done
+done
+master_text | grep -q ',Xvfb Taro,' || fail "the record is not in the master file"
+[ "$(master_text | tail -c 2 | od -An -c | tr -d ' ')" = '\r\n' ] || fail "the master file does not end with CR LF"
+
+# Later opening: straight to the book, with the record.
+sleep 1
+open_book
+main=$(wait_window 'アドレス管理　メニュー') || fail "the book did not open on a later run"
+xdotool search --onlyvisible --name 'アドレス管理　設定' >/dev/null 2>&1 && fail "the settings window showed on a later run"
+xdotool windowmove "$main" 0 0
+sleep 0.5
+screenshot "$ARTIFACTS/address_reopened.png"
+echo "PASS"
