@@ -1,5 +1,8 @@
 #include "address/AddressBook.h"
 
+#include "address/Dialler.h"
+#include "postcard/PrintEngine.h"
+
 #include "address/AddressEditor.h"
 #include "address/AddressExport.h"
 #include "address/AddressList.h"
@@ -28,6 +31,30 @@ const char* const ColumnCaptions[14] = {"カナ", "住所", "ＴＥＬ ", "Ｆ�
                                         "住所（職場）", "Ｅ－ｍａｉｌ", "ＵＲＬ", "年賀状", "連名", "携帯", "備考"};
 
 } // namespace
+
+namespace {
+
+// What a postcard run reads of the open book: the extraction, the joint-names box, and the
+// settings' smaller print and address font.
+class AddressPostcardSource : public PostcardSource {
+  public:
+    explicit AddressPostcardSource(add_main& book) : book_(book) {}
+    int count() const override { return book_.List2->ListCount(); }
+    PostcardRecord record(int index) const override {
+        if (index < 0 || index >= count()) return {};
+        return PostcardRecord::fromItem(book_.List2->List(index));
+    }
+    bool jointNames() const override { return book_.Check2->Value() == 1; }
+    bool smallerPrint() const override { return rt::form<add_setup>().SmallerPrintOption(); }
+    QString addressFontName() const override { return rt::form<add_setup>().AddressFontName(); }
+
+  private:
+    add_main& book_;
+};
+
+} // namespace
+
+add_main::~add_main() = default;
 
 add_main::add_main() : rt::Form(Border::Fixed) {
     setObjectName(QStringLiteral("add_main"));
@@ -106,6 +133,11 @@ add_main::add_main() : rt::Form(Border::Fixed) {
     Command6 = button("はずす", 1860, 0, 1020, 330);
     Command7->SetVisible(false);
     Command6->SetVisible(false);
+
+    cardSource_ = std::make_unique<AddressPostcardSource>(*this);
+    engine_ = std::make_unique<PostcardPrintEngine>(*cardSource_);
+    Command8->Click = [this] { engine_->Command8_Click(); };
+    Command9->Click = [this] { engine_->Command9_Click(); };
 
     Command10->Click = [this] { Command10_Click(); };
     Command3->Click = [this] { Command3_Click(); };
@@ -299,6 +331,8 @@ void add_main::Form_QueryUnload(int& cancel, int) {
             return;
         }
     }
+    // Closing the book hangs up a dial that still waits for the modem.
+    Dialer().Detach();
     rt::unload<add_setup>(rt::FormCode);
 }
 

@@ -7,10 +7,16 @@
 #include "runtime/form.h"
 #include "runtime/timer.h"
 
+#include <memory>
+
+class PostcardPrintEngine;
+class PostcardSource;
+
 class add_main : public rt::Form {
     Q_OBJECT
   public:
     add_main();
+    ~add_main() override;
     void Form_Load() override;
     void Form_QueryUnload(int& cancel, int unloadMode) override;
 
@@ -37,8 +43,9 @@ class add_main : public rt::Form {
     rt::CommandButton* Command8;       // "ﾚｲｱｳﾄ設定"
     rt::CommandButton* Command9;       // "宛名印刷"
     rt::CheckBox* Check2;              // JointNamesOption "連名有効"
-    // The postcard run's timer, a card a tick; it waits until printing starts it.
-    rt::Timer Timer1{3000, false};
+    // The postcard run: its print timer (a card a tick) and the run's variables live in the
+    // engine, which reads the extraction, the joint-names box and the print settings here.
+    PostcardPrintEngine& PrintEngine() { return *engine_; }
 
     // True while the extraction is shown over all records.
     bool ExtractView() const { return List2->Visible(); }
@@ -87,6 +94,8 @@ class add_main : public rt::Form {
     void mouseMoveEvent(QMouseEvent* e) override;
 
   private:
+    std::unique_ptr<PostcardSource> cardSource_;
+    std::unique_ptr<PostcardPrintEngine> engine_;
     void fillEditor(const QStringList& fields);
     void setExtractControls(bool on);
     void showExtraction(const QString& caption);

@@ -1,5 +1,8 @@
 #include "address/AddressEditor.h"
 
+#include "address/Dialler.h"
+#include "address/LineSettings.h"
+
 #include "address/AddressBook.h"
 #include "address/AddressRecord.h"
 #include "address/AddressSettings.h"
@@ -161,7 +164,12 @@ add_edit::add_edit() : rt::Form(Border::Fixed) {
 }
 
 void add_edit::Form_Load() {
-    // The line settings the dial buttons use are loaded by the dialling, which is wired elsewhere.
+    // The line settings' port and dialling mode serve the dial buttons.
+    rt::form<Form18>();
+    Dialer().ShowHangUp = [this](bool on) { Command10->SetVisible(on); };
+    Dialer().EnableDialButtons = [this](bool on) {
+        for (int i = 0; i < 3; ++i) Command5(i)->setEnabled(on);
+    };
     add_setup& s = rt::form<add_setup>();
     Label1(6)->SetCaption(s.Text1(0)->Text());
     for (int k = 1; k <= 6; ++k) Check1(k)->SetCaption(s.Text1(k)->Text());
@@ -307,8 +315,21 @@ void add_edit::Command3_Click() {
     rt::unloadForm(this, rt::FormCode);
 }
 
-void add_edit::Command4_Click() { rt::unloadForm(this, rt::FormCode); }
+void add_edit::Form_Unload(int& cancel) {
+    (void)cancel;
+    // A dial still waiting for the modem hangs up with the editor.
+    Dialer().Detach();
+}
 
-// Dialling and hanging up are wired elsewhere, with the line settings.
-void add_edit::Command5_Click(int) {}
-void add_edit::Command10_Click() {}
+void add_edit::Command4_Click() {
+    rt::unload<Form18>(rt::FormCode);
+    rt::unloadForm(this, rt::FormCode);
+}
+
+void add_edit::Command5_Click(int index) {
+    static const int boxes[3] = {4, 23, 5}; // telephone, mobile, fax
+    if (index < 0 || index > 2) return;
+    Dialer().DialButton(Text1(boxes[index])->Text());
+}
+
+void add_edit::Command10_Click() { Dialer().HangUpButton(); }

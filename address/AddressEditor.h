@@ -9,6 +9,7 @@ class add_edit : public rt::Form {
   public:
     add_edit();
     void Form_Load() override;
+    void Form_Unload(int& cancel) override;
 
     rt::ControlArray<rt::TextBox> Text1;      // f0 .. f23 (index = field)
     rt::ControlArray<rt::CheckBox> Check1;    // 0 "年賀状", 1 .. 6 the custom fields

@@ -1,5 +1,7 @@
 #include "address/AddressSettings.h"
 
+#include "address/LineSettings.h"
+
 #include "address/AddressBook.h"
 #include "address/AddressRecord.h"
 #include "core/MessageTable.h"
@@ -267,7 +269,7 @@ void add_setup::Form_QueryUnload(int& cancel, int unloadMode) {
 }
 
 void add_setup::Command2_Click() {
-    // The line settings window itself is wired with the dialling.
+    rt::form<Form18>().Show();
     QueueMessage(QStringLiteral("0602"));
     QueueMessage(QStringLiteral("0603"));
 }

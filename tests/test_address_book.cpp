@@ -5,6 +5,7 @@
 #include "core/Exit.h"
 #include "core/Module1.h"
 #include "core/Forms.h"
+#include "postcard/PrintEngine.h"
 #include "runtime/text/apppath.h"
 #include "runtime/text/cp932.h"
 #include "support/assistant.h"
@@ -576,6 +577,24 @@ class TestAddressBook : public QObject {
         m.Combo1->SetText(QString());
         m.List1->SetListIndex(0);
         QCOMPARE(m.Combo1->Text(), QStringLiteral("《選択したデータ》"));
+    }
+
+    // The print buttons hand the open book to the postcard run: the extraction, the
+    // joint-names box and the settings' smaller print.
+    void postcardRunReadsTheExtraction() {
+        add_main& m = open({rec("ｱ", "青木", {{2, "100-0001"}, {3, "東京都千代田区1-1"}, {18, "花子"}}),
+                            rec("ｲ", "井上")});
+        extract(m, {0});
+        m.Check2->SetValue(1);
+        rt::form<add_setup>().Check2(1)->SetValue(1);
+        PostcardSource& source = currentPostcardSource();
+        QCOMPARE(source.count(), 1);
+        QCOMPARE(source.record(0).f1, QStringLiteral("青木"));
+        QCOMPARE(source.record(0).f18, QStringLiteral("花子"));
+        QVERIFY(source.jointNames() && source.smallerPrint());
+        m.Command8->setEnabled(true); // as a search that found records leaves it
+        m.Command8->click();
+        QVERIFY(rt::isLoaded<add_print1>() && rt::form<add_print1>().Command1->Visible());
     }
 };
 

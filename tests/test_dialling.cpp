@@ -1,5 +1,8 @@
 // Line settings and modem dialling, with the test playing the modem on the far end of a
 // pseudo-terminal.
+#include "address/AddressBook.h"
+#include "address/AddressEditor.h"
+#include "address/AddressSettings.h"
 #include "address/Dialler.h"
 #include "address/LineSettings.h"
 #include "core/AssistantWindow.h"
@@ -241,6 +244,45 @@ private slots:
         QTRY_COMPARE(modem.received, QByteArray("ATDT0123;\rATH\r"));
         QVERIFY(!Dialer().MSComm1.isOpen());
         QCOMPARE(fx->env.fakes.boxes->shown.size(), 0);
+    }
+
+    // The editor's buttons: each dials its own box, the hang-up button shows only while
+    // it means something, and the editor's close button puts the line settings away.
+    void theEditorsButtonsDialTheirBoxes() {
+        FakeModem modem;
+        useModem(modem, 4, true, false);
+        fx->writeFile("ｱﾄﾞﾚｽ/add_setup.ini", QByteArray());
+        OpenAddressBook();
+        rt::form<add_main>().Command10->click();
+        add_edit& e = rt::form<add_edit>();
+        QVERIFY(rt::isLoaded<Form18>() && !rt::form<Form18>().Visible());
+        fx->quiet();
+        rt::form<Form1>().List1->Clear();
+
+        e.Command5(0)->click(); // an empty telephone box
+        QVERIFY(e.Command10->Visible());
+        QVERIFY(!Dialer().Dialling());
+        e.Command10->click();
+        QVERIFY(!e.Command10->Visible());
+
+        e.Text1(5)->SetText("03-3333-4444");
+        bool duringWait = false;
+        modem.onCommand = [&](FakeModem& m) {
+            if (m.received.count('\r') != 1) return;
+            duringWait = e.Command10->Visible() && !e.Command5(0)->isEnabled() && !e.Command5(2)->isEnabled();
+            m.say("OK\r\n");
+        };
+        fx->env.fakes.boxes->expect(plat::mb::Ok, "受話器をお取り下さい。");
+        e.Command5(2)->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!Dialer().Dialling(), 10000);
+        QVERIFY(duringWait);
+        QTRY_COMPARE(modem.received, QByteArray("ATDT03-3333-4444;\rATH\r"));
+        QVERIFY(!e.Command10->Visible() && e.Command5(2)->isEnabled());
+        QCOMPARE(fx->queueCodes(), (QStringList{"0601", "0605", "0604", "0601"}));
+
+        e.Command4->click();
+        QVERIFY(!rt::isLoaded<add_edit>() && !rt::isLoaded<Form18>());
+        QCOMPARE(fx->readFile("com.ini"), QByteArray("4\r\nTrue\r\nFalse\r\n"));
     }
 };
 
