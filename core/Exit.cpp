@@ -81,6 +81,7 @@ std::vector<ExitCloseRow> DefaultExitCloseTable() {
         exitCloseRow<cpu_MT>(),
         exitCloseRow<Form25>(),
         exitCloseRow<MultiText>(),
+        exitCloseRow<runtya>(),
         exitCloseRow<add_setup>(),
     };
     // clang-format on
