@@ -68,6 +68,23 @@ class TestMeters : public QObject {
         QCOMPARE(GaugeFrame(x), frame);
     }
 
+    // Frame k of the shipped gauge lights k tenths of the wedge from the left.
+    void gaugePicturesLightTheirTenths_data() {
+        QTest::addColumn<int>("frame");
+        for (int k : {0, 1, 5, 9, 10}) QTest::addRow("frame %d", k) << k;
+    }
+    void gaugePicturesLightTheirTenths() {
+        QFETCH(int, frame);
+        const QImage pic = rt::form<Form24>().Picture2(frame)->Picture();
+        QCOMPARE(pic.size(), QSize(168, 25));
+        for (int tenth = 0; tenth < 10; ++tenth) {
+            // The middle of each tenth of the wedge, just above its base line.
+            const QColor c = pic.pixelColor(int(6 + 15.6 * tenth + 7.8), 19);
+            const bool lit = c.green() > 120;
+            QVERIFY2(lit == (tenth < frame), qPrintable(QStringLiteral("tenth %1").arg(tenth)));
+        }
+    }
+
     // Loading places the meter at its start point and works out its home unless the user
     // asked for the last positions.
     void loadPlacesTheMeterAndItsHome_data() {

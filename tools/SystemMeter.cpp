@@ -26,8 +26,9 @@ template <class T> bool loadedAndShown() {
 SystemMeter::SystemMeter(const QString& caption, int heightTwips, const QString& namePlate)
     : rt::Form(Border::None) {
     SetCaption(caption);
-    setStyleSheet(QStringLiteral("background: #000000;"));
     setAutoFillBackground(true);
+    // The readings are in the tool tip, and a meter is never the active window.
+    setAttribute(Qt::WA_AlwaysShowToolTips);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, Qt::black);
     setPalette(pal);
