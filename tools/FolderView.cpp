@@ -4,7 +4,10 @@
 #include "platform/services.h"
 #include "tools/DesktopEntry.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QIcon>
+#include <QStyle>
 #include <QDragEnterEvent>
 #include <QFile>
 #include <QFileInfo>
@@ -12,6 +15,29 @@
 #include <QMimeData>
 
 namespace {
+
+// Desktop entries show as their programs do on the desktop: by name, without ".desktop".
+// Items the icon theme gives nothing for get the style's file and folder icons.
+class FolderModel : public QFileSystemModel {
+  public:
+    using QFileSystemModel::QFileSystemModel;
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (index.column() == 0 && (role == Qt::DisplayRole || role == Qt::DecorationRole)) {
+            const QFileInfo info = fileInfo(index);
+            const bool entry = info.isFile() && info.suffix().compare(QLatin1String("desktop"), Qt::CaseInsensitive) == 0;
+            if (role == Qt::DisplayRole && entry) return info.completeBaseName();
+            if (role == Qt::DecorationRole) {
+                const QIcon icon = QFileSystemModel::data(index, role).value<QIcon>();
+                if (!icon.isNull() && !icon.availableSizes().isEmpty()) return icon;
+                const QStyle::StandardPixmap kind = info.isDir() ? QStyle::SP_DirIcon
+                                                    : entry      ? QStyle::SP_DesktopIcon
+                                                                 : QStyle::SP_FileIcon;
+                return QApplication::style()->standardIcon(kind);
+            }
+        }
+        return QFileSystemModel::data(index, role);
+    }
+};
 
 QStringList localFiles(const QMimeData* mime) {
     QStringList out;
@@ -27,7 +53,6 @@ FolderView::FolderView(QWidget* parent) : QListView(parent), rt::TwipsGeometry(t
     SetListMode(false);
     setResizeMode(QListView::Adjust);
     setWordWrap(true);
-    setUniformItemSizes(true);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setDragDropMode(QAbstractItemView::DropOnly);
@@ -50,7 +75,7 @@ void FolderView::Navigate(const QString& folder) {
     folder_ = QDir::cleanPath(folder);
     if (!model_) {
         // Built on first use: the file-system model watches the folder on its own thread.
-        model_ = new QFileSystemModel(this);
+        model_ = new FolderModel(this);
         model_->setReadOnly(true);
         model_->setFilter(QDir::AllEntries | QDir::NoDotAndDotDot);
     }
