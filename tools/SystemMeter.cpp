@@ -98,6 +98,8 @@ bool SystemMeter::Paused() const {
 }
 
 void SystemMeter::ShowFrame(int k) {
+    // A new reading often falls on the frame already shown: no repaint then.
+    if (k == shownFrame_) return;
     shownFrame_ = k;
     Picture1->SetPicture(Picture2(k)->Picture());
 }
