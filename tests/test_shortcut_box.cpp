@@ -114,6 +114,8 @@ class TestShortcutBox : public QObject {
     // A box folder that is missing shows nothing and says nothing.
     void missingFolderShowsNothing() {
         QVERIFY(QDir(Form7::BoxFolder(2)).removeRecursively());
+        box().Show();
+        QVERIFY(box().WebBrowser1->model() != nullptr); // Box1, read when first shown
         box().Button_MouseDown(2, 1, 0, 0, 0);
         box().Button_MouseUp(2, 1, 0, 0, 0);
         QCOMPARE(box().WebBrowser1->LocationPath(), Form7::BoxFolder(2));

@@ -73,6 +73,13 @@ void FolderView::SetListMode(bool on) {
 
 void FolderView::Navigate(const QString& folder) {
     folder_ = QDir::cleanPath(folder);
+    // A hidden view (the shortcut box from the start on) reads its folder when first shown.
+    if (isVisible()) showFolder();
+    else pending_ = true;
+}
+
+void FolderView::showFolder() {
+    pending_ = false;
     if (!model_) {
         // Built on first use: the file-system model watches the folder on its own thread.
         model_ = new FolderModel(this);
@@ -88,11 +95,15 @@ void FolderView::Navigate(const QString& folder) {
 }
 
 void FolderView::Refresh() {
-    if (!model_) return;
+    if (!model_ || pending_) return;
     // Another root and back makes the model read the folder again.
-    const QString folder = folder_;
     model_->setRootPath(QString());
-    Navigate(folder);
+    showFolder();
+}
+
+void FolderView::showEvent(QShowEvent* e) {
+    QListView::showEvent(e);
+    if (pending_) showFolder();
 }
 
 bool FolderView::OpenItem(const QString& path) {

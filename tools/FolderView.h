@@ -37,8 +37,11 @@ class FolderView : public QListView, public rt::TwipsGeometry {
     void dragEnterEvent(QDragEnterEvent* e) override;
     void dragMoveEvent(QDragMoveEvent* e) override;
     void dropEvent(QDropEvent* e) override;
+    void showEvent(QShowEvent* e) override;
 
   private:
+    void showFolder();
+    bool pending_ = false;
     QFileSystemModel* model_ = nullptr;
     QString folder_;
 };

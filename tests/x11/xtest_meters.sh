@@ -12,15 +12,14 @@ PROGRAM_PID=$!
 
 cpu=$(wait_window 'CPUメーター' 300) || fail "no CPU meter"
 memory=$(wait_window 'メモリメーター' 300) || fail "no memory meter"
-# Ten seconds' wait, the opening, the glide and a second's rest: then both stay put.
-settled() {
+# They stand at their start points for ten seconds, open, then glide left and down to their
+# homes and stay there.
+near_home() {
   eval "$(xdotool getwindowgeometry --shell "$1")"
-  local x=$X y=$Y
-  sleep 0.5
-  eval "$(xdotool getwindowgeometry --shell "$1")"
-  [ "$x" = "$X" ] && [ "$y" = "$Y" ] && [ "$Y" -lt 700 ]
+  [ "$X" -le 700 ] && [ "$Y" -ge 560 ]
 }
-for _ in $(seq 60); do settled "$cpu" && settled "$memory" && break; sleep 0.5; done
+for _ in $(seq 120); do near_home "$cpu" && near_home "$memory" && break; sleep 0.5; done
+sleep 1.5
 eval "$(xdotool getwindowgeometry --shell "$cpu")"
 cx=$X cy=$Y cw=$WIDTH ch=$HEIGHT
 eval "$(xdotool getwindowgeometry --shell "$memory")"
