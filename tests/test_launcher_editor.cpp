@@ -250,6 +250,32 @@ class TestLauncherEditor : public QObject {
         QCOMPARE(fx->env.fakes.launcher->started[1].commandLine, bin + QStringLiteral("/myapp --new"));
     }
 
+    // Apply dresses the bar's buttons in the chosen panel's item pictures; without a panel
+    // the bar keeps its own, and every button face shows the normal picture again.
+    void applyTakesThePanelsButtonPictures_data() {
+        QTest::addColumn<QString>("layout");
+        QTest::newRow("layout 0") << "0";
+        QTest::newRow("layout 2") << "2";
+        QTest::newRow("no such layout") << "9";
+    }
+    void applyTakesThePanelsButtonPictures() {
+        QFETCH(QString, layout);
+        Form25& bar = rt::form<Form25>();
+        QImage own(20, 10, QImage::Format_RGB32);
+        own.fill(Qt::red);
+        bar.Picture2(0)->SetPicture(own);
+        bar.Picture1(3)->SetPicture(QImage());
+        rt::form<Form6>().Text3->SetText(layout);
+        editor().Command5_Click();
+        CommandPanel* panel = ActiveCommandPanel();
+        QCOMPARE(panel != nullptr, layout != QLatin1String("9"));
+        const QImage expected = panel ? panel->Picture7(0)->Picture() : own;
+        QCOMPARE(bar.Picture2(0)->Picture(), expected);
+        if (panel) QCOMPARE(bar.Picture2(1)->Picture(), panel->Picture7(1)->Picture());
+        for (int i = 0; i < 6; ++i)
+            QCOMPARE(bar.Picture1(i)->Picture(), expected);
+    }
+
     // A launcher file that cannot be written is said, and nothing changes.
     void failedWriteIsReported() {
         QFile::remove(launcherFile());

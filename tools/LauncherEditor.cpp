@@ -195,7 +195,11 @@ void runtya::Command5_Click() {
     }
     Form25& bar = rt::form<Form25>();
     QImage normal = bar.Picture2(0)->Picture(), pressed = bar.Picture2(1)->Picture();
-    if (CommandPanel* panel = ActiveCommandPanel(); panel && panel->Picture7.size() >= 2) {
+    // The chosen command panel lends its item pictures, as when the bar loads; without a
+    // panel (or one whose skin gave none) the bar keeps its own.
+    CommandPanel* panel = ActiveCommandPanel();
+    if (panel && panel->Picture7.size() >= 2 && !panel->Picture7(0)->Picture().isNull() &&
+        !panel->Picture7(1)->Picture().isNull()) {
         normal = panel->Picture7(0)->Picture();
         pressed = panel->Picture7(1)->Picture();
     }
