@@ -2,6 +2,7 @@
 
 #include "platform/clockwatch.h"
 
+#include <QFile>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QStyleHints>
@@ -63,6 +64,52 @@ void SysInfoControl::settingNoticed() {
 
 void SysInfoControl::watchScreen(QScreen* screen) {
     connect(screen, &QScreen::logicalDotsPerInchChanged, this, [this] { settingNoticed(); });
+}
+
+MemoryReading parseMemInfo(const QByteArray& text) {
+    qint64 available = -1, total = -1, free = -1, buffers = -1, cached = -1;
+    for (const QByteArray& raw : text.split('\n')) {
+        const int colon = raw.indexOf(':');
+        if (colon <= 0) continue;
+        const QByteArray key = raw.left(colon).trimmed();
+        QByteArray value = raw.mid(colon + 1).trimmed();
+        if (value.endsWith(" kB")) value.chop(3);
+        bool ok = false;
+        const qint64 kb = value.trimmed().toLongLong(&ok);
+        if (!ok || kb < 0) continue;
+        if (key == "MemAvailable") available = kb;
+        else if (key == "MemTotal") total = kb;
+        else if (key == "MemFree") free = kb;
+        else if (key == "Buffers") buffers = kb;
+        else if (key == "Cached") cached = kb;
+    }
+    MemoryReading r;
+    if (available < 0 && free >= 0) available = free + qMax<qint64>(buffers, 0) + qMax<qint64>(cached, 0);
+    if (available < 0) return r;
+    r.ok = true;
+    r.availableKb = available;
+    r.totalKb = qMax<qint64>(total, 0);
+    return r;
+}
+
+MemoryReading RealMemoryStatus::read() const {
+    QFile f(path_);
+    // /proc files report a size of 0: read until the end.
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    return parseMemInfo(f.readAll());
+}
+
+namespace {
+MemoryStatus* installedMemoryStatus = nullptr;
+}
+
+MemoryStatus& memoryStatus() {
+    static RealMemoryStatus real;
+    return installedMemoryStatus ? *installedMemoryStatus : real;
+}
+
+void installMemoryStatus(MemoryStatus* status) {
+    installedMemoryStatus = status;
 }
 
 } // namespace plat

@@ -6,7 +6,10 @@
 #include "runtime/controls.h"
 #include "runtime/timer.h"
 
+#include <QByteArray>
 #include <QObject>
+#include <QString>
+#include <utility>
 
 class QScreen;
 
@@ -33,5 +36,37 @@ class SysInfoControl : public QObject {
     // Gathers the notices of one change (Qt tells every window) into one event.
     rt::Timer settle_{0};
 };
+
+// The physical memory status. Amounts are in kilobytes, 64-bit, so machines with more than
+// 2 GB read right.
+struct MemoryReading {
+    bool ok = false;            // false when the system gave no reading
+    qint64 availableKb = 0;     // memory programs can still get without swapping
+    qint64 totalKb = 0;
+};
+
+class MemoryStatus {
+  public:
+    virtual ~MemoryStatus() = default;
+    virtual MemoryReading read() const = 0;
+};
+
+// Reads /proc/meminfo (or another file of that form, for checks).
+class RealMemoryStatus : public MemoryStatus {
+  public:
+    explicit RealMemoryStatus(QString path = QStringLiteral("/proc/meminfo")) : path_(std::move(path)) {}
+    MemoryReading read() const override;
+
+  private:
+    QString path_;
+};
+
+// The reading in the text of /proc/meminfo: "MemAvailable", or on kernels without it the
+// free memory plus the buffers and the page cache.
+MemoryReading parseMemInfo(const QByteArray& text);
+
+// The memory status in force: the real one unless a test installed its own.
+MemoryStatus& memoryStatus();
+void installMemoryStatus(MemoryStatus* status); // nullptr puts the real one back
 
 } // namespace plat

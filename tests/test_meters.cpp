@@ -1,0 +1,378 @@
+// The CPU and memory meters: the opening, the glide home, the pause, the readings with
+// fake memory and counted ticks, dragging, and reading the memory status.
+
+#include "core/Forms.h"
+#include "core/Module1.h"
+#include "platform/sysinfo.h"
+#include "support/assistant.h"
+#include "support/fake_sysinfo.h"
+#include "tools/CpuMeter.h"
+#include "tools/MemoryMeter.h"
+
+#include <QtTest>
+
+namespace {
+
+const QString CpuTail = QStringLiteral("% = 実用実行速度 ");
+const QString MemoryTail = QStringLiteral("(KB) = 最大実用空き容量");
+
+} // namespace
+
+class TestMeters : public QObject {
+    Q_OBJECT
+    std::unique_ptr<AssistantFixture> fx;
+    std::unique_ptr<fake::MemoryStatus> memory;
+
+    // Loads and shows the meter of the row (memory unless "cpu").
+    SystemMeter& meter(const QString& which) {
+        if (which == QLatin1String("cpu")) return rt::form<cpu_MT>();
+        return rt::form<Form24>();
+    }
+    // Runs the meter through its opening, glide and rest into measuring.
+    void settle(SystemMeter& m) {
+        m.Show();
+        QVERIFY(fx->env.scheduler().advanceUntil([&] { return m.State() == SystemMeter::Measuring; }, 60000));
+    }
+
+  private slots:
+    void init() {
+        cpu_MT::ResetMeterMemory();
+        Form24::ResetMeterMemory();
+        memory = std::make_unique<fake::MemoryStatus>();
+        fx = std::make_unique<AssistantFixture>();
+        fx->start();
+        fx->quiet();
+    }
+    void cleanup() {
+        fx.reset();
+        memory.reset();
+    }
+
+    void gaugeFrameRoundsHalvesToEven_data() {
+        QTest::addColumn<double>("x");
+        QTest::addColumn<int>("frame");
+        QTest::newRow("below the scale") << -0.9 << 0;
+        QTest::newRow("none") << 0.0 << 0;
+        QTest::newRow("half a tenth") << 0.5 << 0;
+        QTest::newRow("1.5") << 1.5 << 2;
+        QTest::newRow("2.5") << 2.5 << 2;
+        QTest::newRow("five tenths") << 5.0 << 5;
+        QTest::newRow("9.5") << 9.5 << 10;
+        QTest::newRow("ten tenths") << 10.0 << 10;
+        QTest::newRow("beyond") << 123.0 << 10;
+        QTest::newRow("no number") << std::nan("") << 0;
+    }
+    void gaugeFrameRoundsHalvesToEven() {
+        QFETCH(double, x);
+        QFETCH(int, frame);
+        QCOMPARE(GaugeFrame(x), frame);
+    }
+
+    // Frame k of the shipped gauge lights k tenths of the wedge from the left.
+    void gaugePicturesLightTheirTenths_data() {
+        QTest::addColumn<int>("frame");
+        for (int k : {0, 1, 5, 9, 10}) QTest::addRow("frame %d", k) << k;
+    }
+    void gaugePicturesLightTheirTenths() {
+        QFETCH(int, frame);
+        const QImage pic = rt::form<Form24>().Picture2(frame)->Picture();
+        QCOMPARE(pic.size(), QSize(168, 25));
+        for (int tenth = 0; tenth < 10; ++tenth) {
+            // The middle of each tenth of the wedge, just above its base line.
+            const QColor c = pic.pixelColor(int(6 + 15.6 * tenth + 7.8), 19);
+            const bool lit = c.green() > 120;
+            QVERIFY2(lit == (tenth < frame), qPrintable(QStringLiteral("tenth %1").arg(tenth)));
+        }
+    }
+
+    // Loading places the meter at its start point and works out its home unless the user
+    // asked for the last positions.
+    void loadPlacesTheMeterAndItsHome_data() {
+        QTest::addColumn<QString>("which");
+        QTest::addColumn<bool>("lastPosition");
+        QTest::newRow("cpu, computed home") << "cpu" << false;
+        QTest::newRow("memory, computed home") << "memory" << false;
+        QTest::newRow("cpu, kept home") << "cpu" << true;
+        QTest::newRow("memory, kept home") << "memory" << true;
+    }
+    void loadPlacesTheMeterAndItsHome() {
+        QFETCH(QString, which);
+        QFETCH(bool, lastPosition);
+        const bool cpu = which == QLatin1String("cpu");
+        rt::form<Form6>().Check1->SetValue(lastPosition ? 1 : 0);
+        TwipsPoint& home = cpu ? Module().CpuMeterHome : Module().MemoryMeterHome;
+        home = {1234, 5678};
+        SystemMeter& m = meter(which);
+        const QRect s = fx->env.fakes.screen->screen;
+        QCOMPARE(m.Width(), 2550);
+        QCOMPARE(m.Height(), cpu ? 495 : 420);
+        QCOMPARE(m.Left(), s.width() - 2550 - 50);
+        QCOMPARE(m.Top(), int(std::lround(s.height() / 2.0 + (cpu ? 400 : 0))));
+        if (lastPosition) {
+            QCOMPARE(home.Left, 1234.0);
+            QCOMPARE(home.Top, 5678.0);
+        } else {
+            QCOMPARE(home.Left, s.width() - 2550.0 - 3050);
+            QCOMPARE(home.Top, s.height() / 1.3 + (cpu ? 0 : 400));
+        }
+        QVERIFY(!m.Visible());
+        QCOMPARE(m.State(), SystemMeter::Waiting);
+        QVERIFY(!m.Picture1->isEnabled());
+        QCOMPARE(m.Picture1->ToolTipText(), QStringLiteral("wait"));
+        QCOMPARE(m.ShownFrame(), -1);
+        QVERIFY(fx->env.fakes.shaper->hasShape(&m));
+    }
+
+    void openingRunsThroughTheFramesThenGlides_data() {
+        QTest::addColumn<QString>("which");
+        QTest::addColumn<int>("glide");
+        QTest::newRow("cpu") << "cpu" << 35;
+        QTest::newRow("memory") << "memory" << 25;
+    }
+    void openingRunsThroughTheFramesThenGlides() {
+        QFETCH(QString, which);
+        QFETCH(int, glide);
+        SystemMeter& m = meter(which);
+        // Loaded but not shown: nothing happens.
+        fx->env.advance(30000);
+        QCOMPARE(m.State(), SystemMeter::Waiting);
+        QCOMPARE(m.ShownFrame(), -1);
+        // Shown: the waiting tick that comes next shows the first frame.
+        m.Show();
+        QVERIFY(fx->env.scheduler().advanceUntil([&] { return m.ShownFrame() == 0; }, 10001, 1));
+        for (int k = 1; k <= 10; ++k) {
+            QCOMPARE(m.State(), 60 - k);
+            fx->env.advance(60 - k);
+            QCOMPARE(m.ShownFrame(), k);
+        }
+        QCOMPARE(m.State(), glide);
+
+        // The glide: an eighth of the way home per tick, until both gaps are under 10 twips.
+        const TwipsPoint home = which == QLatin1String("cpu") ? Module().CpuMeterHome : Module().MemoryMeterHome;
+        double left = m.MeterLeft(), top = m.MeterTop();
+        int steps = 0;
+        while (m.State() == glide) {
+            fx->env.advance(glide);
+            left = float(left + (home.Left - left) / 8);
+            top = float(top + (home.Top - top) / 8);
+            QCOMPARE(double(m.MeterLeft()), left);
+            QCOMPARE(double(m.MeterTop()), top);
+            QVERIFY(++steps < 200);
+        }
+        QVERIFY(std::abs(left - home.Left) < 10 && std::abs(top - home.Top) < 10);
+        QVERIFY(steps > 10);
+        QCOMPARE(m.State(), SystemMeter::Settled);
+        fx->env.advance(SystemMeter::Settled);
+        QCOMPARE(m.State(), SystemMeter::Resting);
+        QVERIFY(!m.Picture1->isEnabled());
+        fx->env.advance(SystemMeter::Resting);
+        QCOMPARE(m.State(), SystemMeter::Measuring);
+        QCOMPARE(m.Left(), int(std::lround(home.Left)));
+        QCOMPARE(m.Top(), int(std::lround(home.Top)));
+        QVERIFY(m.Picture1->isEnabled());
+        // The rest tick measures nothing.
+        QCOMPARE(m.Picture1->ToolTipText(), QStringLiteral("wait"));
+    }
+
+    // A hidden meter, or a meter while she is on neither of her windows, holds its state.
+    void pauseFreezesTheState() {
+        SystemMeter& m = rt::form<Form24>();
+        m.Show();
+        fx->env.advance(10001 + 59);
+        QCOMPARE(m.State(), 58);
+        m.Hide();
+        fx->env.advance(5000);
+        QCOMPARE(m.State(), 58);
+        QCOMPARE(m.ShownFrame(), 1);
+        m.Show();
+        rt::form<Form1>().Hide();
+        if (rt::isLoaded<Form5>()) rt::form<Form5>().Hide();
+        fx->env.advance(5000);
+        QCOMPARE(m.State(), 58);
+        rt::form<Form5>().Show(); // her small self is enough
+        fx->env.advance(58);
+        QCOMPARE(m.State(), 57);
+        QCOMPARE(m.ShownFrame(), 2);
+    }
+
+    void cpuReadingShowsFrameAndTip_data() {
+        QTest::addColumn<int>("ticks");
+        QTest::addColumn<int>("frame");
+        QTest::addColumn<QString>("percent");
+        QTest::newRow("11 ticks: full speed") << 11 << 10 << " 100";
+        QTest::newRow("12 ticks") << 12 << 10 << " 109";
+        QTest::newRow("10 ticks") << 10 << 9 << "  90";
+        QTest::newRow("5 ticks") << 5 << 5 << "  45";
+        QTest::newRow("1 tick") << 1 << 1 << "   9";
+        QTest::newRow("none") << 0 << 0 << "   0";
+        QTest::newRow("a long pause keeps four digits") << 1200 << 10 << "0909";
+    }
+    void cpuReadingShowsFrameAndTip() {
+        QFETCH(int, ticks);
+        QFETCH(int, frame);
+        QFETCH(QString, percent);
+        cpu_MT& m = rt::form<cpu_MT>();
+        settle(m);
+        m.Timer2.SetEnabled(false); // the test counts
+        Module().CpuTickCount = 7;  // a different reading first
+        m.Timer1_Timer();
+        Module().CpuTickCount = ticks;
+        m.Timer1_Timer();
+        QCOMPARE(m.ShownFrame(), frame);
+        QCOMPARE(m.Picture1->ToolTipText(), percent + CpuTail);
+        QCOMPARE(Module().CpuTickCount, 1);
+        QCOMPARE(Module().CpuMeterHome.Left, double(m.MeterLeft()));
+        QCOMPARE(Module().CpuMeterHome.Top, double(m.MeterTop()));
+        // An unchanged reading changes neither the frame nor the tip.
+        const QString tip = m.Picture1->ToolTipText();
+        Module().CpuTickCount = ticks;
+        m.Picture1->SetPicture(QImage());
+        m.Timer1_Timer();
+        QVERIFY(m.Picture1->Picture().isNull());
+        QCOMPARE(m.Picture1->ToolTipText(), tip);
+    }
+
+    // On virtual time the 10 ms counter delivers every tick: the meter reads full speed,
+    // and the first measurement after a pause counts the whole pause.
+    void cpuCounterRunsOnVirtualTime() {
+        cpu_MT& m = rt::form<cpu_MT>();
+        settle(m);
+        fx->env.advance(100);
+        fx->env.advance(100);
+        QCOMPARE(m.ShownFrame(), 10);
+        QCOMPARE(m.Picture1->ToolTipText(), QStringLiteral(" 100") + CpuTail);
+        m.Hide();
+        fx->env.advance(1000);
+        m.Show();
+        fx->env.advance(100);
+        QCOMPARE(m.ShownFrame(), 10);
+        QCOMPARE(m.Picture1->ToolTipText(), QStringLiteral("1009") + CpuTail); // 111 ticks
+        // Loading again keeps the counter and starts the reading over at 1.
+        fx->env.advance(50);
+        rt::unload<cpu_MT>();
+        const int kept = Module().CpuTickCount;
+        QVERIFY(kept > 1);
+        rt::form<cpu_MT>();
+        QCOMPARE(Module().CpuTickCount, kept);
+    }
+
+    void memoryReadingShowsFrameAndTip_data() {
+        QTest::addColumn<QList<qint64>>("readings");
+        QTest::addColumn<int>("frame");
+        QTest::addColumn<QString>("tip");
+        QTest::newRow("first reading is the largest") << QList<qint64>{524288} << 9 << " 524288/ 524288";
+        QTest::newRow("half the largest") << QList<qint64>{524288, 262144} << 4 << " 262144/ 524288";
+        QTest::newRow("1.5 tenths rounds to 2") << QList<qint64>{1000000, 250000} << 2 << " 250000/ 1000000";
+        QTest::newRow("2.5 tenths rounds to 2") << QList<qint64>{1000000, 350000} << 2 << " 350000/ 1000000";
+        QTest::newRow("under a tenth") << QList<qint64>{1000000, 50000} << 0 << " 50000/ 1000000";
+        QTest::newRow("more than 2 GB, 64-bit") << QList<qint64>{12LL * 1024 * 1024, 6LL * 1024 * 1024} << 4
+                                                << " 6291456/ 12582912";
+        QTest::newRow("more than 4 TB") << QList<qint64>{5LL * 1024 * 1024 * 1024 * 1024 / 1024} << 9
+                                        << " 5368709120/ 5368709120";
+        QTest::newRow("nothing ever free") << QList<qint64>{0} << 0 << "";
+    }
+    void memoryReadingShowsFrameAndTip() {
+        QFETCH(QList<qint64>, readings);
+        QFETCH(int, frame);
+        QFETCH(QString, tip);
+        Form24& m = rt::form<Form24>();
+        memory->setAvailableKb(readings.first());
+        settle(m);
+        for (qint64 kb : readings) {
+            memory->setAvailableKb(kb);
+            m.Timer1_Timer();
+        }
+        if (tip.isEmpty()) {
+            // A zero reading equals the "no value" it started with: still the opening's frame 10.
+            QCOMPARE(m.ShownFrame(), 10);
+            QCOMPARE(m.Picture1->ToolTipText(), QStringLiteral("wait"));
+            QCOMPARE(MemoryMeterScale(0, 0), 0.0);
+            return;
+        }
+        QCOMPARE(m.ShownFrame(), frame);
+        QCOMPARE(m.Picture1->ToolTipText(), tip + MemoryTail);
+        QCOMPARE(Module().MemoryMeterHome.Left, double(m.MeterLeft()));
+    }
+
+    // Closing and loading the memory meter again keeps what it saw: the gauge stays on the
+    // opening's last frame until a reading differs from the last one before closing.
+    void memoryMeterRemembersAcrossLoads() {
+        Form24& m = rt::form<Form24>();
+        memory->setAvailableKb(800000);
+        settle(m);
+        fx->env.advance(100);
+        QCOMPARE(m.ShownFrame(), 9);
+        memory->setAvailableKb(400000);
+        fx->env.advance(100);
+        QCOMPARE(m.ShownFrame(), 4);
+        rt::unload<Form24>();
+        Form24& again = rt::form<Form24>();
+        settle(again);
+        fx->env.advance(300);
+        QCOMPARE(again.ShownFrame(), 10);
+        QCOMPARE(Form24::LargestAvailableKb(), 800000.0);
+        memory->setAvailableKb(800000);
+        fx->env.advance(100);
+        QCOMPARE(again.ShownFrame(), 9);
+        // No reading from the system: the gauge stays.
+        memory->reading.ok = false;
+        fx->env.advance(300);
+        QCOMPARE(again.ShownFrame(), 9);
+    }
+
+    // Once measuring, a drag moves the meter and the next measurement makes it the home.
+    void dragMovesTheHome_data() {
+        QTest::addColumn<QString>("which");
+        QTest::newRow("cpu") << "cpu";
+        QTest::newRow("memory") << "memory";
+    }
+    void dragMovesTheHome() {
+        QFETCH(QString, which);
+        SystemMeter& m = meter(which);
+        settle(m);
+        const float left = m.MeterLeft(), top = m.MeterTop();
+        m.Picture1_MouseDown(1, 0, 300, 150);
+        m.Picture1_MouseMove(0, 0, 900, 900); // no button held: nothing
+        QCOMPARE(m.MeterLeft(), left);
+        m.Picture1_MouseMove(1, 0, 1300, 450);
+        QCOMPARE(m.MeterLeft(), left + 1000);
+        QCOMPARE(m.MeterTop(), top + 300);
+        QCOMPARE(m.Left(), int(std::lround(left + 1000)));
+        fx->env.advance(100);
+        const TwipsPoint home = which == QLatin1String("cpu") ? Module().CpuMeterHome : Module().MemoryMeterHome;
+        QCOMPARE(home.Left, double(left + 1000));
+        QCOMPARE(home.Top, double(top + 300));
+    }
+
+    void memInfoIsRead_data() {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<qint64>("available");
+        QTest::newRow("available line") << QByteArray("MemTotal:       16318412 kB\nMemFree:  1000 kB\n"
+                                                      "MemAvailable:   12345678 kB\nBuffers: 5 kB\n")
+                                        << true << qint64(12345678);
+        QTest::newRow("beyond 32 bits") << QByteArray("MemAvailable: 8589934592 kB\n") << true << qint64(8589934592LL);
+        QTest::newRow("older kernel") << QByteArray("MemFree: 100 kB\nBuffers: 20 kB\nCached: 3 kB\n") << true
+                                      << qint64(123);
+        QTest::newRow("nothing useful") << QByteArray("garbage\nMemAvailable: lots\n") << false << qint64(0);
+        QTest::newRow("empty") << QByteArray() << false << qint64(0);
+    }
+    void memInfoIsRead() {
+        QFETCH(QByteArray, text);
+        QFETCH(bool, ok);
+        QFETCH(qint64, available);
+        const plat::MemoryReading r = plat::parseMemInfo(text);
+        QCOMPARE(r.ok, ok);
+        QCOMPARE(r.availableKb, available);
+    }
+
+    void realMemoryStatusReadsThisMachine() {
+        const plat::MemoryReading r = plat::RealMemoryStatus().read();
+        QVERIFY(r.ok);
+        QVERIFY(r.availableKb > 0 && r.availableKb <= r.totalKb);
+        QVERIFY(!plat::RealMemoryStatus(QStringLiteral("/nonexistent/meminfo")).read().ok);
+    }
+};
+
+QTEST_MAIN(TestMeters)
+#include "test_meters.moc"

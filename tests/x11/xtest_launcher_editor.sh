@@ -1,0 +1,88 @@
+#!/usr/bin/env bash
+# The launcher editor in the real program: opened from the options dialog, it analyses a
+# desktop entry put into its drop folder, registers it in the first slot and applies; the
+# launcher bar's first button then shows the new title and starts the entry's program (a
+# small script that leaves a file behind).
+source "$(dirname "$0")/lib.sh" "$1"
+start_x
+
+TARGET_DIR=$WORK/target
+mkdir -p "$TARGET_DIR"
+printf '#!/bin/sh\ndate >"%s/started.txt"\n' "$TARGET_DIR" >"$TARGET_DIR/harmless.sh"
+chmod +x "$TARGET_DIR/harmless.sh"
+printf '[Desktop Entry]\nType=Application\nName=Harmless\nExec=%s %%U\n' "$TARGET_DIR/harmless.sh" >"$WORK/harmless.desktop"
+
+cp -r "$INSTALL_SRC" "$APPDIR"
+# Nothing kept on top, so that the editor comes to the front when it opens.
+sed -i "s/^op13=[^\r]*/op13=0,0/; s/^op8=1/op8=0/" "$APPDIR/sys.ini"
+"$APPDIR/merrowin" >"$WORK/program.log" 2>&1 &
+PROGRAM_PID=$!
+
+her=""
+for _ in $(seq 100); do
+  for w in $(xdotool search --onlyvisible --name '^Merrowin$' 2>/dev/null || true); do
+    eval "$(xdotool getwindowgeometry --shell "$w")"
+    [ "$HEIGHT" -gt 300 ] && her=$w
+  done
+  [ -n "$her" ] && break
+  sleep 0.1
+done
+[ -n "$her" ] || fail "her window did not appear"
+bar=$(wait_window 'ランチャ' 300) || fail "the launcher bar never appeared"
+sleep 1
+
+# Her panel (the arc layout), then its options item.
+eval "$(xdotool getwindowgeometry --shell "$her")"
+xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) click 1
+panel=$(wait_window '^コマンド$' 30) || fail "no panel after a click on her"
+sleep 0.5
+eval "$(xdotool getwindowgeometry --shell "$panel")"
+xdotool mousemove $((X + 368)) $((Y + 64)) click 1
+options=$(wait_window '^おぷしょん$' 50) || fail "the options item did not open the options dialog"
+sleep 0.5
+eval "$(xdotool getwindowgeometry --shell "$options")"
+xdotool mousemove $((X + 179)) $((Y + 336)) click 1
+editor=$(wait_window 'ランチャエディター' 50) || fail "the launcher settings button did not open the editor"
+[ -d "$APPDIR/temp" ] || fail "the editor did not make its drop folder"
+
+# As if dropped: the entry lies in the drop folder.
+cp "$WORK/harmless.desktop" "$APPDIR/temp/"
+sleep 0.5
+eval "$(xdotool getwindowgeometry --shell "$editor")"
+# The reported top lies 20 pixels below the window's client area here.
+ex=$X ey=$Y
+echo "editor at $ex,$ey"
+screenshot "$ARTIFACTS/launcher_editor.png"
+xdotool mousemove $((ex + 216)) $((ey + 116)) click 1 # 解析
+sleep 0.5
+screenshot "$ARTIFACTS/launcher_editor_analysed.png"
+[ -z "$(ls -A "$APPDIR/temp")" ] || fail "the analysis left the drop folder full"
+[ -f "$WORK/harmless.desktop" ] || fail "the user's own entry is gone"
+xdotool mousemove $((ex + 389)) $((ey + 176)) click 1 # 登録
+sleep 0.3
+screenshot "$ARTIFACTS/launcher_editor_registered.png"
+xdotool mousemove $((ex + 486)) $((ey + 176)) click 1 # 適用・保存
+for _ in $(seq 30); do
+  xdotool search --onlyvisible --name 'ランチャエディター' >/dev/null 2>&1 || break
+  sleep 0.1
+done
+xdotool search --onlyvisible --name 'ランチャエディター' >/dev/null 2>&1 && fail "the editor stayed open after apply"
+line=$(head -n 1 "$APPDIR/ランチャ.ini" | iconv -f CP932 -t UTF-8 | tr -d '\r')
+[ "$line" = "harml,$TARGET_DIR/harmless.sh" ] || fail "the launcher file's first line reads '$line'"
+
+# The options dialog opened the bar; its first button starts the script.
+for _ in $(seq 50); do
+  eval "$(xdotool getwindowgeometry --shell "$bar")"
+  [ "$X" -le $((1024 - WIDTH)) ] && break
+  sleep 0.1
+done
+screenshot "$ARTIFACTS/launcher_bar_after_editor.png"
+convert "$ARTIFACTS/launcher_bar_after_editor.png" -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage -scale 200% "$ARTIFACTS/launcher_bar_after_editor_zoom.png"
+xdotool mousemove $((X + 42 + 43)) $((Y + 5 + 16)) click 1
+for _ in $(seq 100); do
+  [ -s "$TARGET_DIR/started.txt" ] && break
+  sleep 0.1
+done
+[ -s "$TARGET_DIR/started.txt" ] || fail "the first button did not start the registered program"
+kill -0 "$PROGRAM_PID" 2>/dev/null || fail "the program ended"
+echo "ok"

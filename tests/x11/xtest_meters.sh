@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# The CPU and memory meters of the real program: with both options on they come after their
+# start-up messages, open, glide to their homes near the lower right (the CPU meter above the
+# memory meter) and show a lit gauge.
+source "$(dirname "$0")/lib.sh" "$1"
+start_x
+cp -r "$INSTALL_SRC" "$APPDIR"
+# op15 and op16 are the memory and CPU meter options.
+sed -i 's/^op15=0/op15=1/; s/^op16=0/op16=1/' "$APPDIR/sys.ini"
+"$APPDIR/merrowin" >"$WORK/program.log" 2>&1 &
+PROGRAM_PID=$!
+
+cpu=$(wait_window 'CPUメーター' 300) || fail "no CPU meter"
+memory=$(wait_window 'メモリメーター' 300) || fail "no memory meter"
+# They stand at their start points for ten seconds, open, then glide left and down to their
+# homes and stay there.
+near_home() {
+  eval "$(xdotool getwindowgeometry --shell "$1")"
+  [ "$X" -le 700 ] && [ "$Y" -ge 560 ]
+}
+for _ in $(seq 120); do near_home "$cpu" && near_home "$memory" && break; sleep 0.5; done
+sleep 1.5
+eval "$(xdotool getwindowgeometry --shell "$cpu")"
+cx=$X cy=$Y cw=$WIDTH ch=$HEIGHT
+eval "$(xdotool getwindowgeometry --shell "$memory")"
+mx=$X my=$Y mw=$WIDTH mh=$HEIGHT
+echo "cpu at $cx,$cy ${cw}x${ch}; memory at $mx,$my ${mw}x${mh}"
+# Homes on a 1024 x 768 screen: left (15360 − 2550 − 3050) / 15 = 650, tops 11520 / 1.3 / 15
+# = 590 for the CPU meter and 27 pixels lower for the memory meter.
+[ "$cx" -ge 648 ] && [ "$cx" -le 652 ] || fail "the CPU meter did not glide home (left $cx)"
+[ "$cy" -ge 588 ] && [ "$cy" -le 592 ] || fail "the CPU meter did not glide home (top $cy)"
+[ "$mx" = "$cx" ] && [ $((my - cy)) -ge 25 ] && [ $((my - cy)) -le 28 ] || fail "the memory meter is not below it ($mx,$my)"
+sleep 1.5
+screenshot "$ARTIFACTS/meters.png"
+convert "$ARTIFACTS/meters.png" -crop 190x70+$((cx - 10))+$((cy - 10)) +repage -scale 300% "$ARTIFACTS/meters_x3.png"
+# The left end of both gauges is lit (green), and the shapes keep the desktop outside them.
+lit() {
+  local c g
+  c=$(pixel "$ARTIFACTS/meters.png" "$1" "$2")
+  g=$((16#${c:3:2}))
+  [ "$g" -gt 120 ] && [ "$c" != "$DESKTOP_COLOUR" ]
+}
+lit $((cx + 20)) $((cy + 19)) || fail "the CPU gauge is dark ($(pixel "$ARTIFACTS/meters.png" $((cx + 20)) $((cy + 19))))"
+lit $((mx + 20)) $((my + 19)) || fail "the memory gauge is dark"
+[ "$(pixel "$ARTIFACTS/meters.png" $((cx + 169)) $((cy + 30)))" = "$DESKTOP_COLOUR" ] || fail "the CPU meter is not cut to its gauge"
+kill -0 "$PROGRAM_PID" 2>/dev/null || fail "the program ended"
+echo "ok"

@@ -1,0 +1,158 @@
+#include "tools/SystemMeter.h"
+
+#include "core/AssistantWindow.h"
+#include "core/MiniWindow.h"
+#include "core/Module1.h"
+#include "core/SpeechBalloon.h"
+#include "panel/OptionsDialog.h"
+#include "platform/services.h"
+
+#include <cmath>
+
+int GaugeFrame(double x) {
+    if (!(x > 0)) return 0; // also a reading that is not a number
+    if (x >= 10) return 10;
+    return int(std::nearbyint(x)); // the default rounding: halves to the even frame
+}
+
+namespace {
+
+template <class T> bool loadedAndShown() {
+    return rt::isLoaded<T>() && rt::form<T>().Visible();
+}
+
+} // namespace
+
+SystemMeter::SystemMeter(const QString& caption, int heightTwips, const QString& namePlate)
+    : rt::Form(Border::None) {
+    SetCaption(caption);
+    setAutoFillBackground(true);
+    // The readings are in the tool tip, and a meter is never the active window.
+    setAttribute(Qt::WA_AlwaysShowToolTips);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, Qt::black);
+    setPalette(pal);
+    Move(0, 0, 2550, heightTwips);
+
+    ysTransForm1 = new plat::TransFormControl(this);
+
+    for (int k = 0; k < FrameCount; ++k) {
+        auto* frame = new rt::PictureBox(this);
+        frame->SetAutoSize(true);
+        frame->SetPicture(BuiltinPicture(QStringLiteral("meter_gauge%1.png").arg(k), {168, 25}));
+        frame->SetVisible(false);
+        Picture2.add(frame);
+    }
+    Picture1 = new rt::PictureBox(this);
+    Picture1->SetAutoSize(true);
+    Picture1->Move(0, 0, 2520, 375);
+    Picture1->SetPicture(BuiltinPicture(namePlate, {168, 25}));
+    Picture1->SetToolTipText(QStringLiteral("wait"));
+    Picture1->setCursor(Qt::SizeAllCursor);
+
+    Timer1.onTimer = [this] { Timer1_Timer(); };
+    Picture1->MouseDown = [this](int b, int s, double x, double y) { Picture1_MouseDown(b, s, x, y); };
+    Picture1->MouseMove = [this](int b, int s, double x, double y) { Picture1_MouseMove(b, s, x, y); };
+}
+
+float SystemMeter::MeterLeft() const {
+    // Someone else (the display-change handling) may have moved the window meanwhile.
+    return std::lround(left_) == Left() ? left_ : float(Left());
+}
+
+float SystemMeter::MeterTop() const {
+    return std::lround(top_) == Top() ? top_ : float(Top());
+}
+
+void SystemMeter::SetMeterPosition(double left, double top) {
+    left_ = float(left);
+    top_ = float(top);
+    Move(left_, top_);
+}
+
+void SystemMeter::Form_Load() {
+    // 1. No dragging until the meter has settled.
+    Picture1->SetEnabled(false);
+    // 2. The start point.
+    const QRect screen = plat::services().screen->screenTwips();
+    const double sw = screen.width(), sh = screen.height();
+    SetMeterPosition(sw - Width() - 50, sh / 2 + StartTopOffset());
+    // 3. Without the start-at-last-position option the home is worked out anew.
+    if (rt::form<Form6>().Check1->Value() == 0) Home() = {sw - Width() - 50 - 3000, sh / 1.3 + HomeTopOffset()};
+    // 4., 5.
+    ysTransForm1->TransForm(true);
+    if (OptionTicked(8)) plat::services().topmost->setTopmost(this, true);
+    // 6.
+    Timer1.SetInterval(Waiting);
+    Loaded();
+}
+
+void SystemMeter::Form_Unload(int&) {
+    Timer1.SetInterval(0);
+    Unloaded();
+}
+
+bool SystemMeter::Paused() const {
+    if (!Visible()) return true;
+    return !loadedAndShown<Form1>() && !loadedAndShown<Form5>();
+}
+
+void SystemMeter::ShowFrame(int k) {
+    // A new reading often falls on the frame already shown: no repaint then.
+    if (k == shownFrame_) return;
+    shownFrame_ = k;
+    Picture1->SetPicture(Picture2(k)->Picture());
+}
+
+bool SystemMeter::GlideStep() {
+    const TwipsPoint home = Home();
+    const float left = float(double(MeterLeft()) + (home.Left - double(MeterLeft())) / 8);
+    left_ = left;
+    SetLeft(left);
+    const float top = float(double(MeterTop()) + (home.Top - double(MeterTop())) / 8);
+    top_ = top;
+    SetTop(top);
+    return std::abs(double(left) - home.Left) < 10 && std::abs(double(top) - home.Top) < 10;
+}
+
+void SystemMeter::Timer1_Timer() {
+    if (Paused()) return;
+    const int state = State();
+    if (state == Waiting) {
+        ShowFrame(0);
+        Timer1.SetInterval(59);
+    } else if (state >= 50 && state <= 59) {
+        // The opening: frames 1 to 10 at ever shorter intervals.
+        ShowFrame(60 - state);
+        Timer1.SetInterval(state == 50 ? GlideState() : state - 1);
+    } else if (state == GlideState()) {
+        if (GlideStep()) Timer1.SetInterval(Settled);
+    } else if (state == Settled) {
+        Timer1.SetInterval(Resting);
+    } else if (state == Resting) {
+        Rested();
+        const TwipsPoint home = Home();
+        SetMeterPosition(home.Left, home.Top);
+        Picture1->SetEnabled(true);
+        Timer1.SetInterval(Measuring);
+    } else if (state == Measuring) {
+        Measure();
+    }
+}
+
+void SystemMeter::Picture1_MouseDown(int, int, double x, double y) {
+    auto& start = dragStart();
+    start.x = float(x);
+    start.y = float(y);
+}
+
+void SystemMeter::Picture1_MouseMove(int button, int, double x, double y) {
+    if (button == 0) return;
+    const auto& start = dragStart();
+    const double top = MeterTop() + y - start.y;
+    top_ = float(top);
+    SetTop(top);
+    const double left = MeterLeft() + x - start.x;
+    left_ = float(left);
+    SetLeft(left);
+}
