@@ -1,4 +1,5 @@
 #include "platform/services.h"
+#include "platform/webview.h"
 #include "platform/real.h"
 
 #include <QtGlobal>
@@ -45,6 +46,7 @@ std::unique_ptr<Services> makeRealServices() {
     s->shutDown = std::make_unique<RealShutDown>();
     s->power = std::make_unique<RealPower>();
     s->fonts = std::make_unique<RealFonts>();
+    s->web = makeModuleWebEngine();
     return s;
 }
 
