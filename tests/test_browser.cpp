@@ -79,7 +79,15 @@ class TestBrowser : public QObject {
         return QTest::qWaitFor([&] { return browser().Text2->Text() == address && !browser().WebBrowser1->Busy(); }, 20000);
     }
 
+    QTemporaryDir home;
+
   private slots:
+    // Whatever the engine keeps of its own stays in a folder of the test.
+    void initTestCase() {
+        QVERIFY(home.isValid());
+        for (const char* var : {"HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_CONFIG_HOME"})
+            qputenv(var, home.path().toUtf8());
+    }
     void init() {
         env = std::make_unique<fake::Environment>();
         env->fakes.all().web.reset(merrowin_make_web_engine());

@@ -4,11 +4,13 @@
 #include "runtime/text/apppath.h"
 #include "runtime/text/cp932.h"
 #include "runtime/text/linefile.h"
+#include "runtime/twips.h"
 
 #include <QEvent>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPainter>
 
 namespace {
 
@@ -106,8 +108,7 @@ web_form::web_form() : rt::Form(Border::Sizable) {
 
     Picture1 = new rt::PictureBox(this);
     Picture1->Move(0, 0, 8295, 1455);
-    Picture1->SetStretch(true);
-    Picture1->SetPicture(QImage(QStringLiteral(":/builtin/browser_toolbar.png")));
+    paintToolbar();
     Label1 = new rt::Label(Picture1);
     Label1->Move(120, 120, 6135, 255);
     const QStringList captions{QStringLiteral("戻る"), QStringLiteral("進む"), QStringLiteral("ホーム"),
@@ -327,6 +328,22 @@ void web_form::Form_Resize() {
     Text2->SetWidth(Width() - 2 * Text2->Left());
     Label5(9)->SetWidth(Width());
     Picture1->SetWidth(Width());
+    paintToolbar();
+}
+
+// The toolbar's picture at the toolbar's width: its plain left part stretched, the globe
+// kept at the right end.
+void web_form::paintToolbar() {
+    static const QImage source(QStringLiteral(":/builtin/browser_toolbar.png"));
+    const int w = std::max(1, rt::toPixels(Picture1->Width())), h = rt::toPixels(Picture1->Height());
+    if (source.isNull() || Picture1->Picture().size() == QSize(w, h)) return;
+    QImage bar(w, h, QImage::Format_RGB32);
+    QPainter p(&bar);
+    p.drawImage(QRect(0, 0, w, h), source, QRect(0, 0, 32, source.height()));
+    const int globe = 110;
+    p.drawImage(QRect(w - globe, 0, globe, h), source, QRect(source.width() - globe, 0, globe, source.height()));
+    p.end();
+    Picture1->SetPicture(bar);
 }
 
 void web_form::resizeEvent(QResizeEvent* e) {

@@ -71,6 +71,7 @@ class web_form : public rt::Form {
   private:
     void LoadUrlMarks();
     void paintLabels(int hovered);
+    void paintToolbar();
 };
 
 // Shows one of the shipped help pages ("Help_sr.html") in the simple browser; a page that

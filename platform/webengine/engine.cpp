@@ -3,6 +3,8 @@
 
 #include "platform/webengine.h"
 
+#include <QCoreApplication>
+#include <QOpenGLContext>
 #include <QPointer>
 #include <QWebEngineHistory>
 #include <QWebEnginePage>
@@ -10,6 +12,10 @@
 #include <QWebEngineSettings>
 #include <QWebEngineView>
 #include <unistd.h>
+
+// QtGui's setter of the context shared by every OpenGL user of the application (what the
+// application attribute for shared contexts sets up at start).
+Q_GUI_EXPORT void qt_gl_set_global_share_context(QOpenGLContext* context);
 
 namespace {
 
@@ -97,5 +103,16 @@ extern "C" Q_DECL_EXPORT plat::WebEngine* merrowin_make_web_engine() {
     // The engine's sandbox cannot run for the root user.
     if (geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    // The engine draws through an OpenGL context shared with the application's. Asking for
+    // one when the application starts would cost every start, so it is made here, on the
+    // first page. Where OpenGL cannot run (no display) the engine draws without it.
+    if (!QOpenGLContext::globalShareContext()) {
+        auto* shared = new QOpenGLContext(QCoreApplication::instance());
+        shared->setFormat(QSurfaceFormat::defaultFormat());
+        if (shared->create())
+            qt_gl_set_global_share_context(shared);
+        else
+            delete shared;
+    }
     return new Engine();
 }
