@@ -353,6 +353,50 @@ class TestBrowser : public QObject {
         QCOMPARE(readBytes(marksPath()), cp932Lines({"One,http://1/,x"}));
     }
 
+    // The toolbar's labels light up under the mouse, turn red while pressed, and the
+    // toolbar itself puts them all back to black.
+    void toolbarLabelColours() {
+        const auto colour = [&](int i) { return browser().Label5(i)->palette().color(QPalette::WindowText); };
+        const auto hover = [](QWidget* w) {
+            QMouseEvent e(QEvent::MouseMove, QPointF(5, 5), w->mapToGlobal(QPointF(5, 5)), Qt::NoButton, Qt::NoButton,
+                          Qt::NoModifier);
+            QApplication::sendEvent(w, &e);
+        };
+        hover(browser().Label5(2));
+        QCOMPARE(colour(2), QColor(50, 250, 50));
+        QCOMPARE(colour(3), QColor(Qt::black));
+        hover(browser().Label5(3));
+        QCOMPARE(colour(2), QColor(Qt::black));
+        QCOMPARE(colour(3), QColor(50, 250, 50));
+        QTest::mousePress(browser().Label5(3), Qt::LeftButton, {}, QPoint(5, 5));
+        QCOMPARE(colour(3), QColor(250, 50, 50));
+        QTest::mouseRelease(browser().Label5(3), Qt::LeftButton, {}, QPoint(5, 5));
+        QCOMPARE(colour(3), QColor(Qt::black));
+        hover(browser().Label5(4));
+        hover(browser().Picture1);
+        for (int i = 0; i < 10; ++i)
+            QCOMPARE(colour(i), QColor(Qt::black));
+    }
+
+    // A bigger window gives the web view, the status line and the toolbar the room.
+    void layoutFollowsTheWindow() {
+        web_form& b = browser();
+        b.Move(0, 0, 9000, 7500);
+        b.Form_Resize();
+        QCOMPARE(b.WebBrowser1->Width(), 9000);
+        QCOMPARE(b.WebBrowser1->Height(), 7500 - 270 - 1440);
+        QCOMPARE(b.Text1->Top(), 7500 - 270);
+        QCOMPARE(b.Text1->Width(), 9000 - 975 - 150);
+        QCOMPARE(b.Text3->Left(), 9000 - 975 - 150);
+        QCOMPARE(b.Text2->Width(), 9000 - 2 * 120);
+        QCOMPARE(b.Picture1->Width(), 9000);
+        QCOMPARE(b.Picture1->Picture().width(), 600);
+        // Too small for the web view: nothing moves.
+        b.Move(0, 0, 3000, 1500);
+        b.Form_Resize();
+        QCOMPARE(b.WebBrowser1->Width(), 9000);
+    }
+
     // Folding twice brings the toolbar back; the web view then starts under the toolbar.
     void foldAndUnfold() {
         browser().Label5_Click(9);

@@ -364,6 +364,8 @@ bool web_form::eventFilter(QObject* watched, QEvent* e) {
         for (int i = 0; i < Label5.size(); ++i)
             if (watched == Label5(i)) hovered = i;
         paintLabels(hovered);
+        // A label's move ends here: passed on to the toolbar under it, it would undo the light.
+        if (hovered >= 0) return true;
     }
     return rt::Form::eventFilter(watched, e);
 }
