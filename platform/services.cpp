@@ -1,4 +1,5 @@
 #include "platform/services.h"
+#include "platform/webview.h"
 #include "platform/real.h"
 
 #include <QtGlobal>
@@ -46,6 +47,7 @@ std::unique_ptr<Services> makeRealServices() {
     s->power = std::make_unique<RealPower>();
     s->fonts = std::make_unique<RealFonts>();
     s->printer = makeRealPrinter();
+    s->web = makeModuleWebEngine();
     return s;
 }
 

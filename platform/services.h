@@ -3,6 +3,8 @@
 // tests can put a fake in its place. The program builds one Services object in app/
 // with the real implementations; tests build their own with fakes.
 
+#include "platform/webengine.h"
+
 #include <QDateTime>
 #include <QImage>
 #include <QRect>
@@ -151,6 +153,8 @@ struct Services {
     std::unique_ptr<Power> power;
     std::unique_ptr<Fonts> fonts;
     std::unique_ptr<Printer> printer;
+    // The browser engine; none means web views only remember their addresses.
+    std::unique_ptr<WebEngine> web;
 };
 
 // The services in force. The program installs the real ones at start; a test installs its own.

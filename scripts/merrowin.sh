@@ -46,7 +46,8 @@ lay_out() {
   local home=$1
   mkdir -p "$home"
   cp -f "$build/Merrowin/merrowin" "$home/merrowin"
-  (cd "$build/Merrowin" && find . -type f ! -name merrowin -print0) |
+  cp -f "$build/Merrowin/merrowin_webengine.so" "$home/merrowin_webengine.so"
+  (cd "$build/Merrowin" && find . -type f ! -name merrowin ! -name merrowin_webengine.so -print0) |
     while IFS= read -r -d '' f; do
       if [ ! -e "$home/$f" ]; then
         mkdir -p "$home/$(dirname "$f")"

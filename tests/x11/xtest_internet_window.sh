@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# The page subscription on a real X server: with the subscription on, the internet window
+# opens a few seconds after the start at its saved place and shows the page of a server
+# run by this check (the browser engine must be able to draw under a real display).
+source "$(dirname "$0")/lib.sh" "$1"
+command -v python3 >/dev/null || fail "python3 is needed for the page server"
+start_x
+mkdir -p "$WORK/site"
+printf '<!DOCTYPE html><html><head><meta charset="utf-8"><title>weather</title></head><body style="background:#12ab34"></body></html>' >"$WORK/site/w.html"
+port=$((20000 + RANDOM % 20000))
+python3 -m http.server "$port" --bind 127.0.0.1 --directory "$WORK/site" >/dev/null 2>&1 &
+SERVER_PID=$!
+trap 'kill "$SERVER_PID" 2>/dev/null || true; cleanup' EXIT
+cp -r "$INSTALL_SRC" "$APPDIR"
+printf 'http://127.0.0.1:%s/w.html\r\n 1\r\n 0\r\n 0\r\n 1\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n' "$port" >"$APPDIR/i_sys.ini"
+printf ' 4500\r\n 0\r\n 3000\r\n 6000\r\n' >"$APPDIR/i_sys2.ini"
+"$APPDIR/merrowin" >"$WORK/program.log" 2>&1 &
+PROGRAM_PID=$!
+wait_window Merrowin >/dev/null || fail "her window never appeared"
+win=$(wait_window 'インターネット窓' 200) || fail "the internet window did not open"
+eval "$(xdotool getwindowgeometry --shell "$win")"
+echo "internet window at $X,$Y size ${WIDTH}x${HEIGHT}"
+[ "$WIDTH" -eq 400 ] && [ "$HEIGHT" -eq 200 ] || fail "the window is ${WIDTH}x${HEIGHT}, not 400x200"
+# The page's colour in the lower right part of the window, clear of her and of the buttons.
+for _ in $(seq 150); do
+  screenshot "$ARTIFACTS/internet_window.png"
+  [ "$(pixel "$ARTIFACTS/internet_window.png" $((X + WIDTH - 40)) $((Y + HEIGHT - 30)))" = "#12ab34" ] && break
+  sleep 0.2
+done
+[ "$(pixel "$ARTIFACTS/internet_window.png" $((X + WIDTH - 40)) $((Y + HEIGHT - 30)))" = "#12ab34" ] ||
+  fail "the page was not shown"
+kill -0 "$PROGRAM_PID" || fail "the program ended"
+echo "PASS"
