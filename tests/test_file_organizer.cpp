@@ -4,6 +4,7 @@
 // question, the close rule, the folder small window and the growing lists.
 
 #include "core/Forms.h"
+#include "tools/FolderView.h"
 #include "core/MessageTable.h"
 #include "core/Module1.h"
 #include "runtime/text/cp932.h"
@@ -527,7 +528,7 @@ class TestFileOrganizer : public QObject {
         QCOMPARE(s.Label1->Caption(), path("dest1"));
         QVERIFY(!f.Command3->isEnabled() && f.Command5->isEnabled());
         f.Dir5->SetPath(path("dest2"));
-        QCOMPARE(s.WebBrowser1->LocationURL(), path("dest2"));
+        QCOMPARE(s.WebBrowser1->LocationPath(), path("dest2"));
         QCOMPARE(s.Label1->Caption(), path("dest2"));
         QCOMPARE(f.File4->Path(), path("dest2"));
         // Its path label brings the organizer back.

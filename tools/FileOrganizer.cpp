@@ -7,6 +7,7 @@
 #include "core/MessageTable.h"
 #include "platform/services.h"
 #include "tools/FolderWindow.h"
+#include "tools/FolderView.h"
 
 #include <QDir>
 #include <QEvent>

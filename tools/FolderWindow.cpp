@@ -1,37 +1,9 @@
 #include "tools/FolderWindow.h"
 
+#include "tools/FolderView.h"
+
 #include "core/Forms.h"
 #include "platform/services.h"
-
-#include <QFileSystemModel>
-
-FolderView::FolderView(QWidget* parent) : QListView(parent), model_(new QFileSystemModel(this)) {
-    model_->setFilter(QDir::AllEntries | QDir::NoDotAndDotDot);
-    setModel(model_);
-    setViewMode(QListView::ListMode);
-    setFrameShape(QFrame::NoFrame);
-    connect(this, &QListView::doubleClicked, this, [this](const QModelIndex& i) {
-        const QString path = model_->filePath(i);
-        if (model_->isDir(i)) {
-            Navigate(path);
-            return;
-        }
-        QString error;
-        plat::services().launcher->open(path, &error);
-    });
-}
-
-void FolderView::Navigate(const QString& folder) {
-    location_ = folder;
-    setRootIndex(model_->setRootPath(folder));
-}
-
-void FolderView::Refresh() {
-    if (location_.isEmpty()) return;
-    // The model watches the folder itself; setting the root again picks up a folder that
-    // was made anew under the same name.
-    setRootIndex(model_->setRootPath(location_));
-}
 
 File_sub::File_sub() : rt::Form(Border::Tool) {
     setObjectName(QStringLiteral("File_sub"));
@@ -39,6 +11,8 @@ File_sub::File_sub() : rt::Form(Border::Tool) {
     // A small tool window without a close box: it goes with the organizer's button.
     setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     WebBrowser1 = new FolderView(this);
+    WebBrowser1->SetListMode(true);
+    WebBrowser1->setFrameShape(QFrame::NoFrame);
     Label1 = new rt::Label(this);
     Label1->setFrameStyle(QFrame::Box | QFrame::Plain);
     Label1->setAutoFillBackground(false);

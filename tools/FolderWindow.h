@@ -6,24 +6,7 @@
 #include "runtime/controls.h"
 #include "runtime/form.h"
 
-#include <QListView>
-
-class QFileSystemModel;
-
-// A view of one folder's contents; double-clicking a folder goes into it, a file opens
-// with the desktop's program for it.
-class FolderView : public QListView {
-  public:
-    explicit FolderView(QWidget* parent);
-    void Navigate(const QString& folder);
-    QString LocationURL() const { return location_; }
-    // Re-reads the folder.
-    void Refresh();
-
-  private:
-    QFileSystemModel* model_;
-    QString location_;
-};
+class FolderView;
 
 class File_sub : public rt::Form {
     Q_OBJECT

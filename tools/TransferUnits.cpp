@@ -1,6 +1,7 @@
 // The transfer view's units of the file organizer: the settings file and the load step,
 // the folder rules, the watch tick, apply, start and the emergency stop.
 
+#include "tools/FolderView.h"
 #include "tools/FileOrganizer.h"
 
 #include "core/Forms.h"
