@@ -8,44 +8,20 @@
 #include <QFontMetrics>
 #include <QLineEdit>
 #include "runtime/text/numtext.h"
+#include "schedule/NoticeParts.h"
 #include "schedule/WeeklyNoticeEditor.h"
 #include "tools/SimpleBrowser.h"
 
-namespace {
-
-QFont uiFont(const char* family, double points, bool bold = false) {
-    QFont f(QString::fromUtf8(family));
-    f.setPointSizeF(points);
-    f.setBold(bold);
-    return f;
-}
-
-QString twoDigits(int v) {
-    return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0'));
-}
-
-rt::TextBox* timeField(QWidget* parent, double left, double top) {
-    auto* t = new rt::TextBox(parent);
-    t->Move(left, top, 492, 300);
-    t->SetText(QStringLiteral("**"));
-    t->SetLocked(true);
-    t->SetMaxLength(2);
-    t->lineEdit()->setAlignment(Qt::AlignCenter);
-    t->setFont(uiFont("ＭＳ Ｐゴシック", 10.5, true));
-    return t;
-}
-
-} // namespace
+using notice::uiFont;
+using notice::twoDigits;
+using notice::timeField;
 
 Form4::Form4() : rt::Form(Border::Fixed) {
     setObjectName(QStringLiteral("Form4"));
     SetCaption(QStringLiteral("お知らせメモ"));
     setFont(uiFont("ＭＳ ゴシック", 9));
     Move(0, 0, 4260, 3420);
-    // A fixed frame with a close box only: no minimise, no maximise, no resizing.
-    setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
-    setFixedSize(rt::toPixels(4260), rt::toPixels(3420));
+    notice::closeBoxOnlyFrame(this, 4260, 3420);
 
     Label3 = new rt::Label(this, QStringLiteral("お知らせ時間"));
     Label3->Move(75, 120, 1100, 300);

@@ -6,28 +6,17 @@
 #include "core/Reminders.h"
 #include "platform/services.h"
 #include "runtime/twips.h"
+#include "schedule/NoticeParts.h"
 #include "schedule/TodaySchedule.h"
 
-namespace {
-
-QFont uiFont(const char* family, double points, bool bold = false) {
-    QFont f(QString::fromUtf8(family));
-    f.setPointSizeF(points);
-    f.setBold(bold);
-    return f;
-}
-
-} // namespace
+using notice::uiFont;
 
 Form9::Form9() : rt::Form(Border::Tool) {
     setObjectName(QStringLiteral("Form9"));
     SetCaption(QStringLiteral("本日の予定"));
     setFont(uiFont("ＭＳ ゴシック", 9));
     Move(0, 0, 5910, 3465);
-    // A fixed frame with a close box only: no minimise, no maximise, no resizing.
-    setWindowFlags(Qt::Window | Qt::Tool | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
-    setFixedSize(rt::toPixels(5910), rt::toPixels(3465));
+    notice::closeBoxOnlyFrame(this, 5910, 3465, true);
 
     List1 = new rt::ListBox(this);
     List1->Move(120, 240, 5655, 2220);

@@ -8,35 +8,18 @@
 #include "runtime/text/apppath.h"
 #include "runtime/text/cp932.h"
 #include "runtime/text/numtext.h"
+#include "schedule/NoticeParts.h"
 #include "schedule/WeeklyNoticeFile.h"
 #include "tools/SimpleBrowser.h"
 
+using notice::uiFont;
+using notice::twoDigits;
+using notice::timeField;
+
 namespace {
-
-QFont uiFont(const char* family, double points, bool bold = false) {
-    QFont f(QString::fromUtf8(family));
-    f.setPointSizeF(points);
-    f.setBold(bold);
-    return f;
-}
-
-QString twoDigits(int v) {
-    return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0'));
-}
 
 QString noticeFile() {
     return rt::appPath(QStringLiteral("\\memo2.ini"));
-}
-
-rt::TextBox* timeField(QWidget* parent, double left, double top) {
-    auto* t = new rt::TextBox(parent);
-    t->Move(left, top, 492, 300);
-    t->SetText(QStringLiteral("**"));
-    t->SetLocked(true);
-    t->SetMaxLength(2);
-    t->lineEdit()->setAlignment(Qt::AlignCenter);
-    t->setFont(uiFont("ＭＳ Ｐゴシック", 10.5, true));
-    return t;
 }
 
 } // namespace
@@ -46,10 +29,7 @@ Form20::Form20() : rt::Form(Border::Fixed) {
     SetCaption(QStringLiteral("お知らせメモ（定時）"));
     setFont(uiFont("ＭＳ ゴシック", 9));
     Move(0, 0, 4260, 2370);
-    // A fixed frame with a close box only: no minimise, no maximise, no resizing.
-    setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
-    setFixedSize(rt::toPixels(4260), rt::toPixels(2370));
+    notice::closeBoxOnlyFrame(this, 4260, 2370);
 
     // The list comes first so that, shown, it lies over the lower row of boxes and the comment.
     Text1 = new rt::TextBox(this);
