@@ -95,3 +95,24 @@ tiny_windows() {
   done
   return 0
 }
+
+# Her window (the tall one named Merrowin); prints its id once her mouse input is on,
+# which the launcher bar's arrival switches on.
+wait_for_her() {
+  local her="" w
+  for _ in $(seq 100); do
+    for w in $(xdotool search --onlyvisible --name '^Merrowin$' 2>/dev/null || true); do
+      eval "$(xdotool getwindowgeometry --shell "$w")"
+      [ "$HEIGHT" -gt 300 ] && her=$w
+    done
+    [ -n "$her" ] && break
+    sleep 0.1
+  done
+  [ -n "$her" ] || fail "her window did not appear"
+  for _ in $(seq 300); do
+    xdotool search --onlyvisible --name 'ランチャ' >/dev/null 2>&1 && break
+    sleep 0.1
+  done
+  sleep 0.5
+  echo "$her"
+}

@@ -12,21 +12,7 @@ sed -i "1s/^[^\r]*/ $((780 * 15))/; 2s/^[^\r]*/ 3000/; s/^op1=0/op1=1/; s/^op5=1
 "$APPDIR/merrowin" >"$WORK/program.log" 2>&1 &
 PROGRAM_PID=$!
 
-her=""
-for _ in $(seq 100); do
-  for w in $(xdotool search --onlyvisible --name '^Merrowin$' 2>/dev/null || true); do
-    eval "$(xdotool getwindowgeometry --shell "$w")"
-    [ "$HEIGHT" -gt 300 ] && her=$w
-  done
-  [ -n "$her" ] && break
-  sleep 0.1
-done
-[ -n "$her" ] || fail "her window did not appear"
-for _ in $(seq 300); do
-  xdotool search --onlyvisible --name 'ランチャ' >/dev/null 2>&1 && break
-  sleep 0.1
-done
-sleep 0.5
+her=$(wait_for_her) || exit 1
 
 click_in() { # window, x, y (pixels inside the window)
   xdotool mousemove --window "$1" "$2" "$3"

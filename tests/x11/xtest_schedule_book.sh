@@ -5,21 +5,7 @@ source "$(dirname "$0")/lib.sh" "$1"
 start_x
 start_program
 
-her=""
-for _ in $(seq 100); do
-  for w in $(xdotool search --onlyvisible --name '^Merrowin$' 2>/dev/null || true); do
-    eval "$(xdotool getwindowgeometry --shell "$w")"
-    [ "$HEIGHT" -gt 300 ] && her=$w
-  done
-  [ -n "$her" ] && break
-  sleep 0.1
-done
-[ -n "$her" ] || fail "her window did not appear"
-for _ in $(seq 300); do
-  xdotool search --onlyvisible --name 'ランチャ' >/dev/null 2>&1 && break
-  sleep 0.1
-done
-sleep 0.5
+her=$(wait_for_her) || exit 1
 
 eval "$(xdotool getwindowgeometry --shell "$her")"
 panel=""
