@@ -70,27 +70,8 @@ void appendFileLine(QString& out, const QString& rec) {
 
 // Everything or nothing: a temporary file renamed over the old one.
 bool WriteBytesAtomic(const QString& path, const QByteArray& bytes, QString* error) {
-    const QString shown = QDir::toNativeSeparators(path);
     QDir().mkpath(QFileInfo(path).absolutePath());
-    QSaveFile f(path);
-    auto fail = [&](const QString& why) {
-        if (error) *error = QStringLiteral("ファイル「%1」に保存できません: %2").arg(shown, why);
-        return false;
-    };
-    // Unbuffered: a buffered short write (full disk) would be reported as success.
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return fail(f.errorString());
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const qint64 n = f.write(bytes.constData() + done, bytes.size() - done);
-        if (n <= 0) {
-            const QString why = f.errorString();
-            f.cancelWriting();
-            return fail(why);
-        }
-        done += n;
-    }
-    if (!f.commit()) return fail(f.errorString());
-    return true;
+    return rt::writeBytesAtomic(path, bytes, error);
 }
 
 QByteArray EncodeStoredText(const QString& text) {

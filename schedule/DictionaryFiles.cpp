@@ -1,5 +1,7 @@
 #include "schedule/DictionaryFiles.h"
 
+#include "runtime/text/linefile.h"
+
 #include "runtime/text/apppath.h"
 #include "runtime/text/cp932.h"
 #include "runtime/text/numtext.h"
@@ -40,24 +42,7 @@ bool readAll(const QString& path, QByteArray* bytes, QString* error) {
 // write is seen here and never committed.
 bool writeAtomic(const QString& path, const QByteArray& bytes, QString* error) {
     QDir().mkpath(QFileInfo(path).absolutePath());
-    QSaveFile f(path);
-    auto fail = [&](const QString& why) {
-        setError(error, QStringLiteral("辞書のファイル「%1」に書き込めません: %2").arg(shown(path), why));
-        return false;
-    };
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return fail(f.errorString());
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const qint64 n = f.write(bytes.constData() + done, bytes.size() - done);
-        if (n <= 0) {
-            const QString why = f.errorString();
-            f.cancelWriting();
-            return fail(why);
-        }
-        done += n;
-    }
-    if (!f.commit()) return fail(f.errorString());
-    return true;
+    return rt::writeBytesAtomic(path, bytes, error);
 }
 
 // One raw line of a file with its own line end, so that lines the dictionary keeps are

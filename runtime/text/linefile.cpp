@@ -193,10 +193,9 @@ bool LineWriter::append(const QString& path, QString* error) const {
     return true;
 }
 
-bool writeTextFileAtomic(const QString& path, const QString& text, QString* error) {
-    QByteArray bytes;
-    if (!encodeForFile(path, text, bytes, error)) return false;
+bool writeBytesAtomic(const QString& path, const QByteArray& bytes, QString* error) {
     QSaveFile f(path);
+    // Unbuffered: a buffered short write (a full disk) would otherwise pass for success.
     if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         setError(error,
                  QStringLiteral("ファイル「%1」に保存できません: %2").arg(shown(path), f.errorString()));
@@ -214,6 +213,12 @@ bool writeTextFileAtomic(const QString& path, const QString& text, QString* erro
         return false;
     }
     return true;
+}
+
+bool writeTextFileAtomic(const QString& path, const QString& text, QString* error) {
+    QByteArray bytes;
+    if (!encodeForFile(path, text, bytes, error)) return false;
+    return writeBytesAtomic(path, bytes, error);
 }
 
 } // namespace rt

@@ -70,5 +70,7 @@ class LineWriter {
 };
 
 bool writeTextFileAtomic(const QString& path, const QString& text, QString* error = nullptr);
+// The same for bytes already encoded.
+bool writeBytesAtomic(const QString& path, const QByteArray& bytes, QString* error = nullptr);
 
 } // namespace rt
