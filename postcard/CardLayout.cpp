@@ -86,7 +86,7 @@ CardFace DesignCardFace() {
     return f;
 }
 
-void ResetCardLayout(CardFace& f) {
+void PlaceCardLabels(CardFace& f) {
     f.Label3.left = 4380;
     f.Label6[1].left = 2520;
     for (int i = 0; i < 5; ++i)
@@ -99,6 +99,10 @@ void ResetCardLayout(CardFace& f) {
         l.size = 24;
     f.Label6[0].size = 24;
     f.Label6[1].size = 24;
+}
+
+void ResetCardLayout(CardFace& f) {
+    PlaceCardLabels(f);
     // The position title goes back to its design size too: the smaller print of one card
     // must not shrink the titles of the cards after it.
     f.Label7.size = 20.25;

@@ -45,6 +45,8 @@ CardFace DesignCardFace();
 // Every character followed by CR LF; the empty text stays empty.
 QString ToVerticalText(const QString& text);
 
+// The address labels' design places and sizes (captions left as they are).
+void PlaceCardLabels(CardFace& face);
 // The start state of a card: places of the company, the joint names and their "様",
 // sizes, empty captions, the single name's "様" shown. The postcode boxes and the sender
 // lines are left as they are.

@@ -54,18 +54,7 @@ void PostcardPrintEngine::Command8_Click() {
 namespace {
 // Places and sizes shared by the sample layout and the start of a run.
 void placeForRun(CardFace& f) {
-    const double lefts[5] = {3900, 3300, 2700, 2100, 1500};
-    f.Label3.left = 4380;
-    f.Label6[1].left = 2520;
-    for (int i = 0; i < 5; ++i)
-        f.Label5[size_t(i)].left = lefts[i];
-    for (FaceLabel& l : f.Label2)
-        l.size = 14;
-    f.Label3.size = 20;
-    f.Label4.size = 24;
-    for (FaceLabel& l : f.Label5)
-        l.size = 24;
-    f.Label6[0].size = f.Label6[1].size = 24;
+    PlaceCardLabels(f);
     f.Label6[0].visible = true;
     f.Label6[1].visible = false;
 }
