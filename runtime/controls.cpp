@@ -10,6 +10,7 @@
 #include <QTextCursor>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <vector>
 
 namespace rt {
 
@@ -469,15 +470,36 @@ Frame::Frame(QWidget* parent, const QString& caption) : QGroupBox(caption, paren
 
 // ---- Drive, folder and file lists
 
-bool matchesPattern(const QString& fileName, const QString& patterns) {
-    for (const QString& raw : patterns.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
-        const QString p = raw.trimmed();
-        if (p == QLatin1String("*.*") || p == QLatin1String("*")) return true;
-        const QRegularExpression re(QRegularExpression::wildcardToRegularExpression(p),
-                                    QRegularExpression::CaseInsensitiveOption);
-        if (re.match(fileName).hasMatch()) return true;
+namespace {
+
+// A pattern list such as "A*.chr;sA*.chr", compiled once and matched against many names.
+struct CompiledPatterns {
+    bool all = false;
+    std::vector<QRegularExpression> res;
+
+    explicit CompiledPatterns(const QString& patterns) {
+        for (const QString& raw : patterns.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+            const QString p = raw.trimmed();
+            if (p == QLatin1String("*.*") || p == QLatin1String("*")) {
+                all = true;
+                return;
+            }
+            res.emplace_back(QRegularExpression::wildcardToRegularExpression(p),
+                             QRegularExpression::CaseInsensitiveOption);
+        }
     }
-    return false;
+    bool matches(const QString& fileName) const {
+        if (all) return true;
+        for (const QRegularExpression& re : res)
+            if (re.match(fileName).hasMatch()) return true;
+        return false;
+    }
+};
+
+} // namespace
+
+bool matchesPattern(const QString& fileName, const QString& patterns) {
+    return CompiledPatterns(patterns).matches(fileName);
 }
 
 DriveListBox::DriveListBox(QWidget* parent) : QComboBox(parent), TwipsGeometry(this) {
@@ -555,8 +577,9 @@ void FileListBox::SetPattern(const QString& p) {
 void FileListBox::Refresh() {
     clear();
     QStringList names;
+    const CompiledPatterns patterns(pattern_); // once per refresh, not once per file
     for (const QString& name : QDir(path_).entryList(QDir::Files | QDir::Hidden, QDir::NoSort))
-        if (matchesPattern(name, pattern_)) names << name;
+        if (patterns.matches(name)) names << name;
     std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) { return compareItems(a, b) < 0; });
     addItems(names);
 }
