@@ -388,13 +388,21 @@ void Slider::SetValue(int v) { setValue(v); }
 
 PictureBox::PictureBox(QWidget* parent) : QWidget(parent), TwipsGeometry(this) {}
 
+void PictureBox::SetPictureLater(std::function<QImage()> load) {
+    picture_ = QImage();
+    load_ = std::move(load);
+    update();
+}
+
 void PictureBox::SetPicture(const QImage& img) {
+    load_ = nullptr;
     picture_ = img;
     if (autoSize_ && !img.isNull()) Move(Left(), Top(), toTwips(img.width()), toTwips(img.height()));
     update();
 }
 
 void PictureBox::Cls() {
+    load_ = nullptr;
     picture_ = QImage();
     update();
 }
@@ -407,6 +415,7 @@ void PictureBox::SetBackColor(const QColor& c) {
 void PictureBox::paintEvent(QPaintEvent*) {
     QPainter p(this);
     if (back_.isValid()) p.fillRect(rect(), back_);
+    Picture(); // a picture to be decoded later is needed now
     if (picture_.isNull()) return;
     if (stretch_) {
         // Fitted into the control, keeping its proportions.

@@ -432,6 +432,32 @@ private slots:
         QCOMPARE(hits, QList<int>({2, 0}));
     }
 
+    // A picture given for later is decoded once, when first asked for; a picture set or a
+    // clear in the meantime wins over it.
+    void pictureDecodedOnFirstUse() {
+        rt::Form host;
+        rt::Image img(&host);
+        int decoded = 0;
+        QImage red(4, 4, QImage::Format_RGB32);
+        red.fill(Qt::red);
+        const auto later = [&] {
+            ++decoded;
+            return red;
+        };
+        img.SetPictureLater(later);
+        QCOMPARE(decoded, 0);
+        QCOMPARE(img.Picture().pixel(1, 1), QColor(Qt::red).rgb());
+        QCOMPARE(img.Picture().size(), QSize(4, 4));
+        QCOMPARE(decoded, 1);
+        img.SetPictureLater(later);
+        img.SetPicture(QImage());
+        QVERIFY(img.Picture().isNull());
+        img.SetPictureLater(later);
+        img.Cls();
+        QVERIFY(img.Picture().isNull());
+        QCOMPARE(decoded, 1);
+    }
+
     void pictureButtonShowsPressedPictureThenActs() {
         rt::PictureButton b(nullptr);
         QImage normal(10, 10, QImage::Format_RGB32), pressed(10, 10, QImage::Format_RGB32);
