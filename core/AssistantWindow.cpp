@@ -126,7 +126,10 @@ bool Form1::queueTimerIdle() {
     Form5& mini = rt::form<Form5>();
     if (watchedMini_ != &mini) {
         watchedMini_ = &mini;
-        mini.GeometryChanged = wake;
+        // The mini window may outlive her (unloading order at the end).
+        mini.GeometryChanged = [self = QPointer<Form1>(this)] {
+            if (self) self->Timer1.wake();
+        };
         connect(&mini, &QObject::destroyed, this, wake);
     }
     Form20& notices = rt::form<Form20>();
