@@ -25,7 +25,11 @@ public:
     virtual void arm(Timer* t, int periodMs) = 0;
     virtual void disarm(Timer* t) = 0;
     // Arms a timer whose first tick comes after firstMs (0 allowed) and then every periodMs.
-    virtual void armFirst(Timer* t, int periodMs, int firstMs) = 0;
+    // A scheduler that cannot shorten a first period starts a whole one.
+    virtual void armFirst(Timer* t, int periodMs, int firstMs) {
+        (void)firstMs;
+        arm(t, periodMs);
+    }
     // Whether idle timers may leave this scheduler until woken (see Timer::idle).
     virtual bool letsTimersRest() const { return true; }
 };
