@@ -1,5 +1,6 @@
 // Qt set-up, the real platform services, then the assistant's own start.
 
+#include "app/benchframe.h"
 #include "app/fonts.h"
 #include "app/session.h"
 #include "core/Module1.h"
@@ -34,6 +35,7 @@ int main(int argc, char** argv) {
     app.installEventFilter(dialogs);
 
     watchSessionEnd();
+    bench::reportFirstFrame(QStringLiteral("Form1"));
     Main(QCoreApplication::applicationDirPath());
     const int rc = StartupFailed() ? 1 : QApplication::exec();
     rt::FormRegistry::destroyAll();

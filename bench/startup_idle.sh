@@ -1,11 +1,17 @@
 #!/usr/bin/env bash
-# Starts Merrowin under Xvfb and reports: time from process start to her first frame
-# (her window mapped and visible), peak memory, and processor time over 60 s of idle
-# running with all timers on; next to the same figures for a minimal shaped Qt window.
-#   bench/startup_idle.sh [build folder] [idle seconds]
+# Start-up and idle cost of Merrowin next to a floor: a minimal Qt program showing her
+# picture in one window cut by its key colour. Under a private Xvfb + openbox it reports
+#  - process start to her first painted frame (median of interleaved rounds),
+#  - peak memory after warm-up + idle seconds,
+#  - wake-ups per second while idle (context switches of all its threads),
+#  - processor time while idle,
+# as a table with Merrowin's ratio to the floor.
+#   bench/startup_idle.sh [build folder] [idle seconds] [rounds]
 set -euo pipefail
 build=${1:-$(cd "$(dirname "$0")/.." && pwd)/build}
 idle=${2:-60}
+rounds=${3:-11}
+warm=10 # past the start-up messages: every timer runs
 work=$(mktemp -d /tmp/merrowin-bench.XXXXXX)
 trap 'kill $(jobs -p) 2>/dev/null || true; rm -rf "$work"' EXIT
 export DISPLAY=:$((RANDOM % 100 + 150)) MERROWIN_NO_SHUTDOWN=1 HOME=$work/home LANG=C.UTF-8
@@ -15,60 +21,71 @@ sleep 1
 openbox >/dev/null 2>&1 &
 sleep 0.5
 
-# first_frame <window name> <command...>: ms from the start of the process to its window
-# being visible (the process is ended afterwards).
+cp -r "$build/Merrowin" "$work/Merrowin"
+floor=("$build/bench/merrowin-bench-floor" "$build/builtin/char0_full.png")
+merrowin=("$work/Merrowin/merrowin")
+
+# first_frame <command...>: ms from just before the process starts to its first painted
+# frame, as the program itself writes it (MERROWIN_BENCH_FRAME); the process is ended after.
 first_frame() {
-  local title=$1 t0 pid w=""
-  shift
+  local mark=$work/frame t0 pid
+  rm -f "$mark"
   t0=$(date +%s%N)
-  "$@" >/dev/null 2>&1 &
+  MERROWIN_BENCH_FRAME=$mark "$@" >/dev/null 2>&1 &
   pid=$!
-  until [ -n "$w" ]; do
-    w=$(xdotool search --onlyvisible --name "^$title\$" 2>/dev/null | head -n 1 || true)
-    [ -n "$w" ] || sleep 0.005
-  done
-  echo $((($(date +%s%N) - t0) / 1000000))
+  for _ in $(seq 2000); do [ -s "$mark" ] && break; sleep 0.005; done
+  echo $((($(head -n 1 "$mark") - t0) / 1000000))
   kill "$pid"
   wait "$pid" 2>/dev/null || true
   sleep 0.3
 }
 
-# The median of five starts: the first start of a program is slower (cold caches).
-median_start() {
-  local runs=()
-  for _ in 1 2 3 4 5; do runs+=("$(first_frame "$@")"); done
-  printf '%s\n' "${runs[@]}" | sort -n | sed -n 3p
+median() { sort -n | awk '{a[NR]=$1} END {print a[int((NR + 1) / 2)]}'; }
+
+# Interleaved rounds, so that both see the same machine; the first of each is a cold start.
+: >"$work/floor.ms"
+: >"$work/merrowin.ms"
+for _ in $(seq "$rounds"); do
+  first_frame "${floor[@]}" >>"$work/floor.ms"
+  first_frame "${merrowin[@]}" >>"$work/merrowin.ms"
+done
+
+# switches <pid>: voluntary and involuntary context switches of all its threads so far.
+switches() {
+  cat /proc/"$1"/task/*/status 2>/dev/null | awk '/^(non)?voluntary_ctxt_switches/ {n += $2} END {print n}'
 }
 
-# measure <name> <window name> <command...>: prints start ms, peak KB, idle CPU %.
-measure() {
-  local name=$1 title=$2
-  shift 2
-  local t0 pid t1 w=""
-  t0=$(date +%s%N)
-  /usr/bin/time -f "%M" -o "$work/$name.rss" "$@" >/dev/null 2>&1 &
+# idle_run <name> <command...>: writes "<peak KB> <wake-ups/s> <cpu %>" to $work/<name>.idle.
+idle_run() {
+  local name=$1 pid a b ca cb hz
+  shift
+  "$@" >/dev/null 2>&1 &
   pid=$!
-  until [ -n "$w" ]; do
-    w=$(xdotool search --onlyvisible --name "^$title\$" 2>/dev/null | head -n 1 || true)
-    [ -n "$w" ] || sleep 0.005
-  done
-  t1=$(date +%s%N)
-  local child
-  child=$(pgrep -P "$pid" | head -n 1)
-  sleep 10 # past the start-up messages: all timers run
-  local a b
-  a=$(awk '{print $14 + $15}' "/proc/$child/stat")
+  sleep "$warm"
+  a=$(switches "$pid")
+  ca=$(awk '{print $14 + $15}' "/proc/$pid/stat")
   sleep "$idle"
-  b=$(awk '{print $14 + $15}' "/proc/$child/stat")
-  kill "$child"
-  wait "$pid" 2>/dev/null || true
-  local hz
+  b=$(switches "$pid")
+  cb=$(awk '{print $14 + $15}' "/proc/$pid/stat")
   hz=$(getconf CLK_TCK)
-  printf '%-10s start %6d ms (median of 5: %4d ms)   peak %6d KB   idle CPU %5.2f %%\n' "$name" \
-    $(((t1 - t0) / 1000000)) "$(median_start "$title" "$@")" \
-    "$(tail -n 1 "$work/$name.rss")" "$(echo "scale=4; ($b - $a) * 100 / $hz / $idle" | bc)"
+  echo "$(awk '/^VmHWM/ {print $2}' "/proc/$pid/status") $(echo "scale=1; ($b - $a) / $idle" | bc)" \
+    "$(echo "scale=2; ($cb - $ca) * 100 / $hz / $idle" | bc)" >"$work/$name.idle"
+  kill "$pid"
+  wait "$pid" 2>/dev/null || true
 }
+idle_run floor "${floor[@]}"
+idle_run merrowin "${merrowin[@]}"
 
-cp -r "$build/Merrowin" "$work/Merrowin"
-measure floor floor "$build/bench/merrowin-bench-floor"
-measure merrowin Merrowin "$work/Merrowin/merrowin"
+read -r fkb fwake fcpu <"$work/floor.idle"
+read -r mkb mwake mcpu <"$work/merrowin.idle"
+fms=$(median <"$work/floor.ms")
+mms=$(median <"$work/merrowin.ms")
+ratio() { if [ "$(echo "$2 > 0" | bc)" = 1 ]; then echo "$(echo "scale=1; $1 / $2" | bc)×"; else echo "-"; fi; }
+printf '%-46s %10s %10s %8s\n' "" floor Merrowin ratio
+printf '%-46s %7d ms %7d ms %8s\n' "first painted frame (median of $rounds)" "$fms" "$mms" "$(ratio "$mms" "$fms")"
+printf '%-46s %7d MB %7d MB %8s\n' "peak memory after $((warm + idle)) s" $((fkb / 1024)) $((mkb / 1024)) \
+  "$(ratio "$mkb" "$fkb")"
+printf '%-46s %10s %10s %8s\n' "wake-ups per second, idle" "$fwake" "$mwake" "$(ratio "$mwake" "$fwake")"
+printf '%-46s %8s %% %8s %% %8s\n' "processor, idle over $idle s" "$fcpu" "$mcpu" ""
+echo "first frames (ms), floor: $(tr '\n' ' ' <"$work/floor.ms")"
+echo "first frames (ms), Merrowin: $(tr '\n' ' ' <"$work/merrowin.ms")"

@@ -9,6 +9,7 @@
 #include "platform/services.h"
 #include "runtime/text/numtext.h"
 
+#include <QAbstractItemModel>
 #include <QCoreApplication>
 
 namespace {
@@ -59,10 +60,27 @@ Form1::Form1() : rt::Form(Border::None) {
 
     Text2->Change = [this] { Text2_Change(); };
     Timer1.onTimer = [this] { Timer1_Timer(); };
+    // The queue timer rests while the queue is empty, she stands on screen and there is no
+    // alarm or timed notice to look for; a queued message or a move of hers wakes it.
+    Timer1.idle = [this] { return queueTimerIdle(); };
+    connect(List1->model(), &QAbstractItemModel::rowsInserted, this, [this] { Timer1.wake(); });
+    GeometryChanged = [this] { Timer1.wake(); };
     Timer2.onTimer = [this] { Timer2_Timer(); };
-    Timer3.onTimer = [this] { Timer3_Timer(); };
-    Timer4.onTimer = [this] { Timer4_Timer(); };
+    // The clock events and the staging step hand the typewriter its next message.
+    Timer3.onTimer = [this] {
+        Timer3_Timer();
+        wakeTypewriter();
+    };
+    Timer4.onTimer = [this] {
+        Timer4_Timer();
+        wakeTypewriter();
+    };
     Timer5.onTimer = [this] { Timer5_Timer(); };
+    // With nothing pending and nothing half typed (and the balloon it types into loaded) a
+    // typewriter tick changes nothing, so it rests until a message is handed to it.
+    Timer5.idle = [this] {
+        return PendingMessage.isEmpty() && TypingRemainder.isEmpty() && rt::isLoaded<Form15>();
+    };
     Timer6.onTimer = [this] { Timer6_Timer(); };
     Timer7.onTimer = [this] { Timer7_Timer(); };
     QuitTimer.onTimer = [this] { QuitTimer_Timer(); };
@@ -96,6 +114,39 @@ void Form1::Timer1_Timer() {
     if (DragMoved == 0) KeepAssistantOnScreen();
     CheckMemoAlarm();
     CheckTimedNotices();
+}
+
+bool Form1::queueTimerIdle() {
+    if (DragMoved != 0 || List1->ListCount() > 0 || MemoAlarmSet() || !TimedNoticesIdle() ||
+        !AssistantWindowsOnScreen())
+        return false;
+    // What else can give it work: the mini window moving, a timed notice written, one of
+    // the windows its checks load closing (the next tick would load it again).
+    const auto wake = [this] { Timer1.wake(); };
+    Form5& mini = rt::form<Form5>();
+    if (watchedMini_ != &mini) {
+        watchedMini_ = &mini;
+        // The mini window may outlive her (unloading order at the end).
+        mini.GeometryChanged = [self = QPointer<Form1>(this)] {
+            if (self) self->Timer1.wake();
+        };
+        connect(&mini, &QObject::destroyed, this, wake);
+    }
+    Form20& notices = rt::form<Form20>();
+    if (watchedNotices_ != &notices) {
+        watchedNotices_ = &notices;
+        QAbstractItemModel* model = notices.List1->model();
+        connect(model, &QAbstractItemModel::rowsInserted, this, wake);
+        connect(model, &QAbstractItemModel::dataChanged, this, wake);
+        connect(model, &QAbstractItemModel::modelReset, this, wake);
+        connect(&notices, &QObject::destroyed, this, wake);
+    }
+    Form21& popup = rt::form<Form21>();
+    if (watchedPopup_ != &popup) {
+        watchedPopup_ = &popup;
+        connect(&popup, &QObject::destroyed, this, wake);
+    }
+    return true;
 }
 
 // Staging slot to pending message, when nothing else waits or is being typed.
@@ -201,6 +252,10 @@ void Form1::Timer5_Timer() {
         if (typingCode_ == QLatin1String("0822") && Module().QuittingFlag == 1 && !Module().Quitting)
             QuitAssistant(99);
     }
+}
+
+void Form1::wakeTypewriter() {
+    if (!PendingMessage.isEmpty()) Timer5.wake();
 }
 
 void Form1::QuitTimer_Timer() {

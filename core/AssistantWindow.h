@@ -7,6 +7,8 @@
 #include "runtime/form.h"
 #include "runtime/timer.h"
 
+#include <QPointer>
+
 class Form1 : public rt::Form {
     Q_OBJECT
 public:
@@ -45,6 +47,8 @@ public:
     int SubscriptionShown = 0; // the subscribed page has been opened in its time band
 
     void Timer1_Timer();
+    // The windows whose changes wake the resting queue timer, once each.
+    QPointer<QObject> watchedMini_, watchedNotices_, watchedPopup_;
     void Timer2_Timer(); // the home keeper
     void Timer3_Timer(); // the clock events
     void Timer4_Timer();
@@ -61,6 +65,10 @@ public:
 
     // The action bound to a message's code, run when it starts to be typed.
     void MessageAction(const QString& lastFive);
+    // Whether a queue timer tick could do nothing now and until something wakes it.
+    bool queueTimerIdle();
+    // Puts a resting typewriter back on its beat when a message waits for it.
+    void wakeTypewriter();
     // Paints the chosen character into this window and the mini window.
     void PaintCharacter(int characterNumber);
 };

@@ -51,11 +51,15 @@ Data_Form_main::Data_Form_main() : rt::Form(Border::Fixed) {
         auto* b = new rt::Image(this);
         auto* c = new rt::Image(this);
         if (i < 3) {
+            // Decoded when asked for: a start needs one character's pictures, not all of them.
             const QString base = QString::fromLatin1(builtins[i]);
-            a->SetPicture(QImage(QStringLiteral(":/builtin/%1_full.png").arg(base)).convertToFormat(QImage::Format_RGB32));
-            b->SetPicture(QImage(QStringLiteral(":/builtin/%1_mini.png").arg(base)).convertToFormat(QImage::Format_RGB32));
-            c->SetPicture(
-                QImage(QStringLiteral(":/builtin/%1_preview.png").arg(base)).convertToFormat(QImage::Format_RGB32));
+            const auto builtin = [base](const char* kind) {
+                const QString path = QStringLiteral(":/builtin/%1_%2.png").arg(base, QLatin1String(kind));
+                return [path] { return QImage(path).convertToFormat(QImage::Format_RGB32); };
+            };
+            a->SetPictureLater(builtin("full"));
+            b->SetPictureLater(builtin("mini"));
+            c->SetPictureLater(builtin("preview"));
         }
         Image1.add(a);
         Image2.add(b);

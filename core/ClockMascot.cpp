@@ -80,6 +80,9 @@ void Form23::Form_Load() {
 }
 
 void Form23::PaintFrame() {
+    // The same frame again is the same picture and the same outline: nothing to redraw.
+    if (MascotFrame == shownFrame_) return;
+    shownFrame_ = MascotFrame;
     Picture1->SetPicture(Picture2(MascotFrame)->Picture());
     // The two frames have different outlines (the feet and arms move), so the window
     // follows the frame it shows.
@@ -94,6 +97,10 @@ void Form23::SetHands(const QString& timeText) {
     const QPointF hour = handEnd((h <= 11 ? h : h - 12) * 30 - 90, 6);
     const QPointF minute = handEnd(m * 6 - 90, 10);
     const QPointF second = handEnd(s * 6 - 90, 10);
+    // Asked twice a second, the hands move once a second: repaint only when they moved.
+    if (Line1().X2 == hour.x() && Line1().Y2 == hour.y() && Line2().X2 == minute.x() && Line2().Y2 == minute.y() &&
+        Line3().X2 == second.x() && Line3().Y2 == second.y())
+        return;
     Line1().X2 = hour.x(), Line1().Y2 = hour.y();
     Line2().X2 = minute.x(), Line2().Y2 = minute.y();
     Line3().X2 = second.x(), Line3().Y2 = second.y();

@@ -47,6 +47,7 @@ class Form23 : public rt::Form {
 
     double MascotGrabX = 0, MascotGrabY = 0; // pixels in Picture1 at the last mouse-down
     int MascotFrame = 0;
+    int shownFrame_ = -1; // the frame Picture1 holds
     int MascotClimbing = 0;
     int MascotAnimating = 0;
 

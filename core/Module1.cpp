@@ -89,16 +89,23 @@ void PlaceSpeechBalloon() {
 
 namespace {
 
+// A window not loaded yet is not on top when it loads: clearing the flag need not load it
+// (which would build panels and balloons at start only to leave them as they are).
+template <class F>
+void setTopmostOf(bool on) {
+    if (on || rt::isLoaded<F>()) plat::services().topmost->setTopmost(&rt::form<F>(), on);
+}
+
 void setTopmostAll(bool on) {
+    setTopmostOf<Form1>(on);
+    setTopmostOf<Form5>(on);
+    setTopmostOf<Form10_a>(on);
+    setTopmostOf<Form6>(on);
+    setTopmostOf<Form15>(on);
+    setTopmostOf<Form19>(on);
+    setTopmostOf<Form7>(on);
+    setTopmostOf<Form23>(on);
     auto& tm = *plat::services().topmost;
-    tm.setTopmost(&rt::form<Form1>(), on);
-    tm.setTopmost(&rt::form<Form5>(), on);
-    tm.setTopmost(&rt::form<Form10_a>(), on);
-    tm.setTopmost(&rt::form<Form6>(), on);
-    tm.setTopmost(&rt::form<Form15>(), on);
-    tm.setTopmost(&rt::form<Form19>(), on);
-    tm.setTopmost(&rt::form<Form7>(), on);
-    tm.setTopmost(&rt::form<Form23>(), on);
     if (state.CpuMeterOn == 1) tm.setTopmost(&rt::form<cpu_MT>(), on);
     if (state.MemoryMeterOn == 1) tm.setTopmost(&rt::form<Form24>(), on);
     if (state.LauncherBarOn == 1) tm.setTopmost(&rt::form<Form25>(), on);

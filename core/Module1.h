@@ -82,6 +82,8 @@ void ShowShutDownConfirmation();
 // Brings the assistant and the mini window back to the middle of the screen when
 // either has left the work area.
 void KeepAssistantOnScreen();
+// Whether KeepAssistantOnScreen would leave both where they are.
+bool AssistantWindowsOnScreen();
 // Her windows as they stand on screen (pixels): the figure, the mini figure and the balloons.
 QList<QRect> AssistantWindowRects();
 enum class BesideRule { LeftEdge, Centre };
@@ -96,6 +98,12 @@ void KeepClockMascot();
 // The notice memo's alarm and the weekly notices (every queue-timer tick).
 void CheckMemoAlarm();
 void CheckTimedNotices();
+// Whether those checks can find nothing to do whatever the time: no alarm set, no timed
+// notice, no popup caption left to clear (and the windows the checks load are loaded).
+bool MemoAlarmSet();
+bool TimedNoticesIdle();
+// Puts a resting queue timer back on its beat (something gave it work).
+void WakeQueueTimer();
 
 // Reads the launcher file into LauncherItems, record i into entries i and i + 6.
 void ReadLauncherFile(const QString& path);

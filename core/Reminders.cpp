@@ -116,6 +116,24 @@ void CheckMemoAlarm() {
     memo.activateWindow();
 }
 
+bool MemoAlarmSet() {
+    const auto& m = Module();
+    return m.MemoAlarmHour != QLatin1String("-1") && m.MemoAlarmMinute != QLatin1String("-1");
+}
+
+void WakeQueueTimer() {
+    if (rt::isLoaded<Form1>()) rt::form<Form1>().Timer1.wake();
+}
+
+bool TimedNoticesIdle() {
+    if (!rt::isLoaded<Form20>() || !rt::isLoaded<Form21>()) return false;
+    if (!rt::form<Form21>().Label1->Caption().isEmpty()) return false;
+    const rt::ListBox* list = rt::form<Form20>().List1;
+    for (int i = 0; i < list->ListCount(); ++i)
+        if (IsTimedNoticeLine(list->List(i))) return false;
+    return true;
+}
+
 // The weekly notices: every notice due this minute on this weekday pops up in the notice
 // window. Several due together are shown together, so that none hides another and the
 // window stays away once clicked away.

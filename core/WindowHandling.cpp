@@ -123,6 +123,8 @@ void Form1::Timer2_Timer() {
     if (Left() != std::lround(m.HomeLeft)) SetLeft(m.HomeLeft);
 }
 
+bool AssistantWindowsOnScreen() { return bothOnScreen(); }
+
 void KeepAssistantOnScreen() {
     if (bothOnScreen()) return;
     recentreBoth();
@@ -130,6 +132,7 @@ void KeepAssistantOnScreen() {
 }
 
 void Form1::SysInfo1_DisplayChanged() {
+    Timer1.wake(); // the work area may have moved away from her
     QueueMessage(QStringLiteral("1404"));
     if (bothOnScreen()) return;
     recentreBoth();

@@ -10,6 +10,7 @@
 #include <QTextCursor>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <vector>
 
 namespace rt {
 
@@ -387,13 +388,21 @@ void Slider::SetValue(int v) { setValue(v); }
 
 PictureBox::PictureBox(QWidget* parent) : QWidget(parent), TwipsGeometry(this) {}
 
+void PictureBox::SetPictureLater(std::function<QImage()> load) {
+    picture_ = QImage();
+    load_ = std::move(load);
+    update();
+}
+
 void PictureBox::SetPicture(const QImage& img) {
+    load_ = nullptr;
     picture_ = img;
     if (autoSize_ && !img.isNull()) Move(Left(), Top(), toTwips(img.width()), toTwips(img.height()));
     update();
 }
 
 void PictureBox::Cls() {
+    load_ = nullptr;
     picture_ = QImage();
     update();
 }
@@ -406,6 +415,7 @@ void PictureBox::SetBackColor(const QColor& c) {
 void PictureBox::paintEvent(QPaintEvent*) {
     QPainter p(this);
     if (back_.isValid()) p.fillRect(rect(), back_);
+    Picture(); // a picture to be decoded later is needed now
     if (picture_.isNull()) return;
     if (stretch_) {
         // Fitted into the control, keeping its proportions.
@@ -469,15 +479,36 @@ Frame::Frame(QWidget* parent, const QString& caption) : QGroupBox(caption, paren
 
 // ---- Drive, folder and file lists
 
-bool matchesPattern(const QString& fileName, const QString& patterns) {
-    for (const QString& raw : patterns.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
-        const QString p = raw.trimmed();
-        if (p == QLatin1String("*.*") || p == QLatin1String("*")) return true;
-        const QRegularExpression re(QRegularExpression::wildcardToRegularExpression(p),
-                                    QRegularExpression::CaseInsensitiveOption);
-        if (re.match(fileName).hasMatch()) return true;
+namespace {
+
+// A pattern list such as "A*.chr;sA*.chr", compiled once and matched against many names.
+struct CompiledPatterns {
+    bool all = false;
+    std::vector<QRegularExpression> res;
+
+    explicit CompiledPatterns(const QString& patterns) {
+        for (const QString& raw : patterns.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+            const QString p = raw.trimmed();
+            if (p == QLatin1String("*.*") || p == QLatin1String("*")) {
+                all = true;
+                return;
+            }
+            res.emplace_back(QRegularExpression::wildcardToRegularExpression(p),
+                             QRegularExpression::CaseInsensitiveOption);
+        }
     }
-    return false;
+    bool matches(const QString& fileName) const {
+        if (all) return true;
+        for (const QRegularExpression& re : res)
+            if (re.match(fileName).hasMatch()) return true;
+        return false;
+    }
+};
+
+} // namespace
+
+bool matchesPattern(const QString& fileName, const QString& patterns) {
+    return CompiledPatterns(patterns).matches(fileName);
 }
 
 DriveListBox::DriveListBox(QWidget* parent) : QComboBox(parent), TwipsGeometry(this) {
@@ -555,8 +586,9 @@ void FileListBox::SetPattern(const QString& p) {
 void FileListBox::Refresh() {
     clear();
     QStringList names;
+    const CompiledPatterns patterns(pattern_); // once per refresh, not once per file
     for (const QString& name : QDir(path_).entryList(QDir::Files | QDir::Hidden, QDir::NoSort))
-        if (matchesPattern(name, pattern_)) names << name;
+        if (patterns.matches(name)) names << name;
     std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) { return compareItems(a, b) < 0; });
     addItems(names);
 }

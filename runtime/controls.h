@@ -225,8 +225,17 @@ private:
 class PictureBox : public QWidget, public TwipsGeometry {
 public:
     explicit PictureBox(QWidget* parent);
-    const QImage& Picture() const { return picture_; }
+    const QImage& Picture() const {
+        if (load_) {
+            picture_ = load_();
+            load_ = nullptr;
+        }
+        return picture_;
+    }
     void SetPicture(const QImage& img);
+    // A picture decoded only when first asked for (a hidden store of pictures, most of
+    // which are never shown). Not for a box that sizes itself to its picture.
+    void SetPictureLater(std::function<QImage()> load);
     void Cls();
     void SetBackColor(const QColor& c);
     void SetAutoSize(bool on) { autoSize_ = on; }
@@ -246,7 +255,8 @@ protected:
     void mouseReleaseEvent(QMouseEvent* e) override;
 
 private:
-    QImage picture_;
+    mutable QImage picture_;
+    mutable std::function<QImage()> load_;
     QColor back_;
     bool autoSize_ = false;
     bool stretch_ = false;

@@ -90,6 +90,7 @@ void Form::applyGeometry() {
     if (w > 0 && h > 0) resize(w, h);
     applying_ = false;
     applyVisibility();
+    if (GeometryChanged) GeometryChanged();
 }
 
 void Form::SetVisible(bool on) {
@@ -123,15 +124,19 @@ void Form::moveEvent(QMoveEvent* e) {
     QWidget::moveEvent(e);
     if (applying_ || !isVisible()) return;
     // A move by the window manager or the user is the window's new position.
+    if (toPixels(left_) == x() && toPixels(top_) == y()) return;
     if (toPixels(left_) != x()) left_ = toTwips(x());
     if (toPixels(top_) != y()) top_ = toTwips(y());
+    if (GeometryChanged) GeometryChanged();
 }
 
 void Form::resizeEvent(QResizeEvent* e) {
     QWidget::resizeEvent(e);
     if (applying_ || !isVisible()) return;
+    if (toPixels(width_) == width() && toPixels(height_) == height()) return;
     if (toPixels(width_) != width()) width_ = toTwips(width());
     if (toPixels(height_) != height()) height_ = toTwips(height());
+    if (GeometryChanged) GeometryChanged();
 }
 
 Form* FormRegistry::find(std::type_index t) {

@@ -56,6 +56,9 @@ public:
     QString Caption() const { return windowTitle(); }
     void SetCaption(const QString& c) { setWindowTitle(c); }
 
+    // Called whenever the window's position or size changes, by code or by the user.
+    std::function<void()> GeometryChanged;
+
     bool isLoadingNow() const { return loading_; }
     // True once the window has been unloaded (it stays alive until the event loop deletes it).
     bool isUnloaded() const { return unloaded_; }

@@ -3,6 +3,7 @@
 #include <QElapsedTimer>
 #include <QTimer>
 
+#include <algorithm>
 #include <set>
 
 namespace rt {
@@ -13,6 +14,7 @@ public:
     qint64 nowMs() const override { return clock_.elapsed(); }
     void arm(Timer* t, int periodMs) override;
     void disarm(Timer* t) override;
+    void armFirst(Timer* t, int periodMs, int firstMs) override;
 
 private:
     QElapsedTimer clock_;
@@ -29,13 +31,19 @@ Scheduler* current = nullptr;
 
 } // namespace
 
-void RealScheduler::arm(Timer* t, int periodMs) {
+void RealScheduler::arm(Timer* t, int periodMs) { armFirst(t, periodMs, periodMs); }
+
+void RealScheduler::armFirst(Timer* t, int periodMs, int firstMs) {
     if (!t->qt_) {
         t->qt_ = std::make_unique<QTimer>();
         t->qt_->setTimerType(Qt::PreciseTimer);
-        QObject::connect(t->qt_.get(), &QTimer::timeout, [t] { t->fire(); });
+        QObject::connect(t->qt_.get(), &QTimer::timeout, [t] {
+            // A shortened first period (a wake back onto the beat) gives way to the full one.
+            if (t->qt_->interval() != t->beatPeriod_) t->qt_->setInterval(t->beatPeriod_);
+            t->fire();
+        });
     }
-    t->qt_->start(periodMs);
+    t->qt_->start(firstMs);
 }
 
 void RealScheduler::disarm(Timer* t) {
@@ -51,6 +59,10 @@ VirtualScheduler::~VirtualScheduler() {
 }
 
 void VirtualScheduler::arm(Timer* t, int periodMs) { entries_[t] = Entry{now_ + periodMs, seq_++, periodMs}; }
+
+void VirtualScheduler::armFirst(Timer* t, int periodMs, int firstMs) {
+    entries_[t] = Entry{now_ + firstMs, seq_++, periodMs};
+}
 
 void VirtualScheduler::disarm(Timer* t) { entries_.erase(t); }
 
@@ -127,18 +139,44 @@ void Timer::SetEnabled(bool on) {
 }
 
 void Timer::rearm() {
+    resting_ = false;
     if (armedOn_) {
         armedOn_->disarm(this);
         armedOn_ = nullptr;
     }
     if (running() && !retired_) {
         armedOn_ = &scheduler();
-        armedOn_->arm(this, effectivePeriod(interval_));
+        beatPeriod_ = effectivePeriod(interval_);
+        beatMs_ = armedOn_->nowMs();
+        armedOn_->arm(this, beatPeriod_);
     }
 }
 
 void Timer::fire() {
-    if (running() && !retired_ && onTimer) onTimer();
+    if (!running() || retired_) return;
+    if (armedOn_) beatMs_ = armedOn_->nowMs();
+    if (onTimer) onTimer();
+    // The handler may have stopped, re-timed or retired the timer; only a timer still on
+    // its beat rests.
+    if (idle && armedOn_ && !resting_ && running() && !retired_ && armedOn_->letsTimersRest() && idle()) {
+        armedOn_->disarm(this);
+        armedOn_ = nullptr;
+        resting_ = true;
+    }
+}
+
+void Timer::wake() {
+    if (!resting_) return;
+    resting_ = false;
+    if (!running() || retired_) return;
+    Scheduler& s = scheduler();
+    const qint64 now = s.nowMs();
+    // The first beat at or after now that has not ticked yet.
+    const qint64 behind = now - beatMs_;
+    const qint64 beats = std::max<qint64>(1, (behind + beatPeriod_ - 1) / beatPeriod_);
+    const qint64 next = beatMs_ + beats * beatPeriod_;
+    armedOn_ = &s;
+    armedOn_->armFirst(this, beatPeriod_, int(next - now));
 }
 
 } // namespace rt

@@ -24,6 +24,14 @@ public:
     virtual qint64 nowMs() const = 0;
     virtual void arm(Timer* t, int periodMs) = 0;
     virtual void disarm(Timer* t) = 0;
+    // Arms a timer whose first tick comes after firstMs (0 allowed) and then every periodMs.
+    // A scheduler that cannot shorten a first period starts a whole one.
+    virtual void armFirst(Timer* t, int periodMs, int firstMs) {
+        (void)firstMs;
+        arm(t, periodMs);
+    }
+    // Whether idle timers may leave this scheduler until woken (see Timer::idle).
+    virtual bool letsTimersRest() const { return true; }
 };
 
 // The scheduler in force (the real one unless a test installed a virtual one).
@@ -37,6 +45,12 @@ public:
     qint64 nowMs() const override { return now_; }
     void arm(Timer* t, int periodMs) override;
     void disarm(Timer* t) override;
+    void armFirst(Timer* t, int periodMs, int firstMs) override;
+    // Off by default, so a test may poke a window's state between ticks and see the next
+    // tick act on it; a test of the resting itself turns it on.
+    bool letsTimersRest() const override { return rests_; }
+    void setTimersRest(bool on) { rests_ = on; }
+    bool isArmed(const Timer* t) const { return entries_.count(const_cast<Timer*>(t)) > 0; }
     // Moves virtual time forward by ms, firing every tick that falls due on the way,
     // earliest first (ties in the order the timers were armed).
     void advance(qint64 ms);
@@ -53,6 +67,7 @@ private:
     std::map<Timer*, Entry> entries_;
     qint64 now_ = 0;
     quint64 seq_ = 0;
+    bool rests_ = false;
 };
 
 // Retires every timer that lives inside [begin, begin + size): the member timers of a window.
@@ -76,6 +91,15 @@ public:
     std::function<void()> onTimer;
     void fire(); // called by the scheduler
 
+    // Resting. When set, `idle` is asked after each tick whether the handler has nothing to
+    // do until something else gives it work; if so the timer leaves the scheduler (Enabled
+    // and Interval stay as they are) and the program is not woken for it. Whatever gives it
+    // work calls wake(): the next tick then falls on the beat it would have kept had it
+    // never stopped, so nothing moves in time. Setting the interval or enabling wakes it too.
+    std::function<bool()> idle;
+    void wake();
+    bool resting() const { return resting_; }
+
     // Stops the timer for good: its window was unloaded, and a tick in the moment before the
     // window is deleted must neither run its handler nor bring the window back.
     void retire();
@@ -88,6 +112,9 @@ private:
     int interval_;
     bool enabled_;
     bool retired_ = false;
+    bool resting_ = false;
+    qint64 beatMs_ = 0;   // the scheduler time of the last tick (or of arming)
+    int beatPeriod_ = 0;  // the period that beat runs at
     Scheduler* armedOn_ = nullptr; // the scheduler holding this timer, if armed
     friend class RealScheduler;
     std::unique_ptr<QTimer> qt_;

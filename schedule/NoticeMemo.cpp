@@ -131,6 +131,7 @@ void Form4::Form_QueryUnload(int& cancel, int) {
         QueueMessage(QStringLiteral("0304"));
         m.MemoAlarmHour = Text2->Text();
         m.MemoAlarmMinute = Text3->Text();
+        WakeQueueTimer(); // the alarm is checked on the queue timer's ticks
         m.MemoText = Text1->Text();
         cancel = 1;
         Hide();

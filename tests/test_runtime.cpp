@@ -321,6 +321,51 @@ private slots:
         QCOMPARE(fired, 1);
     }
 
+    // A resting timer costs no ticks, and woken it keeps the beat it had: at 100 ms from
+    // 1000, a wake at any moment puts the next tick on the next multiple of 100.
+    void restingTimerWakesOnItsBeat_data() {
+        QTest::addColumn<int>("wakeAfter"); // ms after the tick that found it idle
+        QTest::addColumn<QStringList>("ticks");
+        QTest::newRow("between beats") << 250 << QStringList({"1300", "1400"});
+        QTest::newRow("on a beat") << 300 << QStringList({"1300", "1400"});
+        QTest::newRow("just after a beat") << 301 << QStringList({"1400"});
+        QTest::newRow("at once") << 0 << QStringList({"1100", "1200", "1300", "1400"});
+    }
+    void restingTimerWakesOnItsBeat() {
+        QFETCH(int, wakeAfter);
+        QFETCH(QStringList, ticks);
+        env->scheduler().setTimersRest(true);
+        rt::Timer t(0);
+        bool work = false;
+        QStringList seen;
+        t.onTimer = [&] {
+            if (work) seen << QString::number(env->scheduler().nowMs());
+        };
+        t.idle = [&] { return !work; };
+        env->advance(900);
+        t.SetInterval(100);
+        env->advance(100); // the tick at 1000 finds nothing to do
+        QVERIFY(t.resting());
+        QVERIFY(!env->scheduler().isArmed(&t));
+        QCOMPARE(t.Interval(), 100); // still running as far as its window knows
+        env->advance(wakeAfter);
+        work = true;
+        t.wake();
+        env->advance(1400 - env->scheduler().nowMs());
+        QCOMPARE(seen, ticks);
+
+        // Re-timing a resting timer wakes it with a new beat; a stopped one stays stopped.
+        work = false;
+        env->advance(100);
+        QVERIFY(t.resting());
+        t.SetInterval(30);
+        QVERIFY(!t.resting() && env->scheduler().isArmed(&t));
+        env->advance(30);
+        t.SetEnabled(false);
+        t.wake();
+        QVERIFY(!env->scheduler().isArmed(&t));
+    }
+
     void clockFollowsVirtualTime() {
         env->fakes.clock->set(QDateTime(QDate(2026, 12, 31), QTime(23, 59, 59)));
         env->advance(1500);
@@ -385,6 +430,32 @@ private slots:
         boxes(2)->SetValue(1);
         boxes(0)->SetValue(1);
         QCOMPARE(hits, QList<int>({2, 0}));
+    }
+
+    // A picture given for later is decoded once, when first asked for; a picture set or a
+    // clear in the meantime wins over it.
+    void pictureDecodedOnFirstUse() {
+        rt::Form host;
+        rt::Image img(&host);
+        int decoded = 0;
+        QImage red(4, 4, QImage::Format_RGB32);
+        red.fill(Qt::red);
+        const auto later = [&] {
+            ++decoded;
+            return red;
+        };
+        img.SetPictureLater(later);
+        QCOMPARE(decoded, 0);
+        QCOMPARE(img.Picture().pixel(1, 1), QColor(Qt::red).rgb());
+        QCOMPARE(img.Picture().size(), QSize(4, 4));
+        QCOMPARE(decoded, 1);
+        img.SetPictureLater(later);
+        img.SetPicture(QImage());
+        QVERIFY(img.Picture().isNull());
+        img.SetPictureLater(later);
+        img.Cls();
+        QVERIFY(img.Picture().isNull());
+        QCOMPARE(decoded, 1);
     }
 
     void pictureButtonShowsPressedPictureThenActs() {

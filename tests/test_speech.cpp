@@ -180,6 +180,81 @@ private slots:
         QVERIFY(fx->env.fakes.sound->played.isEmpty());
     }
 
+    // The balloon over time, 10 ms apart, while staged messages pass through the staging
+    // step and the typewriter; with resting timers the typewriter sleeps between messages.
+    QStringList stagedTrace(bool rests) {
+        fx->env.scheduler().setTimersRest(rests);
+        rt::form<Form6>().Slider1->SetValue(3);
+        f1().Timer4.SetInterval(500);
+        f1().Timer5.SetInterval(31);
+        QStringList trace;
+        const auto run = [&](int ms) {
+            for (int t = 0; t < ms; t += 10) {
+                fx->env.advance(10);
+                trace << (balloonOpen() ? balloonText() : QStringLiteral("<closed>"));
+            }
+        };
+        run(200);
+        f1().Text2->SetText("おはよう|1234*");
+        run(1500);
+        f1().Text2->SetText("ok|1235*");
+        run(1700);
+        return trace;
+    }
+
+    void restingTypewriterTypesOnTheSameBeat() {
+        const QStringList awake = stagedTrace(false);
+        QVERIFY(!f1().Timer5.resting());
+        QVERIFY(awake.contains("おはよう") && awake.contains("ok") && awake.last() == "<closed>");
+        fx.reset();
+        fx = std::make_unique<AssistantFixture>();
+        fx->start();
+        fx->quiet();
+        const QStringList resting = stagedTrace(true);
+        QCOMPARE(resting, awake);
+        QVERIFY(f1().Timer5.resting());
+        QVERIFY(!fx->env.scheduler().isArmed(&f1().Timer5));
+        QCOMPARE(f1().Timer5.Interval(), 31);
+    }
+
+    // With resting timers: once everything is said the queue timer and the typewriter rest;
+    // a queued message, a move off the screen or a memo alarm puts the queue timer back to
+    // work on its next beat.
+    void restingQueueTimerWakesForWork() {
+        fx.reset();
+        fx = std::make_unique<AssistantFixture>();
+        fx->env.scheduler().setTimersRest(true);
+        fx->start();
+        auto& s = fx->env.scheduler();
+        const auto bothRest = [&] {
+            return f1().Timer1.resting() && f1().Timer5.resting() && f1().Text2->Text().isEmpty() && !balloonOpen();
+        };
+        QVERIFY(s.advanceUntil(bothRest, 120000));
+        QVERIFY(!s.isArmed(&f1().Timer1) && !s.isArmed(&f1().Timer5));
+        QCOMPARE(f1().Timer1.Interval(), 70);
+
+        QueueMessage(QStringLiteral("1402"));
+        const int queued = f1().List1->ListCount();
+        QVERIFY(!f1().Timer1.resting());
+        fx->env.advance(70);
+        QCOMPARE(f1().List1->ListCount(), queued - 1); // its head staged on the next beat
+        QVERIFY(!f1().Text2->Text().isEmpty());
+        QVERIFY(s.advanceUntil([&] { return balloonOpen(); }, 2000));
+        QVERIFY(s.advanceUntil(bothRest, 120000));
+
+        f1().SetLeft(-100000);
+        QVERIFY(!f1().Timer1.resting());
+        fx->env.advance(70);
+        QVERIFY(AssistantWindowsOnScreen());
+        QVERIFY(s.advanceUntil(bothRest, 120000));
+
+        Module().MemoAlarmHour = QStringLiteral("23");
+        Module().MemoAlarmMinute = QStringLiteral("59");
+        WakeQueueTimer();
+        fx->env.advance(5000);
+        QVERIFY(!f1().Timer1.resting()); // it looks for the alarm's minute on every beat
+    }
+
     void miniModeKeepsTheBalloonClosed() {
         rt::form<Form5>().Show();
         f1().PendingMessage = "ab|1234*";
