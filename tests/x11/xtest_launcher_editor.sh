@@ -19,16 +19,7 @@ sed -i "s/^op13=[^\r]*/op13=0,0/; s/^op8=1/op8=0/; s/^op5=1/op5=0/" "$APPDIR/sys
 "$APPDIR/merrowin" >"$WORK/program.log" 2>&1 &
 PROGRAM_PID=$!
 
-her=""
-for _ in $(seq 100); do
-  for w in $(xdotool search --onlyvisible --name '^Merrowin$' 2>/dev/null || true); do
-    eval "$(xdotool getwindowgeometry --shell "$w")"
-    [ "$HEIGHT" -gt 300 ] && her=$w
-  done
-  [ -n "$her" ] && break
-  sleep 0.1
-done
-[ -n "$her" ] || fail "her window did not appear"
+her=$(wait_for_her) || exit 1
 bar=$(wait_window 'ランチャ' 300) || fail "the launcher bar never appeared"
 sleep 1
 
