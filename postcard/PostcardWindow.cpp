@@ -290,17 +290,9 @@ void add_print1::Command8_Click() {
     for (int i = 0; i < 3; ++i)
         Text1(i)->SetVisible(false);
     Command8->SetVisible(false);
-    PostcardPrintSettings s;
-    s.left = Picture1.Left;
-    s.top = Picture1.Top;
+    writePrintFile();
     for (int i = 0; i < 3; ++i)
-        s.sender[size_t(i)] = Text1(i)->Text();
-    QString error;
-    if (!WritePostcardPrintFile(PostcardPrintFilePath(), s, &error))
-        plat::services().messageBoxes->show(
-            QStringLiteral("はがきの印刷設定を保存できませんでした。\r\n") + error, plat::mb::Exclamation);
-    for (int i = 0; i < 3; ++i)
-        face().Label8[size_t(i)].caption = ToVerticalText(s.sender[size_t(i)]);
+        face().Label8[size_t(i)].caption = ToVerticalText(Text1(i)->Text());
     Refresh();
 }
 
