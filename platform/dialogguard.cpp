@@ -3,8 +3,11 @@
 #include <QDialog>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QPointer>
+#include <QTimer>
 #include <QScreen>
 #include <QWidget>
+#include <QWindow>
 
 #include <limits>
 
@@ -64,14 +67,19 @@ bool DialogGuard::eventFilter(QObject* watched, QEvent* event) {
         // modal box would open under her where nothing can be moved to read it.
         dialog->setWindowFlag(Qt::WindowStaysOnTopHint, true);
     } else if (event->type() == QEvent::Show) {
-        const QScreen* screen = dialog->screen() ? dialog->screen() : QGuiApplication::primaryScreen();
-        if (!screen) return false;
-        const QList<QRect> avoid = avoid_ ? avoid_() : QList<QRect>();
-        if (avoid.isEmpty()) return false;
-        const QRect frame = dialog->frameGeometry();
-        const QPoint at = PlaceClearOf(frame.size(), screen->availableGeometry(), avoid, frame.topLeft());
-        if (at != frame.topLeft()) dialog->move(at);
-        dialog->raise();
+        // Placed once it is mapped and laid out: before that its size is not final, and a
+        // window manager places a new dialog where it likes, honouring only a later move.
+        QPointer<QDialog> guarded(dialog);
+        QTimer::singleShot(0, dialog, [this, guarded] {
+            if (!guarded || !guarded->isVisible()) return;
+            const QScreen* screen = guarded->screen() ? guarded->screen() : QGuiApplication::primaryScreen();
+            const QList<QRect> avoid = avoid_ ? avoid_() : QList<QRect>();
+            if (!screen || avoid.isEmpty()) return;
+            const QRect frame = guarded->frameGeometry();
+            const QPoint at = PlaceClearOf(frame.size(), screen->availableGeometry(), avoid, frame.topLeft());
+            if (at != frame.topLeft() && guarded->windowHandle()) guarded->windowHandle()->setFramePosition(at);
+            guarded->raise();
+        });
     }
     return false;
 }
