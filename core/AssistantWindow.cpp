@@ -6,6 +6,7 @@
 #include "core/MessageTable.h"
 #include "core/Module1.h"
 #include "core/Startup.h"
+#include "platform/clockwatch.h"
 #include "platform/services.h"
 #include "runtime/text/numtext.h"
 
@@ -64,8 +65,28 @@ Form1::Form1() : rt::Form(Border::None) {
     // alarm or timed notice to look for; a queued message or a move of hers wakes it.
     Timer1.idle = [this] { return queueTimerIdle(); };
     connect(List1->model(), &QAbstractItemModel::rowsInserted, this, [this] { Timer1.wake(); });
-    GeometryChanged = [this] { Timer1.wake(); };
+    GeometryChanged = [this] {
+        Timer1.wake();
+        Timer2.wake();
+    };
     Timer2.onTimer = [this] { Timer2_Timer(); };
+    // The heartbeat's other timers sleep through beats that cannot find work: the home
+    // keeper until she or a window moves, the clock events until the next half minute,
+    // the staging step until the next second (the clock's hands) or a staged message, the
+    // reminders until the next minute or a change of today's list. A window shown, hidden,
+    // loaded or unloaded, or the wall clock being set, puts them back on their beat.
+    Timer2.idle = [this] { return homeKeeperIdle(); };
+    Timer3.quietFor = [this] { return clockEventsQuietMs(); };
+    Timer4.quietFor = [this] { return stagingQuietMs(); };
+    Timer6.quietFor = [this] { return remindersQuietMs(); };
+    const auto wakeHeartbeat = [this] {
+        Timer2.wake();
+        Timer3.wake();
+        Timer4.wake();
+        Timer6.wake();
+    };
+    connect(&rt::FormEvents::instance(), &rt::FormEvents::windowsChanged, this, wakeHeartbeat);
+    connect(&plat::clockChangeWatcher(), &plat::ClockChangeWatcher::clockChanged, this, wakeHeartbeat);
     // The clock events and the staging step hand the typewriter its next message.
     Timer3.onTimer = [this] {
         Timer3_Timer();
@@ -159,6 +180,7 @@ void Form1::Timer4_Timer() {
 }
 
 void Form1::Text2_Change() {
+    Timer4.wake(); // a staged message waits for the staging step
     if (Text6->Text() != QLatin1String("1") || Text2->Text().isEmpty()) return;
     WriteActivityLog(MessageLogLine(Text2->Text()));
 }

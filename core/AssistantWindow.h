@@ -69,6 +69,14 @@ public:
     bool queueTimerIdle();
     // Puts a resting typewriter back on its beat when a message waits for it.
     void wakeTypewriter();
+    // How long the clock events, the staging step and the reminders are sure to have
+    // nothing to do (ms from now; 0: tick on), and the home keeper's "nothing until she
+    // or a window moves". What can give them work sooner wakes them.
+    qint64 clockEventsQuietMs();
+    qint64 stagingQuietMs();
+    qint64 remindersQuietMs();
+    bool homeKeeperIdle();
+    QPointer<QObject> watchedToday_;
     // Paints the chosen character into this window and the mini window.
     void PaintCharacter(int characterNumber);
 };

@@ -123,6 +123,25 @@ void Form1::Timer3_Timer() {
     KeepMetersShown();
 }
 
+// Every clock event falls on a whole or half minute (the time report at second 0, the
+// battery at second 30, the date at midnight, the subscription's band at its minute); the
+// ticks between can only find work a window's change brings, and that wakes the timer. It
+// ticks again a little before the mark, so a beat that falls just before it is never
+// skipped, and on every beat while the date it last saw is not today's (the schedule book
+// holds the new day back) or the subscription settings are open.
+qint64 Form1::clockEventsQuietMs() {
+    if (Text7->Text() != DateText()) return 0;
+    if (rt::isLoaded<Form17>() && rt::form<Form17>().Visible()) return 0;
+    return MsToWallMark(30) - 200;
+}
+
+// The staging step has work when a message is staged, and the clock's hands move with
+// each new second: between those it rests. A staged message wakes it.
+qint64 Form1::stagingQuietMs() {
+    if (!Text2->Text().isEmpty()) return 0;
+    return MsToWallMark(1) - 5;
+}
+
 void ReportBatteryStatus() {
     const plat::PowerState power = plat::services().power->read();
     switch (power.acLineStatus) {

@@ -21,6 +21,13 @@ Form5::Form5() : rt::Form(Border::None) {
     };
     ysTransForm1->MouseUp = [this](int b, int s, double x, double y) { ysTransForm1_MouseUp(b, s, x, y); };
     Timer1.onTimer = [this] { Timer1_Timer(); };
+    // Hidden, with its strip closed, it has nothing to follow until it is shown again.
+    Timer1.idle = [this] {
+        return !Visible() && rt::isLoaded<Form19>() && rt::form<Form19>().Width() == 0;
+    };
+    connect(&rt::FormEvents::instance(), &rt::FormEvents::windowsChanged, this, [this] {
+        if (Visible()) Timer1.wake();
+    });
 }
 
 void EnterMiniMode() {

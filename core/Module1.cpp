@@ -33,6 +33,12 @@ void EndSystem() {
 QString TimeText() { return plat::services().clock->now().time().toString(QStringLiteral("hh:mm:ss")); }
 QString DateText() { return plat::services().clock->now().date().toString(QStringLiteral("yyyy/MM/dd")); }
 
+qint64 MsToWallMark(int everySeconds) {
+    const QTime t = plat::services().clock->now().time();
+    const qint64 ms = t.msecsSinceStartOfDay(), period = qint64(everySeconds) * 1000;
+    return (ms / period + 1) * period - ms;
+}
+
 // The assistant window's folder list shows the current folder, which Main makes the
 // installation folder; the runtime keeps the same path without loading her window.
 QString AppFolder() { return rt::appFolder(); }

@@ -51,6 +51,9 @@ void ResetModuleState();
 // The current time "hh:mm:ss" and date "yyyy/mm/dd" from the platform clock.
 QString TimeText();
 QString DateText();
+// Milliseconds from now until the wall clock next reads a whole multiple of everySeconds
+// past midnight (1: the next second, 60: the next minute).
+qint64 MsToWallMark(int everySeconds);
 
 // The installation folder: the path of the assistant window's folder list.
 QString AppFolder();

@@ -11,6 +11,7 @@
 #include "schedule/WeeklyNoticeFile.h"
 #include "schedule/WeeklyNoticePopup.h"
 
+#include <QAbstractItemModel>
 #include <QDateTime>
 #include <QHash>
 
@@ -97,6 +98,24 @@ void Form1::Timer6_Timer() {
         }
         Timer6.SetInterval((61 - now.time().second()) * 1000);
     }
+}
+
+// Reminders fall due on whole minutes, so the ticks inside a minute find nothing new
+// unless today's list changes (an entry added for this very minute is said at once), which
+// wakes the timer.
+qint64 Form1::remindersQuietMs() {
+    if (!rt::isLoaded<Form9>()) return 0;
+    Form9& today = rt::form<Form9>();
+    if (watchedToday_ != &today) {
+        watchedToday_ = &today;
+        const auto wake = [this] { Timer6.wake(); };
+        QAbstractItemModel* model = today.List1->model();
+        connect(model, &QAbstractItemModel::rowsInserted, this, wake);
+        connect(model, &QAbstractItemModel::rowsRemoved, this, wake);
+        connect(model, &QAbstractItemModel::dataChanged, this, wake);
+        connect(model, &QAbstractItemModel::modelReset, this, wake);
+    }
+    return MsToWallMark(60) - 200;
 }
 
 // The notice memo's alarm: once, at its hour and minute.

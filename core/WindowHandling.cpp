@@ -123,6 +123,15 @@ void Form1::Timer2_Timer() {
     if (Left() != std::lround(m.HomeLeft)) SetLeft(m.HomeLeft);
 }
 
+// Nothing to keep while the panel is open or she stands at home; her moving or a window
+// being shown or hidden wakes the keeper.
+bool Form1::homeKeeperIdle() {
+    rt::Form* panel = ActiveCommandPanel();
+    if (!panel || panel->Visible()) return true;
+    const auto& m = Module();
+    return Top() == std::lround(m.HomeTop) && Left() == std::lround(m.HomeLeft);
+}
+
 bool AssistantWindowsOnScreen() { return bothOnScreen(); }
 
 void KeepAssistantOnScreen() {

@@ -1,5 +1,7 @@
 // Printing through Qt's printing support. One QPrinter lives as long as the service, so
-// the printer and settings chosen in the set-up dialog hold for every later page.
+// the printer and settings chosen in the set-up dialog hold for every later page. It is
+// made on first use: making one loads the system's printing libraries, which the start of
+// the program does not need.
 
 #include "platform/real.h"
 
@@ -11,21 +13,24 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 
+#include <memory>
+
 namespace plat {
 namespace {
 
 class QtPrinter : public Printer {
   public:
-    explicit QtPrinter(const QString& pdf) : printer_(QPrinter::HighResolution), pdf_(pdf) {}
+    explicit QtPrinter(const QString& pdf) : pdf_(pdf) {}
 
     bool setUp(QWidget* parent) override {
-        QPrintDialog dialog(&printer_, parent);
+        QPrintDialog dialog(&printer(), parent);
         dialog.setWindowTitle(QStringLiteral("印刷設定"));
         return dialog.exec() == QDialog::Accepted;
     }
 
     bool printPage(const QSizeF& pageMm, const std::function<void(QPainter&)>& paint,
                    QString* error) override {
+        QPrinter& printer_ = printer();
         if (!pdf_.isEmpty()) {
             printer_.setOutputFormat(QPrinter::PdfFormat);
             printer_.setOutputFileName(nextPdfName());
@@ -62,7 +67,12 @@ class QtPrinter : public Printer {
                                        .arg(info.suffix().isEmpty() ? QStringLiteral("pdf") : info.suffix()));
     }
 
-    QPrinter printer_;
+    QPrinter& printer() {
+        if (!printer_) printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        return *printer_;
+    }
+
+    std::unique_ptr<QPrinter> printer_;
     QString pdf_;
     int jobs_ = 0;
 };

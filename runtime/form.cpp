@@ -97,7 +97,13 @@ void Form::SetVisible(bool on) {
     const bool wasVisible = visible_;
     visible_ = on;
     applyVisibility();
+    if (on != wasVisible) emit FormEvents::instance().windowsChanged();
     if (on && !wasVisible) Form_Activate();
+}
+
+FormEvents& FormEvents::instance() {
+    static FormEvents events;
+    return events;
 }
 
 void Form::applyVisibility() {
@@ -145,7 +151,10 @@ Form* FormRegistry::find(std::type_index t) {
     return nullptr;
 }
 
-void FormRegistry::add(std::type_index t, Form* f, std::size_t size) { liveForms().push_back({t, f, size}); }
+void FormRegistry::add(std::type_index t, Form* f, std::size_t size) {
+    liveForms().push_back({t, f, size});
+    emit FormEvents::instance().windowsChanged();
+}
 
 void FormRegistry::runLoad(Form* f) {
     f->loading_ = true;
@@ -174,6 +183,7 @@ bool FormRegistry::unload(Form* f, int reason) {
     }
     f->unloaded_ = true;
     f->applyVisibility();
+    emit FormEvents::instance().windowsChanged();
     // The caller may still be inside one of the window's own handlers.
     f->deleteLater();
     return true;

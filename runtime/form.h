@@ -79,6 +79,16 @@ private:
     bool applying_ = false;
 };
 
+// Told whenever a window is loaded, shown, hidden or unloaded: timers that rest while the
+// windows stay as they are listen here to be woken.
+class FormEvents : public QObject {
+    Q_OBJECT
+public:
+    static FormEvents& instance();
+signals:
+    void windowsChanged();
+};
+
 class FormRegistry {
 public:
     static Form* find(std::type_index t);

@@ -154,15 +154,35 @@ void Timer::rearm() {
 
 void Timer::fire() {
     if (!running() || retired_) return;
+    resting_ = false; // a quiet rest ends with this tick
     if (armedOn_) beatMs_ = armedOn_->nowMs();
     if (onTimer) onTimer();
     // The handler may have stopped, re-timed or retired the timer; only a timer still on
     // its beat rests.
-    if (idle && armedOn_ && !resting_ && running() && !retired_ && armedOn_->letsTimersRest() && idle()) {
+    if (!armedOn_ || resting_ || !running() || retired_ || !armedOn_->letsTimersRest()) return;
+    if (idle && idle()) {
         armedOn_->disarm(this);
         armedOn_ = nullptr;
         resting_ = true;
+        return;
     }
+    if (quietFor) {
+        const qint64 quiet = quietFor();
+        // The next beat starts after the quiet while has passed: skip the beats before it.
+        if (quiet > beatPeriod_) {
+            const qint64 now = armedOn_->nowMs();
+            const qint64 next = nextBeatAtOrAfter(now + quiet);
+            armedOn_->disarm(this);
+            armedOn_->armFirst(this, beatPeriod_, int(next - now));
+            resting_ = true;
+        }
+    }
+}
+
+qint64 Timer::nextBeatAtOrAfter(qint64 at) const {
+    const qint64 behind = at - beatMs_;
+    const qint64 beats = std::max<qint64>(1, (behind + beatPeriod_ - 1) / beatPeriod_);
+    return beatMs_ + beats * beatPeriod_;
 }
 
 void Timer::wake() {
@@ -172,9 +192,8 @@ void Timer::wake() {
     Scheduler& s = scheduler();
     const qint64 now = s.nowMs();
     // The first beat at or after now that has not ticked yet.
-    const qint64 behind = now - beatMs_;
-    const qint64 beats = std::max<qint64>(1, (behind + beatPeriod_ - 1) / beatPeriod_);
-    const qint64 next = beatMs_ + beats * beatPeriod_;
+    const qint64 next = nextBeatAtOrAfter(now);
+    if (armedOn_) armedOn_->disarm(this); // resting for a known while: armed for later
     armedOn_ = &s;
     armedOn_->armFirst(this, beatPeriod_, int(next - now));
 }

@@ -97,6 +97,12 @@ public:
     // work calls wake(): the next tick then falls on the beat it would have kept had it
     // never stopped, so nothing moves in time. Setting the interval or enabling wakes it too.
     std::function<bool()> idle;
+    // Resting for a known while. When set (and `idle` did not send the timer to rest), it is
+    // asked after each tick how many ms from now the handler is sure to find nothing to do;
+    // the timer then skips the beats inside that while and ticks again on the first beat at
+    // or after its end, the very beat it would have ticked on anyway. wake() ends the rest
+    // early, on the next beat.
+    std::function<qint64()> quietFor;
     void wake();
     bool resting() const { return resting_; }
 
@@ -109,6 +115,7 @@ public:
 
 private:
     void rearm();
+    qint64 nextBeatAtOrAfter(qint64 at) const; // the first beat after the last tick, at or after `at`
     int interval_;
     bool enabled_;
     bool retired_ = false;
