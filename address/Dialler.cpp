@@ -117,7 +117,7 @@ void PhoneDialer::DialNumber(const QString& number) {
 
     if (outcome == Outcome::Answered) {
         QueueMessage(QStringLiteral("0604"));
-        if (rt::form<Form6>().Check16->Value() == 1) plat::services().beep->beep();
+        if (OptionTicked(16)) plat::services().beep->beep();
         plat::services().messageBoxes->show(QStringLiteral("受話器をお取り下さい。\r\n\r\n【ＯＫ】＝電話を切る。"),
                                             plat::mb::OkOnly);
         QueueMessage(QStringLiteral("0601"));

@@ -91,10 +91,10 @@ void Data_Form_main::Form_Load() {
         Image2(slot)->SetPicture(b);
         Image3(slot)->SetPicture(c);
         extraFull_ << full;
-        rt::form<Form6>().Text7->SetText(QString::number(slot + 1));
+        SetOptionField(CharacterCountField, QString::number(slot + 1));
         ++slot;
     }
-    if (rt::form<Form6>().Text7->Text().toInt() > 10) rt::form<Form6>().Text7->SetText(QStringLiteral("10"));
+    if (OptionField(CharacterCountField).toInt() > 10) SetOptionField(CharacterCountField, QStringLiteral("10"));
 }
 
 namespace {

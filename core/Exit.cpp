@@ -16,7 +16,6 @@ SettingsFile CollectSettings(bool atExit) {
     SettingsFile s;
     Form1& f1 = rt::form<Form1>();
     Form5& f5 = rt::form<Form5>();
-    Form6& f6 = rt::form<Form6>();
     s.form1Left = atExit ? m.HomeLeft : f1.Left();
     s.form1Top = atExit ? m.HomeTop : f1.Top();
     s.form5Left = f5.Left();
@@ -41,12 +40,12 @@ SettingsFile CollectSettings(bool atExit) {
     s.quickMemoLeft = m.QuickMemoLeft;
     s.quickMemoTop = m.QuickMemoTop;
     for (int k : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 14, 15, 16, 17, 18, 19})
-        s.setOption(k, f6.Check(k <= 11 ? k : k - 2)->Value() == 1);
-    s.characterLine = QStringLiteral("op12=") + f6.Text2->Text();
-    s.layoutField = QStringLiteral("op13=") + f6.Text3->Text();
-    s.skinField = f6.Text8->Text();
-    s.fontLine = QStringLiteral("op_Font=") + f6.Text11->Text();
-    s.messageSpeed = f6.Slider1->Value();
+        s.setOption(k, OptionTicked(k <= 11 ? k : k - 2));
+    s.characterLine = QStringLiteral("op12=") + OptionField(CharacterNumberField);
+    s.layoutField = QStringLiteral("op13=") + OptionField(MenuLayoutField);
+    s.skinField = OptionField(MenuSkinIndexField);
+    s.fontLine = QStringLiteral("op_Font=") + UiFontName();
+    s.messageSpeed = MessageSpeed();
     return s;
 }
 

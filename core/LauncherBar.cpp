@@ -163,7 +163,7 @@ void Form25::Form_Load() {
         Picture1(i)->SetPicture(Picture2(0)->Picture());
     // 5. Always against the right edge; the top where the user left it, when asked.
     const QRect screen = plat::services().screen->screenTwips();
-    SetTop(rt::form<Form6>().Check1->Value() != 0 ? m.LauncherBarHome.Top : screen.height() - 2000);
+    SetTop(OptionTick(1) != 0 ? m.LauncherBarHome.Top : screen.height() - 2000);
     SetLeft(screen.width() - Width());
     // 6., 7. Shown fully for a moment, then the slide timer takes it out; from now on
     // she answers clicks.

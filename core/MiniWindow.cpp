@@ -31,9 +31,8 @@ Form5::Form5() : rt::Form(Border::None) {
 }
 
 void EnterMiniMode() {
-    Form6& f6 = rt::form<Form6>();
     Form5& mini = rt::form<Form5>();
-    const int pin1 = f6.Check9->Value(), pin2 = f6.Check10->Value();
+    const int pin1 = OptionTick(9), pin2 = OptionTick(10);
     if (pin1 != 0 || pin2 != 0) {
         const double screenWidth = plat::services().screen->screenTwips().width();
         mini.SetTop(0);

@@ -18,7 +18,10 @@ ModuleState state;
 } // namespace
 
 ModuleState& Module() { return state; }
-void ResetModuleState() { state = ModuleState(); }
+void ResetModuleState() {
+    state = ModuleState();
+    ResetOptionStore();
+}
 
 std::function<void()> EndSystemHook;
 
@@ -106,7 +109,8 @@ void setTopmostAll(bool on) {
     setTopmostOf<Form1>(on);
     setTopmostOf<Form5>(on);
     setTopmostOf<Form10_a>(on);
-    setTopmostOf<Form6>(on);
+    // The options dialog takes the flag itself when it is built.
+    if (rt::isLoaded<Form6>()) plat::services().topmost->setTopmost(&rt::form<Form6>(), on);
     setTopmostOf<Form15>(on);
     setTopmostOf<Form19>(on);
     setTopmostOf<Form7>(on);

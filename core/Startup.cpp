@@ -30,11 +30,10 @@ double StartupDuration(double startSeconds, double nowSeconds) {
 }
 
 void RestoreSettings(const SettingsFile& s) {
-    Form6& f6 = rt::form<Form6>();
     const QRect screen = plat::services().screen->screenTwips();
 
     // R1 the interface font.
-    f6.Text11->SetText(s.uiFontName());
+    SetOptionField(UiFontNameField, s.uiFontName());
 
     // R2 positions.
     Form1& f1 = rt::form<Form1>();
@@ -46,7 +45,7 @@ void RestoreSettings(const SettingsFile& s) {
         clock.SetLeft(screen.width() / 1.2 - clock.Width() / 2.0);
         clock.SetTop(screen.height() / 3.0 - clock.Height() / 2.0);
     } else {
-        f6.Check1->SetValue(1);
+        SetOptionTick(1, 1);
         f1.SetTop(s.form1Top);
         f1.SetLeft(s.form1Left);
         f5.SetTop(s.form5Top);
@@ -58,69 +57,68 @@ void RestoreSettings(const SettingsFile& s) {
 
     // R3 op2..op6.
     for (int k = 2; k <= 6; ++k)
-        if (s.option(k)) f6.Check(k)->SetValue(1);
+        if (s.option(k)) SetOptionTick(k, 1);
 
     // R4 the activity log.
     if (s.option(7)) {
-        f6.Check7->SetValue(1);
+        SetOptionTick(7, 1);
         f1.Text6->SetText(QStringLiteral("1"));
         if (OpenActivityLog()) WriteActivityLog(StartLogLine());
     }
 
     // R5 always on top.
     if (s.option(8)) {
-        f6.Check8->SetValue(1);
+        SetOptionTick(8, 1);
         SetAssistantWindowsTopmost();
     } else {
         ClearAssistantWindowsTopmost();
     }
 
     // R6, R7 the mini window's pins: when both are set the second one wins.
-    if (s.option(9)) f6.Check9->SetValue(1);
-    if (s.option(10)) f6.Check10->SetValue(1);
+    if (s.option(9)) SetOptionTick(9, 1);
+    if (s.option(10)) SetOptionTick(10, 1);
 
     // R8 the taskbar title window.
     if (s.option(11)) {
-        f6.Check11->SetValue(1);
+        SetOptionTick(11, 1);
         rt::form<Form14>().Show();
     }
 
     // R9 the character.
     const int character = s.characterNumber();
-    if (character >= 0) f6.Text2->SetText(QString::number(character));
-    f6.Text6->SetText(f6.Text2->Text());
+    if (character >= 0) SetOptionField(CharacterNumberField, QString::number(character));
+    SetOptionField(PreviewCharacterField, OptionField(CharacterNumberField));
 
     // R10 the menu layout.
     const int layout = s.layoutNumber();
     if (layout >= 0) {
-        f6.Text3->SetText(QString::number(layout));
-        f6.Picture2->SetPicture(KeyColourSeeThrough(f6.Image2(layout)->Picture()));
+        SetOptionField(MenuLayoutField, QString::number(layout));
+        SetLayoutPreview(layout);
     }
-    f6.Text5->SetText(f6.Text3->Text());
+    SetOptionField(PreviewLayoutField, OptionField(MenuLayoutField));
 
     // R11 the menu skin: the saved one, or any of them at random.
     QString skin;
     if (!s.option(17)) {
         skin = rt::numberText(rt::Val(s.skinField));
     } else {
-        const int count = f6.File1->ListCount();
+        const int count = int(MenuSkinList().size());
         skin = QString::number(count > 0 ? int(plat::services().random->next() * count) : 0);
     }
-    f6.Text9->SetText(skin);
-    f6.Text8->SetText(skin);
+    SetOptionField(PreviewSkinIndexField, skin);
+    SetOptionField(MenuSkinIndexField, skin);
 
     // R12 the skin preview.
     ShowSkinPreview();
 
     // R13 op14..op19; the meters and the quick memo queue their messages here.
     for (int k = 14; k <= 19; ++k)
-        if (s.option(k)) f6.Check(k - 2)->SetValue(1);
+        if (s.option(k)) SetOptionTick(k - 2, 1);
 }
 
 void RestoreMessageSpeed(const SettingsFile& s) {
-    Form6& f6 = rt::form<Form6>();
-    f6.Slider1->SetValue(int(s.messageSpeed));
-    rt::form<Form1>().Timer5.SetInterval(f6.Slider1->Value() * 10 + 1);
+    SetMessageSpeed(int(s.messageSpeed));
+    rt::form<Form1>().Timer5.SetInterval(MessageSpeed() * 10 + 1);
 }
 
 void RunStartupLoadStep(Form1& f) {
@@ -177,7 +175,7 @@ void RunStartupLoadStep(Form1& f) {
     const int character = CharacterNumber();
     f.PaintCharacter(character);
     rt::form<Form10_a>().ysTransForm1->TransForm(true);
-    rt::form<Form6>().Picture1->SetPicture(KeyColourSeeThrough(CharacterPreview(character)));
+    SetCharacterPreview(character);
     SelectCharacterMessageMap(character);
     rt::unload<Data_Form_main>();
 

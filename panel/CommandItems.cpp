@@ -18,12 +18,13 @@ QString weekdayName(const QDate& d) {
 }
 
 void toggleOptionsDialog() {
-    Form6& f6 = rt::form<Form6>();
-    if (f6.Visible()) {
+    if (rt::isLoaded<Form6>() && rt::form<Form6>().Visible()) {
         QueueMessage(QStringLiteral("0829"));
-        f6.Hide();
+        rt::form<Form6>().Hide();
         return;
     }
+    // The dialog is built here, the first time she is asked for it.
+    Form6& f6 = rt::form<Form6>();
     const QRect screen = plat::services().screen->screenTwips();
     f6.SetTop(screen.height() / 2.0 - f6.Height() / 2.0);
     f6.SetLeft(screen.width() / 2.0 - f6.Width() / 2.0);

@@ -217,10 +217,9 @@ void CommandPanel::Form_Load() {
 
 void CommandPanel::ChooseDecoration() {
     Picture1->Move(Text1->Left(), Text1->Top(), Text1->Width(), Text1->Height());
-    Form6& f6 = rt::form<Form6>();
-    const int count = int(rt::Val(f6.Text4->Text()));
+    const int count = int(rt::Val(OptionField(PanelDecorationCountField)));
     const int k = int(count * plat::services().random->next());
-    if (k >= 0 && k < f6.Picture3.size()) Picture1->SetPicture(f6.Picture3(k)->Picture());
+    if (k >= 0 && k < PanelDecorationPictures) Picture1->SetPicture(PanelDecorationPicture(k));
 }
 
 void CommandPanel::SetSkinPictures(const MenuSkinPictures& skin) {

@@ -130,6 +130,8 @@ void ShowCommandPanel();
 void ApplyMenuSkin();
 // The options dialog's skin preview shows the preview picture of PreviewSkinIndex.
 void ShowSkinPreview();
+// The preview picture of a skin entry, or the built-in one when the skin has none.
+QImage SkinPreviewPicture(const QString& entry);
 // The home keeper and the clock events stop; the speech pipeline goes on.
 void StopAssistantTimers();
 // Queues the mains message (when the state is known to the table) and the battery message,

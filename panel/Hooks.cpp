@@ -18,8 +18,7 @@ void OpenLauncherEditor() {
 }
 
 void ReskinLauncherBar() {
-    Form6& f6 = rt::form<Form6>();
-    const QString entry = MenuSkinEntry(f6.Text9->Text().toInt());
+    const QString entry = MenuSkinEntry(OptionField(PreviewSkinIndexField).toInt());
     if (entry.isEmpty()) return;
     const MenuSkinPictures skin = LoadMenuSkin(AppFolder() + QStringLiteral("/dat/cmd"), entry);
     rt::form<Form25>().SetButtonImages(skin.item[0], skin.item[1]);

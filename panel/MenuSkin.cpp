@@ -81,8 +81,8 @@ MenuSkinFileNames MenuSkinFiles(const QString& skinFile) {
 }
 
 QString MenuSkinEntry(int index) {
-    rt::FileListBox* list = rt::form<Form6>().File1;
-    return index >= 0 && index < list->ListCount() ? list->List(index) : QString();
+    const QStringList& list = MenuSkinList();
+    return index >= 0 && index < list.size() ? list.at(index) : QString();
 }
 
 MenuSkinPictures DefaultMenuSkin() {
@@ -114,22 +114,22 @@ MenuSkinPictures LoadMenuSkin(const QString& folder, const QString& skinFile) {
     return s;
 }
 
+QImage SkinPreviewPicture(const QString& entry) {
+    return skinPicture(MenuSkinFiles(entry).preview, builtin(QStringLiteral("panel_preview.png"), {29, 61}));
+}
+
 void ShowSkinPreview() {
-    Form6& f6 = rt::form<Form6>();
-    const QString entry = MenuSkinEntry(int(rt::Val(f6.Text9->Text())));
+    const QString entry = MenuSkinEntry(int(rt::Val(OptionField(PreviewSkinIndexField))));
     // With no such skin the preview keeps what it shows.
     if (entry.isEmpty()) return;
-    f6.Picture4->SetPicture(
-        skinPicture(MenuSkinFiles(entry).preview, builtin(QStringLiteral("panel_preview.png"), {29, 61})));
+    SetSkinPreview(entry);
 }
 
 void ApplyMenuSkin() {
-    Form6& f6 = rt::form<Form6>();
-    if (rt::Val(f6.Text8->Text()) == -1) return;
-    f6.File1->SetPath(skinFolder());
-    f6.File1->Refresh();
+    if (rt::Val(OptionField(MenuSkinIndexField)) == -1) return;
+    RefreshMenuSkinList();
     // A skin that is not in the list leaves the faces the panels already wear.
-    const QString entry = MenuSkinEntry(int(rt::Val(f6.Text9->Text())));
+    const QString entry = MenuSkinEntry(int(rt::Val(OptionField(PreviewSkinIndexField))));
     const MenuSkinPictures skin = entry.isEmpty() ? MenuSkinPictures{} : LoadMenuSkin(skinFolder(), entry);
 
     const QString layout = MenuLayout();
@@ -158,8 +158,9 @@ void ApplyMenuSkin() {
             panel->SetTop(f1.Top() + 100);
         }
         if (!entry.isEmpty()) panel->SetSkinPictures(skin);
-        if (arc && f6.PanelWasOpen == 1) panel->Show();
-        if (f6.PanelWasOpen == 1) ShowCommandPanel();
+        const bool wasOpen = OptionStore().panelWasOpen == 1;
+        if (arc && wasOpen) panel->Show();
+        if (wasOpen) ShowCommandPanel();
     }
 
     Form10_a& compact = rt::form<Form10_a>();
@@ -180,7 +181,13 @@ QImage LayoutPreviewPicture(int layout) {
 }
 
 QImage PanelDecorationPicture(int number) {
-    return builtin(QStringLiteral("panel_deco%1.png").arg(number), {201, 18});
+    // Every panel built draws one of these: each is decoded once.
+    static std::array<QImage, PanelDecorationPictures> decoded;
+    if (number < 0 || number >= PanelDecorationPictures)
+        return builtin(QStringLiteral("panel_deco%1.png").arg(number), {201, 18});
+    QImage& img = decoded[size_t(number)];
+    if (img.isNull()) img = builtin(QStringLiteral("panel_deco%1.png").arg(number), {201, 18});
+    return img;
 }
 
 QColor CaptionColourFor(const QImage& face, const QRect& captionArea) {

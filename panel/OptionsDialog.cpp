@@ -48,6 +48,7 @@ Form6::Form6() : rt::Form(Border::Dialog) {
         auto* c = new rt::CheckBox(this, QString::fromUtf8(b.caption));
         c->setFont(f);
         c->Move(3000, top, 2700, 240);
+        c->SetValue(OptionTick(b.number));
         top += 240;
         checks_[size_t(b.number)] = c;
     }
@@ -61,16 +62,11 @@ Form6::Form6() : rt::Form(Border::Dialog) {
     Text1->SetLocked(true);
     Text1->textEdit()->setFont(QFont(QStringLiteral("ＭＳ Ｐゴシック"), 7.5));
     Text1->textEdit()->setStyleSheet(QStringLiteral("color: #606060; background: #f4f4f4;"));
-    Text2 = hiddenField(this, QStringLiteral("0"));
-    Text3 = hiddenField(this, QStringLiteral("0"));
-    Text4 = hiddenField(this, QStringLiteral("7"));
-    Text5 = hiddenField(this, QStringLiteral("0"));
-    Text6 = hiddenField(this, QStringLiteral("0"));
-    Text7 = hiddenField(this, QStringLiteral("3"));
-    Text8 = hiddenField(this, QStringLiteral("-1"));
-    Text9 = hiddenField(this, QStringLiteral("0"));
-    Text10 = hiddenField(this, QString());
-    Text11 = hiddenField(this, QStringLiteral("ＭＳ Ｐゴシック"));
+    // The hidden fields hold the store's values while the dialog exists.
+    for (int n = CharacterNumberField; n <= UiFontNameField; ++n)
+        fields_[size_t(n)] = hiddenField(this, OptionField(n));
+    Text2 = fields_[2], Text3 = fields_[3], Text4 = fields_[4], Text5 = fields_[5], Text6 = fields_[6];
+    Text7 = fields_[7], Text8 = fields_[8], Text9 = fields_[9], Text10 = fields_[10], Text11 = fields_[11];
 
     auto button = [this, &f](const char* caption, int left, int top, int width, int height, double pt = 9) {
         auto* b = new rt::CommandButton(this, QString::fromUtf8(caption));
@@ -110,7 +106,7 @@ Form6::Form6() : rt::Form(Border::Dialog) {
     Slider1 = new rt::Slider(this);
     Slider1->SetMin(0);
     Slider1->SetMax(7);
-    Slider1->SetValue(7);
+    Slider1->SetValue(MessageSpeed());
     Slider1->Move(120, 4980, 1455, 255);
     Label2 = new rt::Label(this, QStringLiteral("速い"));
     Label2->Move(60, 5235, 500, 240);
@@ -146,14 +142,12 @@ Form6::Form6() : rt::Form(Border::Dialog) {
         Picture3.add(decoration);
     }
 
-    Check8->Click = [this] { ApplyAlwaysOnTop(); };
-    Check9->Click = [this] { Check9_Click(); };
-    Check10->Click = [this] { Check10_Click(); };
-    Check11->Click = [this] { ApplyTaskbarButton(); };
-    Check13->Click = [this] { ApplyMemoryMeterOption(); };
-    Check14->Click = [this] { ApplyCpuMeterOption(); };
-    Check17->Click = [this] { ApplyQuickMemoOption(); };
-    Text11->Change = [this] { ShowUiFontName(); };
+    // Every change in the dialog reaches the store at once, with its effect.
+    for (int n = 1; n <= 17; ++n)
+        checks_[size_t(n)]->Click = [this, n] { SetOptionTick(n, checks_[size_t(n)]->Value()); };
+    for (int n = CharacterNumberField; n <= UiFontNameField; ++n)
+        fields_[size_t(n)]->Change = [this, n] { SetOptionField(n, fields_[size_t(n)]->Text()); };
+    Slider1->Change = [this] { SetMessageSpeed(Slider1->Value()); };
     Command1->Click = [this] { SaveSettings(); };
     Command2->Click = [this] { Command2_Click(); };
     Command3->Click = [this] { Command3_Click(); };
@@ -171,7 +165,6 @@ Form6::Form6() : rt::Form(Border::Dialog) {
     Command15->Click = [this] { Command15_Click(); };
     List1->DblClick = [this] { List1_DblClick(); };
     List1->MouseDownRight = [this] { List1->SetVisible(false); };
-    Text8->Change = [this] { Text8_Change(); };
 }
 
 void Form6::Form_Load() {
@@ -180,74 +173,35 @@ void Form6::Form_Load() {
     Text1->SetText(QStringLiteral("Merrowin\r\nあなたのデスクトップの秘書です。\r\nスケジュール、メモ、アドレス帳、"
                                   "ランチャなど、毎日のお手伝いをします。"));
     Text1->textEdit()->moveCursor(QTextCursor::Start);
-    File1->SetPattern(QStringLiteral("cmd_aa*.dat"));
-    File1->SetPath(AppFolder() + QStringLiteral("/dat/cmd"));
+    RefreshMenuSkinList();
     ShowUiFontName();
-}
-
-void Form6::ApplyAlwaysOnTop() {
-    const bool on = Check8->Value() == 1;
-    if (on)
-        SetAssistantWindowsTopmost();
-    else
-        ClearAssistantWindowsTopmost();
-    if (rt::Form* panel = ActiveCommandPanel()) {
-        plat::services().topmost->setTopmost(panel, on);
-        if (auto* shaped = dynamic_cast<CommandPanel*>(panel)) shaped->ysTransForm1->TransForm(true);
-    }
-}
-
-void Form6::Check9_Click() {
-    if (Check9->Value() == 1 && Check10->Value() == 1) Check10->SetValue(0);
-}
-
-void Form6::Check10_Click() {
-    if (Check10->Value() == 1 && Check9->Value() == 1) Check9->SetValue(0);
-}
-
-void Form6::ApplyTaskbarButton() {
-    if (Check11->Value() == 1)
-        rt::form<Form14>().Show();
-    else
-        rt::unload<Form14>(rt::FormCode);
-}
-
-void Form6::ApplyMemoryMeterOption() {
-    if (Check13->Value() == 1) {
-        QueueMessage(QStringLiteral("1418"));
-    } else {
-        Module().MemoryMeterOn = 0;
-        rt::unload<Form24>(rt::FormCode);
-    }
-}
-
-void Form6::ApplyCpuMeterOption() {
-    if (Check14->Value() == 1) {
-        QueueMessage(QStringLiteral("1419"));
-    } else {
-        Module().CpuMeterOn = 0;
-        rt::unload<cpu_MT>(rt::FormCode);
-    }
-}
-
-void Form6::ApplyQuickMemoOption() {
-    if (Check17->Value() == 1) {
-        QueueMessage(QStringLiteral("1423"));
-    } else {
-        Module().QuickMemoOn = 0;
-        rt::unload<MultiText>(rt::FormCode);
-    }
+    ShowCharacterPreview();
+    ShowLayoutPreview();
+    ShowSkinPreviewPicture();
+    // Built after the option was set, it takes the flag the others took then.
+    if (OptionTicked(8)) plat::services().topmost->setTopmost(this, true);
 }
 
 void Form6::ShowUiFontName() { Label6->SetCaption(Text11->Text()); }
 
-void Form6::Text8_Change() { ApplyMenuSkin(); }
+void Form6::ShowCharacterPreview() {
+    const int n = OptionStore().characterPreview;
+    if (n < 0) return;
+    // Her pictures are read for the preview and put away again unless someone holds them.
+    const bool held = rt::isLoaded<Data_Form_main>();
+    Picture1->SetPicture(KeyColourSeeThrough(CharacterPreview(n)));
+    if (!held) rt::unload<Data_Form_main>();
+}
 
-int MessageSpeed() { return rt::form<Form6>().Slider1->Value(); }
-bool OptionTicked(int n) { return rt::form<Form6>().Check(n)->Value() == 1; }
-QString UiFontName() { return rt::form<Form6>().Text11->Text(); }
-QString MenuLayout() { return rt::form<Form6>().Text3->Text(); }
-int CharacterNumber() { return rt::form<Form6>().Text2->Text().toInt(); }
+void Form6::ShowLayoutPreview() {
+    const int n = OptionStore().layoutPreview;
+    if (n >= 0) Picture2->SetPicture(KeyColourSeeThrough(LayoutPreviewPicture(n)));
+}
+
+void Form6::ShowSkinPreviewPicture() {
+    const QString entry = OptionStore().skinPreview;
+    if (!entry.isEmpty()) Picture4->SetPicture(SkinPreviewPicture(entry));
+}
 
 // ---- The dialog's buttons
 
@@ -258,11 +212,11 @@ void Form6::SaveSettings() {
     Text9->SetText(Text8->Text());
     ShowSkinPreview();
     Text5->SetText(Text3->Text());
-    Picture2->SetPicture(KeyColourSeeThrough(LayoutPreviewPicture(Text3->Text().toInt())));
+    SetLayoutPreview(Text3->Text().toInt());
     Command11->SetVisible(true);
     if (!Command10->Visible()) {
         Text6->SetText(Text2->Text());
-        Picture1->SetPicture(KeyColourSeeThrough(CharacterPreview(Text2->Text().toInt())));
+        SetCharacterPreview(Text2->Text().toInt());
         Command10->SetVisible(true);
     }
     rt::unload<Data_Form_main>();
@@ -320,14 +274,14 @@ void Form6::Command9_Click() {
     int n = Text6->Text().toInt() - 1;
     if (n < 0) n = Text7->Text().toInt() - 1;
     Text6->SetText(QString::number(n));
-    Picture1->SetPicture(KeyColourSeeThrough(CharacterPreview(n)));
+    SetCharacterPreview(n);
 }
 
 void Form6::Command4_Click() {
     int n = Text6->Text().toInt() + 1;
     if (n >= Text7->Text().toInt()) n = 0;
     Text6->SetText(QString::number(n));
-    Picture1->SetPicture(KeyColourSeeThrough(CharacterPreview(n)));
+    SetCharacterPreview(n);
 }
 
 void Form6::Command8_Click() {
@@ -345,25 +299,25 @@ void Form6::Command8_Click() {
 void Form6::Command11_Click() {
     for (rt::CommandButton* b : {Command7, Command6, Command5, Command13, Command14}) b->SetEnabled(true);
     Command11->SetVisible(false);
-    File1->Refresh();
+    RefreshMenuSkinList();
 }
 
 void Form6::Command7_Click() {
     int n = Text5->Text().toInt() - 1;
     if (n < 0) n = 2;
     Text5->SetText(QString::number(n));
-    Picture2->SetPicture(KeyColourSeeThrough(LayoutPreviewPicture(n)));
+    SetLayoutPreview(n);
 }
 
 void Form6::Command5_Click() {
     int n = Text5->Text().toInt() + 1;
     if (n >= 3) n = 0;
     Text5->SetText(QString::number(n));
-    Picture2->SetPicture(KeyColourSeeThrough(LayoutPreviewPicture(n)));
+    SetLayoutPreview(n);
 }
 
 void Form6::Command13_Click() {
-    const int count = File1->ListCount();
+    const int count = int(MenuSkinList().size());
     if (count == 0) return; // no skins: nothing to walk through
     int n = Text9->Text().toInt() - 1;
     if (n < 0) n = count - 1;
@@ -372,7 +326,7 @@ void Form6::Command13_Click() {
 }
 
 void Form6::Command14_Click() {
-    const int count = File1->ListCount();
+    const int count = int(MenuSkinList().size());
     if (count == 0) return;
     int n = Text9->Text().toInt() + 1;
     if (n > count - 1) n = 0;

@@ -1,7 +1,8 @@
 #pragma once
-// The options dialog, and the live store of every option: its check boxes, hidden
-// fields and slider hold the current values and every window reads them here.
+// The options dialog. It shows the option store's values (panel/OptionStore.h) and its
+// controls write every change back there; it is built when it is first needed.
 
+#include "panel/OptionStore.h"
 #include "runtime/controls.h"
 #include "runtime/form.h"
 
@@ -10,12 +11,14 @@ class Form6 : public rt::Form {
 public:
     Form6();
     void Form_Load() override;
-    // The dialog is the live store of every option: a user close (the window manager's close
-    // button, Alt+F4) only hides it; the exit alone unloads it.
+    // A user close (the window manager's close button, Alt+F4) only hides it; the exit
+    // alone unloads it.
     void Form_QueryUnload(int& cancel, int unloadMode) override;
 
     // Check1..Check17 by number (index 0 unused).
     rt::CheckBox* Check(int n) const { return checks_[size_t(n)]; }
+    // Text2..Text11 by number (an OptionField).
+    rt::TextBox* Field(int n) const { return fields_[size_t(n)]; }
     rt::CheckBox *Check1, *Check2, *Check3, *Check4, *Check5, *Check6, *Check7, *Check8, *Check9, *Check10,
         *Check11, *Check12, *Check13, *Check14, *Check15, *Check16, *Check17;
     rt::TextBox* Text1;  // the about text
@@ -48,14 +51,11 @@ public:
     rt::ControlArray<rt::PictureBox> Picture3; // PanelDecorations
     rt::FileListBox* File1;   // MenuSkinList
 
-    void ApplyAlwaysOnTop();
-    void Check9_Click();
-    void Check10_Click();
-    void ApplyTaskbarButton();
-    void ApplyMemoryMeterOption();
-    void ApplyCpuMeterOption();
-    void ApplyQuickMemoOption();
     void ShowUiFontName();
+    // The previews show what the option store says they show.
+    void ShowCharacterPreview();
+    void ShowLayoutPreview();
+    void ShowSkinPreviewPicture();
     void SaveSettings();
     void Command2_Click();
     void Command3_Click();
@@ -72,21 +72,12 @@ public:
     void Command6_Click();
     void Command15_Click();
     void List1_DblClick();
-    int PanelWasOpen = 0;
-    // Runs ApplyMenuSkin when the applied skin changes.
-    void Text8_Change();
+    int& PanelWasOpen = OptionStore().panelWasOpen;
 
 private:
     std::array<rt::CheckBox*, 18> checks_{};
+    std::array<rt::TextBox*, 12> fields_{};
 };
-
-// Named readers for the options the rest of the system looks at.
-int MessageSpeed();
-bool OptionTicked(int checkNumber);
-QString UiFontName();
-QString MenuLayout();
-int CharacterNumber();
-
 
 // Hooks into windows that other parts of the system own; each does nothing when its
 // window is not built.

@@ -585,12 +585,16 @@ void FileListBox::SetPattern(const QString& p) {
 
 void FileListBox::Refresh() {
     clear();
+    addItems(ListFolder(path_, pattern_));
+}
+
+QStringList FileListBox::ListFolder(const QString& path, const QString& pattern) {
     QStringList names;
-    const CompiledPatterns patterns(pattern_); // once per refresh, not once per file
-    for (const QString& name : QDir(path_).entryList(QDir::Files | QDir::Hidden, QDir::NoSort))
+    const CompiledPatterns patterns(pattern); // once per refresh, not once per file
+    for (const QString& name : QDir(path).entryList(QDir::Files | QDir::Hidden, QDir::NoSort))
         if (patterns.matches(name)) names << name;
     std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) { return compareItems(a, b) < 0; });
-    addItems(names);
+    return names;
 }
 
 } // namespace rt

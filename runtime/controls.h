@@ -357,6 +357,8 @@ public:
     void SetListIndex(int i) { setCurrentRow(i); }
     QString FileName() const { return ListIndex() >= 0 ? List(ListIndex()) : QString(); }
     void Refresh();
+    // What Refresh lists for a folder and a pattern, without a list box.
+    static QStringList ListFolder(const QString& path, const QString& pattern);
     Handler PathChange;
     Handler PatternChange;
     Handler Click;

@@ -116,7 +116,7 @@ void MultiText::Form_Load() {
     // 6. Fully shown at the right edge, from where the slide timer closes it.
     const QRect screen = plat::services().screen->screenTwips();
     SetLeft(screen.width() - Width());
-    SetTop(rt::form<Form6>().Check1->Value() == 1 ? m.QuickMemoTop : screen.height() / 2.0 - Height() / 2.0);
+    SetTop(OptionTicked(1) ? m.QuickMemoTop : screen.height() / 2.0 - Height() / 2.0);
 }
 
 void MultiText::Command2_Click() {

@@ -78,7 +78,7 @@ void SystemMeter::Form_Load() {
     const double sw = screen.width(), sh = screen.height();
     SetMeterPosition(sw - Width() - 50, sh / 2 + StartTopOffset());
     // 3. Without the start-at-last-position option the home is worked out anew.
-    if (rt::form<Form6>().Check1->Value() == 0) Home() = {sw - Width() - 50 - 3000, sh / 1.3 + HomeTopOffset()};
+    if (OptionTick(1) == 0) Home() = {sw - Width() - 50 - 3000, sh / 1.3 + HomeTopOffset()};
     // 4., 5.
     ysTransForm1->TransForm(true);
     if (OptionTicked(8)) plat::services().topmost->setTopmost(this, true);

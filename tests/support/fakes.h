@@ -3,6 +3,7 @@
 // and answers from values the test sets. fake::Services installs a full set;
 // fake::Environment adds virtual time and a temporary installation folder.
 
+#include "panel/OptionStore.h"
 #include "platform/services.h"
 #include "runtime/form.h"
 #include "runtime/timer.h"
@@ -216,7 +217,11 @@ class Environment {
   public:
     Environment() = default;
     // Windows go first: their timers live on the virtual scheduler.
-    ~Environment() { rt::FormRegistry::destroyAll(); }
+    // The options go back to their values before any start, as the dialog's did with it.
+    ~Environment() {
+        rt::FormRegistry::destroyAll();
+        ResetOptionStore();
+    }
     Environment(const Environment&) = delete;
     Environment& operator=(const Environment&) = delete;
 

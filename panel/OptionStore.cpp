@@ -1,0 +1,161 @@
+#include "panel/OptionStore.h"
+
+#include "core/Forms.h"
+#include "core/MessageTable.h"
+#include "core/Module1.h"
+#include "platform/services.h"
+
+namespace {
+
+OptionValues store;
+
+Form6* dialog() { return rt::isLoaded<Form6>() ? &rt::form<Form6>() : nullptr; }
+
+QString skinFolder() { return AppFolder() + QStringLiteral("/dat/cmd"); }
+
+void applyAlwaysOnTop() {
+    const bool on = store.ticks[8] == 1;
+    if (on)
+        SetAssistantWindowsTopmost();
+    else
+        ClearAssistantWindowsTopmost();
+    if (rt::Form* panel = ActiveCommandPanel()) {
+        plat::services().topmost->setTopmost(panel, on);
+        if (auto* shaped = dynamic_cast<CommandPanel*>(panel)) shaped->ysTransForm1->TransForm(true);
+    }
+}
+
+void applyTaskbarButton() {
+    if (store.ticks[11] == 1)
+        rt::form<Form14>().Show();
+    else
+        rt::unload<Form14>(rt::FormCode);
+}
+
+// A meter or the quick memo opens when her message about it is spoken; unticking closes
+// it at once.
+void applyMemoryMeter() {
+    if (store.ticks[13] == 1) {
+        QueueMessage(QStringLiteral("1418"));
+    } else {
+        Module().MemoryMeterOn = 0;
+        rt::unload<Form24>(rt::FormCode);
+    }
+}
+
+void applyCpuMeter() {
+    if (store.ticks[14] == 1) {
+        QueueMessage(QStringLiteral("1419"));
+    } else {
+        Module().CpuMeterOn = 0;
+        rt::unload<cpu_MT>(rt::FormCode);
+    }
+}
+
+void applyQuickMemo() {
+    if (store.ticks[17] == 1) {
+        QueueMessage(QStringLiteral("1423"));
+    } else {
+        Module().QuickMemoOn = 0;
+        rt::unload<MultiText>(rt::FormCode);
+    }
+}
+
+} // namespace
+
+OptionValues::OptionValues() {
+    fields[CharacterNumberField] = QStringLiteral("0");
+    fields[MenuLayoutField] = QStringLiteral("0");
+    fields[PanelDecorationCountField] = QStringLiteral("7");
+    fields[PreviewLayoutField] = QStringLiteral("0");
+    fields[PreviewCharacterField] = QStringLiteral("0");
+    fields[CharacterCountField] = QStringLiteral("3");
+    fields[MenuSkinIndexField] = QStringLiteral("-1");
+    fields[PreviewSkinIndexField] = QStringLiteral("0");
+    fields[UiFontNameField] = QStringLiteral("ＭＳ Ｐゴシック");
+}
+
+OptionValues& OptionStore() { return store; }
+
+void ResetOptionStore() { store = OptionValues(); }
+
+int OptionTick(int n) { return n >= 1 && n <= 17 ? store.ticks[size_t(n)] : 0; }
+bool OptionTicked(int n) { return OptionTick(n) == 1; }
+
+void SetOptionTick(int n, int value) {
+    if (n < 1 || n > 17 || store.ticks[size_t(n)] == value) return;
+    store.ticks[size_t(n)] = value;
+    // The dialog's box runs this again with the same value, which does nothing.
+    if (Form6* f = dialog()) f->Check(n)->SetValue(value);
+    switch (n) {
+    case 8: applyAlwaysOnTop(); break;
+    // The two mini window pins exclude each other; both may be unticked.
+    case 9:
+        if (value == 1 && store.ticks[10] == 1) SetOptionTick(10, 0);
+        break;
+    case 10:
+        if (value == 1 && store.ticks[9] == 1) SetOptionTick(9, 0);
+        break;
+    case 11: applyTaskbarButton(); break;
+    case 13: applyMemoryMeter(); break;
+    case 14: applyCpuMeter(); break;
+    case 17: applyQuickMemo(); break;
+    default: break;
+    }
+}
+
+QString OptionField(int field) {
+    return field >= CharacterNumberField && field <= UiFontNameField ? store.fields[size_t(field)] : QString();
+}
+
+void SetOptionField(int field, const QString& text) {
+    if (field < CharacterNumberField || field > UiFontNameField || store.fields[size_t(field)] == text) return;
+    store.fields[size_t(field)] = text;
+    Form6* f = dialog();
+    if (f) f->Field(field)->SetText(text);
+    if (field == MenuSkinIndexField) ApplyMenuSkin();
+    if (field == UiFontNameField && f) f->ShowUiFontName();
+}
+
+int MessageSpeed() { return store.messageSpeed; }
+
+void SetMessageSpeed(int speed) {
+    speed = qBound(0, speed, 7); // what the dialog's slider can hold
+    if (store.messageSpeed == speed) return;
+    store.messageSpeed = speed;
+    if (Form6* f = dialog()) f->Slider1->SetValue(speed);
+}
+
+QString UiFontName() { return store.fields[UiFontNameField]; }
+QString MenuLayout() { return store.fields[MenuLayoutField]; }
+int CharacterNumber() { return store.fields[CharacterNumberField].toInt(); }
+
+const QStringList& MenuSkinList() {
+    if (!store.skinsListed) RefreshMenuSkinList();
+    return store.skins;
+}
+
+void RefreshMenuSkinList() {
+    store.skins = rt::FileListBox::ListFolder(skinFolder(), QStringLiteral("cmd_aa*.dat"));
+    store.skinsListed = true;
+    if (Form6* f = dialog()) {
+        f->File1->SetPattern(QStringLiteral("cmd_aa*.dat"));
+        f->File1->SetPath(skinFolder());
+        f->File1->Refresh();
+    }
+}
+
+void SetCharacterPreview(int character) {
+    store.characterPreview = character;
+    if (Form6* f = dialog()) f->ShowCharacterPreview();
+}
+
+void SetLayoutPreview(int layout) {
+    store.layoutPreview = layout;
+    if (Form6* f = dialog()) f->ShowLayoutPreview();
+}
+
+void SetSkinPreview(const QString& entry) {
+    store.skinPreview = entry;
+    if (Form6* f = dialog()) f->ShowSkinPreviewPicture();
+}
