@@ -4,6 +4,7 @@
 
 #include "core/Forms.h"
 #include "core/MessageTable.h"
+#include "core/Module1.h"
 #include "platform/real.h"
 #include "support/assistant.h"
 
@@ -110,6 +111,28 @@ private slots:
         QVERIFY(!mapped({QStringLiteral("merrowin_sound")}).isEmpty());
         QVERIFY(!mapped({QStringLiteral("libQt6Multimedia")}).isEmpty());
         speak(1); // the same sound again, from the cache, cutting the first
+    }
+
+    // The player's switch: asynchronous plays and returns, otherwise it waits; a name with
+    // back slashes or without a folder is found in the installation folder.
+    void playSoundFileWaitsOnlyWhenAsked_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("async");
+        QTest::addColumn<bool>("found");
+        QTest::newRow("asynchronous") << "snd\\ok.wav" << true << true;
+        QTest::newRow("waited for") << "snd/ok.wav" << false << true;
+        QTest::newRow("missing") << "snd/none.wav" << false << false;
+    }
+    void playSoundFileWaitsOnlyWhenAsked() {
+        QFETCH(QString, name);
+        QFETCH(bool, async);
+        QFETCH(bool, found);
+        AssistantFixture fx;
+        QDir::setCurrent(fx.env.installFolder());
+        QCOMPARE(PlaySoundFile(name, async), found);
+        const QString expected = fx.env.path(QStringLiteral("snd/") + name.mid(4));
+        QCOMPARE(fx.env.fakes.sound->played, found ? QStringList{expected} : QStringList());
+        QCOMPARE(fx.env.fakes.sound->waited, found && !async ? QStringList{expected} : QStringList());
     }
 
     void missingModuleIsSilentAndWarnsOnce() {
