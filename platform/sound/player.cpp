@@ -11,6 +11,7 @@
 #include <QSoundEffect>
 #include <QTimer>
 #include <QUrl>
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <utility>
@@ -18,8 +19,6 @@
 
 namespace {
 
-// One effect per file, kept for reuse (most recently used last); a new sound cuts the one
-// still playing, as the old platform's sounds did.
 // How long a wave file plays, from its header: -1 when it is not a wave file this can read.
 qint64 waveLengthMs(const QString& path) {
     QFile f(path);
@@ -33,13 +32,15 @@ qint64 waveLengthMs(const QString& path) {
         if (chunk.size() < 8) return -1;
         const quint32 size = le32(chunk, 4);
         if (chunk.startsWith("fmt ")) {
+            if (size < 12 || size > 1024) return -1;
             const QByteArray fmt = f.read(size);
             if (fmt.size() < 12) return -1;
             bytesPerSecond = le32(fmt, 8);
             if (size % 2) f.read(1);
         } else if (chunk.startsWith("data")) {
             if (bytesPerSecond == 0) return -1;
-            return qint64(size) * 1000 / bytesPerSecond;
+            // A header may claim more than the file holds; only what is there can play.
+            return std::min<qint64>(size, f.size() - f.pos()) * 1000 / bytesPerSecond;
         } else if (!f.seek(f.pos() + size + size % 2)) {
             return -1;
         }
