@@ -73,12 +73,14 @@ void StartAssistant() {
 }
 
 bool PlaySoundFile(const QString& name, bool async) {
-    (void)async; // every sound plays asynchronously here; nothing ever waits for one
     QString file = name;
     file.replace(QLatin1Char('\\'), QLatin1Char('/'));
     if (QFileInfo(file).isRelative()) file = QDir::current().filePath(file);
     if (!QFileInfo::exists(file)) return false;
-    plat::services().sound->play(file);
+    if (async)
+        plat::services().sound->play(file);
+    else
+        plat::services().sound->playAndWait(file);
     return true;
 }
 

@@ -5,11 +5,10 @@
 // shut-down, always-on-top on an offscreen window).
 
 #include "platform/services.h"
+#include "platform/soundplayer.h"
 
 #include <utility>
 #include <vector>
-
-class QSoundEffect;
 
 namespace plat {
 
@@ -42,18 +41,27 @@ class RealTopmost : public Topmost {
     bool isTopmost(QWidget* window) const override;
 };
 
-// One sound effect per file, kept for reuse; a new sound cuts the one still playing,
-// as the old platform's asynchronous sounds did.
+// Message sounds through the sound module beside the program, loaded on the first sound
+// that is really played (a file that exists) and kept loaded. A module that is missing or
+// will not load leaves every sound silent.
 class RealSound : public Sound {
   public:
-    RealSound();
+    // modulePath: the module's file without its suffix; empty means merrowin_sound beside
+    // the program.
+    explicit RealSound(QString modulePath = QString());
     ~RealSound() override;
     void play(const QString& file) override;
+    void playAndWait(const QString& file) override;
+    // Whether the module has been loaded (true) or tried in vain (false, and silent).
+    bool moduleLoaded() const { return player_ != nullptr; }
 
   private:
-    QSoundEffect* effectFor(const QString& path);
-    // Most recently used last.
-    std::vector<std::pair<QString, QSoundEffect*>> cache_;
+    void playFile(const QString& file, bool wait);
+    SoundPlayer* player();
+
+    QString modulePath_;
+    bool tried_ = false;
+    std::unique_ptr<SoundPlayer> player_;
 };
 
 class RealBeep : public Beep {

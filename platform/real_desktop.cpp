@@ -7,11 +7,11 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFontDatabase>
+#include <QLibrary>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QScreen>
-#include <QSoundEffect>
 #include <QUrl>
 #include <QWidget>
 #include <QWindow>
@@ -74,47 +74,42 @@ bool RealTopmost::isTopmost(QWidget* window) const {
 
 // ---- sounds -------------------------------------------------------------------
 
-namespace {
-constexpr size_t kSoundCacheSize = 8;
-}
+RealSound::RealSound(QString modulePath) : modulePath_(std::move(modulePath)) {}
 
-RealSound::RealSound() = default;
+RealSound::~RealSound() = default;
 
-RealSound::~RealSound() {
-    for (auto& entry : cache_)
-        delete entry.second;
-}
-
-QSoundEffect* RealSound::effectFor(const QString& path) {
-    for (auto it = cache_.begin(); it != cache_.end(); ++it) {
-        if (it->first == path) {
-            auto entry = *it;
-            cache_.erase(it);
-            cache_.push_back(entry);
-            return entry.second;
-        }
+SoundPlayer* RealSound::player() {
+    if (!tried_) {
+        tried_ = true;
+        const QString path = modulePath_.isEmpty()
+                                 ? QCoreApplication::applicationDirPath() + QStringLiteral("/merrowin_sound")
+                                 : modulePath_;
+        QLibrary lib(path);
+        // The module's effects live as long as this object; the module stays for good.
+        lib.setLoadHints(QLibrary::PreventUnloadHint);
+        auto make = reinterpret_cast<MakeSoundPlayerFn>(lib.resolve(MERROWIN_SOUND_PLAYER_ENTRY));
+        if (make)
+            player_.reset(make());
+        else
+            qWarning("sounds cannot be played: %s", qPrintable(lib.errorString()));
     }
-    if (cache_.size() >= kSoundCacheSize) {
-        delete cache_.front().second;
-        cache_.erase(cache_.begin());
-    }
-    auto* effect = new QSoundEffect;
-    effect->setSource(QUrl::fromLocalFile(path));
-    cache_.emplace_back(path, effect);
-    return effect;
+    return player_.get();
 }
 
-void RealSound::play(const QString& file) {
+void RealSound::playFile(const QString& file, bool wait) {
     if (file.isEmpty()) return;
     // Relative names are relative to the current folder, which is the installation folder.
     const QString path = QDir::current().absoluteFilePath(file);
     if (!QFileInfo(path).isFile()) return;
-    for (auto& entry : cache_) {
-        if (entry.second->isPlaying()) entry.second->stop();
-    }
-    // A missing audio device makes the effect fail on its own, without a message box or a wait;
-    // play() before the file is loaded starts it once loading has finished.
-    effectFor(path)->play();
+    if (SoundPlayer* p = player()) p->play(path, wait);
+}
+
+void RealSound::play(const QString& file) {
+    playFile(file, false);
+}
+
+void RealSound::playAndWait(const QString& file) {
+    playFile(file, true);
 }
 
 void RealBeep::beep() {

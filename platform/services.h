@@ -60,11 +60,13 @@ public:
     virtual bool isTopmost(QWidget* window) const = 0;
 };
 
-// Message sounds: asynchronous, never waits, a missing file or device is silent.
+// Message sounds: a missing file or device is silent. play() never waits; playAndWait()
+// returns once the sound has ended or failed.
 class Sound {
 public:
     virtual ~Sound() = default;
     virtual void play(const QString& file) = 0;
+    virtual void playAndWait(const QString& file) { play(file); }
 };
 
 class Beep {

@@ -74,7 +74,13 @@ class Topmost : public plat::Topmost {
 class Sound : public plat::Sound {
   public:
     void play(const QString& file) override { played.append(file); }
+    // Sounds waited for are in both lists.
+    void playAndWait(const QString& file) override {
+        played.append(file);
+        waited.append(file);
+    }
     QStringList played;
+    QStringList waited;
 };
 
 class Beep : public plat::Beep {
