@@ -77,6 +77,7 @@ Form1::Form1() : rt::Form(Border::None) {
     // loaded or unloaded, or the wall clock being set, puts them back on their beat.
     Timer2.idle = [this] { return homeKeeperIdle(); };
     Timer3.quietFor = [this] { return clockEventsQuietMs(); };
+    Timer4.idle = [this] { return stagingIdle(); };
     Timer4.quietFor = [this] { return stagingQuietMs(); };
     Timer6.quietFor = [this] { return remindersQuietMs(); };
     const auto wakeHeartbeat = [this] {

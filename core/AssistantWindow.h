@@ -74,6 +74,7 @@ public:
     // or a window moves". What can give them work sooner wakes them.
     qint64 clockEventsQuietMs();
     qint64 stagingQuietMs();
+    bool stagingIdle();
     qint64 remindersQuietMs();
     bool homeKeeperIdle();
     QPointer<QObject> watchedToday_;

@@ -136,7 +136,12 @@ qint64 Form1::clockEventsQuietMs() {
 }
 
 // The staging step has work when a message is staged, and the clock's hands move with
-// each new second: between those it rests. A staged message wakes it.
+// each new second: between those it rests. With the clock switched off and gone it rests
+// until a message is staged, the clock is switched on or a window changes.
+bool Form1::stagingIdle() {
+    return Text2->Text().isEmpty() && !OptionTicked(2) && !(rt::isLoaded<Form23>() && rt::form<Form23>().Visible());
+}
+
 qint64 Form1::stagingQuietMs() {
     if (!Text2->Text().isEmpty()) return 0;
     return MsToWallMark(1) - 5;

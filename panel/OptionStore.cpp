@@ -88,6 +88,11 @@ void SetOptionTick(int n, int value) {
     // The dialog's box runs this again with the same value, which does nothing.
     if (Form6* f = dialog()) f->Check(n)->SetValue(value);
     switch (n) {
+    // The staging step keeps the clock shown or gone; resting while the clock is off, it
+    // is told.
+    case 2:
+        if (rt::isLoaded<Form1>()) rt::form<Form1>().Timer4.wake();
+        break;
     case 8: applyAlwaysOnTop(); break;
     // The two mini window pins exclude each other; both may be unticked.
     case 9:

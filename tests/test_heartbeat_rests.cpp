@@ -6,6 +6,7 @@
 #include "core/ClockMascot.h"
 #include "core/Forms.h"
 #include "core/Module1.h"
+#include "panel/OptionStore.h"
 #include "support/assistant.h"
 
 #include <QtTest>
@@ -108,6 +109,23 @@ class TestHeartbeatRests : public QObject {
         QVERIFY(resting.ticks["reminders"] <= 12);
         QVERIFY(resting.ticks["home"] <= 10 && awake.ticks["home"] >= 400);
         QVERIFY(resting.ticks["mini"] <= 10);
+    }
+
+    // With the clock switched off the staging step sleeps until woken; switching the clock
+    // on shows it on the step's next beat.
+    void clockSwitchedOnWakesTheStagingStep() {
+        fx = std::make_unique<AssistantFixture>();
+        fx->env.scheduler().setTimersRest(true);
+        fx->writeSettings([](SettingsFile& s) { s.setOption(2, false); });
+        fx->start();
+        auto& s = fx->env.scheduler();
+        QVERIFY(s.advanceUntil([&] { return f1().Timer4.resting() && f1().Text2->Text().isEmpty(); }, 60000));
+        fx->env.advance(3);
+        QVERIFY(!s.isArmed(&f1().Timer4));
+        SetOptionTick(2, 1);
+        QVERIFY(s.isArmed(&f1().Timer4));
+        fx->env.advance(500);
+        QVERIFY(rt::isLoaded<Form23>() && rt::form<Form23>().Visible());
     }
 
     // The clock shown on its own ticks; loaded hidden (switched off), its walk sleeps and
