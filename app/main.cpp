@@ -36,6 +36,7 @@ int main(int argc, char** argv) {
 
     watchSessionEnd();
     bench::reportFirstFrame(QStringLiteral("Form1"));
+    SetStartupWaitsForFirstFrame(true);
     Main(QCoreApplication::applicationDirPath());
     const int rc = StartupFailed() ? 1 : QApplication::exec();
     rt::FormRegistry::destroyAll();

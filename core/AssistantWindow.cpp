@@ -16,8 +16,7 @@
 namespace {
 
 rt::TextBox* hiddenText(QWidget* parent, const QString& design = QString()) {
-    auto* t = new rt::TextBox(parent);
-    t->SetText(design);
+    auto* t = rt::TextBox::field(parent, design);
     t->Move(0, 0, 300, 300);
     t->SetVisible(false);
     return t;

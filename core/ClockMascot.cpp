@@ -63,9 +63,8 @@ Form23::Form23() : rt::Form(Border::None) {
     Line2() = {CentreX, CentreY, CentreX, CentreY - 10, HandGold, 2};
     Line3() = {CentreX, CentreY - 1, CentreX, CentreY - 10, Qt::black, 1};
 
-    Text1 = new rt::TextBox(this);
+    Text1 = rt::TextBox::field(this, QStringLiteral("1000"));
     Text1->Move(1200, 2000, 600, 300);
-    Text1->SetText(QStringLiteral("1000"));
     Text1->SetVisible(false);
 
     Timer1.onTimer = [this] { Timer1_Timer(); };

@@ -126,6 +126,7 @@ bool mayEnd() {
 } // namespace
 
 void QuitAssistant(int reason) {
+    FinishStartAssistant();
     auto& m = Module();
     // The first request still waits for a window's answer; it decides for both.
     if (askingToClose) return;

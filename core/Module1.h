@@ -61,6 +61,9 @@ QString AppFolder();
 // Makes appFolder the installation folder and the current folder, then starts.
 void Main(const QString& appFolder);
 void StartAssistant();
+// The part of the start that waits for her first frame, now if it has not run yet (an exit
+// in that moment saves every option only once they are restored).
+void FinishStartAssistant();
 
 // Plays a wave sound by name (relative names are found in the installation folder).
 bool PlaySoundFile(const QString& name, bool async);

@@ -10,6 +10,7 @@
 #include "runtime/text/numtext.h"
 
 #include <QFileInfo>
+#include <memory>
 #include <cmath>
 
 namespace {
@@ -29,7 +30,7 @@ double StartupDuration(double startSeconds, double nowSeconds) {
     return std::floor(elapsed * 1000.0) / 1000.0;
 }
 
-void RestoreSettings(const SettingsFile& s) {
+void RestoreSettings(const SettingsFile& s, bool herPlace) {
     const QRect screen = plat::services().screen->screenTwips();
 
     // R1 the interface font.
@@ -40,14 +41,16 @@ void RestoreSettings(const SettingsFile& s) {
     Form5& f5 = rt::form<Form5>();
     Form23& clock = rt::form<Form23>();
     if (!s.option(1)) {
-        centre(f1, screen);
+        if (herPlace) centre(f1, screen);
         centre(f5, screen);
         clock.SetLeft(screen.width() / 1.2 - clock.Width() / 2.0);
         clock.SetTop(screen.height() / 3.0 - clock.Height() / 2.0);
     } else {
         SetOptionTick(1, 1);
-        f1.SetTop(s.form1Top);
-        f1.SetLeft(s.form1Left);
+        if (herPlace) {
+            f1.SetTop(s.form1Top);
+            f1.SetLeft(s.form1Left);
+        }
         f5.SetTop(s.form5Top);
         f5.SetLeft(s.form5Left);
         clock.SetLeft(s.clockLeft);
@@ -121,7 +124,23 @@ void RestoreMessageSpeed(const SettingsFile& s) {
     rt::form<Form1>().Timer5.SetInterval(MessageSpeed() * 10 + 1);
 }
 
+namespace {
+
+bool waitForFirstFrame = false;
+std::unique_ptr<SettingsFile> pendingSettings; // read before her first frame, for the rest
+int paintedCharacter = -1;                     // the character painted before it
+int placedLeft = 0, placedTop = 0;             // and where she was placed
+
+void RunStartupRest(Form1& f, const SettingsFile& settings, bool herPlace);
+
+} // namespace
+
+void SetStartupWaitsForFirstFrame(bool on) { waitForFirstFrame = on; }
+bool StartupWaitsForFirstFrame() { return waitForFirstFrame; }
+
 void RunStartupLoadStep(Form1& f) {
+    paintedCharacter = -1;
+    pendingSettings.reset();
     auto& m = Module();
     // 1. The message map: without it she has nothing to say.
     const QString map = rt::appPath(QStringLiteral("\\dat\\msg_map.dat"));
@@ -159,6 +178,41 @@ void RunStartupLoadStep(Form1& f) {
     m.QuickMemoTop = settings.quickMemoTop;
     ReadLauncherFile(rt::appPath(QStringLiteral("\\ランチャ.ini")));
 
+    if (waitForFirstFrame) {
+        // Her place and picture first, as the full restore below would give them; the rest
+        // waits for her first frame.
+        const QRect screen = plat::services().screen->screenTwips();
+        if (!settings.option(1)) {
+            centre(f, screen);
+        } else {
+            f.SetTop(settings.form1Top);
+            f.SetLeft(settings.form1Left);
+        }
+        placedLeft = f.Left();
+        placedTop = f.Top();
+        if (settings.characterNumber() >= 0)
+            SetOptionField(CharacterNumberField, QString::number(settings.characterNumber()));
+        paintedCharacter = CharacterNumber();
+        f.PaintCharacter(paintedCharacter);
+        rt::unload<Data_Form_main>();
+        if (settings.option(8)) plat::services().topmost->setTopmost(&f, true);
+        pendingSettings = std::make_unique<SettingsFile>(settings);
+        return;
+    }
+    RunStartupRest(f, settings, true);
+}
+
+bool FinishStartup(Form1& f) {
+    if (!pendingSettings) return false;
+    const std::unique_ptr<SettingsFile> settings = std::move(pendingSettings);
+    RunStartupRest(f, *settings, false);
+    return true;
+}
+
+namespace {
+
+void RunStartupRest(Form1& f, const SettingsFile& settings, bool herPlace) {
+    auto& m = Module();
     // 4. The greeting and the start-up messages.
     const QString date = DateText(), time = TimeText();
     QueueMessage(QStringLiteral("1401"), {rt::Val(date.mid(5, 2)), rt::Val(date.mid(8, 2)), rt::Val(time.mid(0, 2)),
@@ -167,13 +221,18 @@ void RunStartupLoadStep(Form1& f) {
     QueueMessage(QStringLiteral("1420"));
     if (settings.option(6)) QueueMessage(QStringLiteral("1403"));
 
-    // 5. The options and positions.
-    RestoreSettings(settings);
+    // 5. The options and positions. Shown before the rest, she stands where she was placed:
+    // the window manager may have reported another place while taking her window in.
+    RestoreSettings(settings, herPlace);
+    if (!herPlace) {
+        f.SetTop(placedTop);
+        f.SetLeft(placedLeft);
+    }
 
     // 6.-11. Her pictures, and her own words when she has them.
     rt::form<Data_Form_main>();
     const int character = CharacterNumber();
-    f.PaintCharacter(character);
+    if (character != paintedCharacter) f.PaintCharacter(character);
     rt::form<Form10_a>().ysTransForm1->TransForm(true);
     SetCharacterPreview(character);
     SelectCharacterMessageMap(character);
@@ -202,3 +261,5 @@ void RunStartupLoadStep(Form1& f) {
     m.StartupSeconds = StartupDuration(m.StartupSeconds, plat::services().clock->secondsSinceMidnight());
     QueueMessage(QStringLiteral("1422"), {m.StartupSeconds});
 }
+
+} // namespace

@@ -6,8 +6,16 @@ class Form1;
 struct SettingsFile;
 
 void RunStartupLoadStep(Form1& f);
-// The restore of the settings, in two pieces around the painting of the character.
-void RestoreSettings(const SettingsFile& s);
+// The program shows her first: with this on, the load step reads the files, places and
+// paints her and stops; she is shown, and the rest of the start follows as soon as her
+// first frame is on the screen (FinishStartup). Tests start in one go.
+void SetStartupWaitsForFirstFrame(bool on);
+bool StartupWaitsForFirstFrame();
+// The rest of the load step after her first frame; false when it had run already.
+bool FinishStartup(Form1& f);
+// The restore of the settings, in two pieces around the painting of the character; `herPlace`
+// false leaves her where she already stands.
+void RestoreSettings(const SettingsFile& s, bool herPlace = true);
 void RestoreMessageSpeed(const SettingsFile& s);
 // Switches to the mini window five seconds after start when it was in use at the last exit.
 void RestoreMiniModeAtStart();

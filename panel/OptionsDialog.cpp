@@ -29,8 +29,7 @@ constexpr OptionBox kBoxes[] = {
 };
 
 rt::TextBox* hiddenField(QWidget* parent, const QString& design) {
-    auto* t = new rt::TextBox(parent);
-    t->SetText(design);
+    auto* t = rt::TextBox::field(parent, design);
     t->Move(-3000, -3000, 600, 300);
     t->SetVisible(false);
     return t;

@@ -104,15 +104,55 @@ TextBox::TextBox(QWidget* parent, bool multiLine) : QWidget(parent), TwipsGeomet
         lay->addWidget(multi_);
         connect(multi_, &QPlainTextEdit::textChanged, this, [this] { userEdited(); });
     } else {
-        line_ = new QLineEdit(this);
-        lay->addWidget(line_);
-        connect(line_, &QLineEdit::textChanged, this, [this] { userEdited(); });
+        makeLineEdit();
     }
+}
+
+TextBox::TextBox(QWidget* parent, FieldOnly) : QWidget(parent), TwipsGeometry(this), fieldOnly_(true) {}
+
+TextBox* TextBox::field(QWidget* parent, const QString& text) {
+    auto* t = new TextBox(parent, FieldOnly{});
+    t->TwipsGeometry::SetVisible(false);
+    t->SetText(text);
+    return t;
+}
+
+void TextBox::makeLineEdit() const {
+    auto* self = const_cast<TextBox*>(this);
+    QVBoxLayout* lay = qobject_cast<QVBoxLayout*>(self->layout());
+    if (!lay) {
+        lay = new QVBoxLayout(self);
+        lay->setContentsMargins(0, 0, 0, 0);
+    }
+    line_ = new QLineEdit(self);
+    lay->addWidget(line_);
+    if (fieldOnly_) {
+        self->fieldOnly_ = false;
+        self->setting_ = true;
+        line_->setReadOnly(locked_);
+        if (maxLength_ > 0) line_->setMaxLength(maxLength_);
+        line_->setText(text_);
+        self->setting_ = false;
+    }
+    connect(line_, &QLineEdit::textChanged, self, [self] { self->userEdited(); });
+}
+
+QLineEdit* TextBox::lineEdit() const {
+    if (fieldOnly_) makeLineEdit();
+    return line_;
+}
+
+void TextBox::setVisible(bool visible) {
+    if (visible && fieldOnly_) makeLineEdit();
+    QWidget::setVisible(visible);
 }
 
 QString TextBox::Text() const { return text_; }
 
+// A line editor holds at most 32767 characters unless told a limit; a field without one
+// yet holds what the editor would.
 QString TextBox::held() const {
+    if (fieldOnly_) return pending_;
     return line_ ? line_->text() : multi_->toPlainText().replace(QLatin1Char('\n'), QLatin1String("\r\n"));
 }
 
@@ -122,7 +162,9 @@ void TextBox::SetText(const QString& t) {
     QString wanted = t;
     if (maxLength_ > 0 && wanted.size() > maxLength_) wanted.truncate(maxLength_);
     setting_ = true;
-    if (line_)
+    if (fieldOnly_)
+        pending_ = wanted.left(maxLength_ > 0 ? maxLength_ : 32767);
+    else if (line_)
         line_->setText(wanted);
     else
         multi_->setPlainText(QString(wanted).replace(QLatin1String("\r\n"), QLatin1String("\n")));
@@ -167,6 +209,7 @@ void TextBox::SetMaxLength(int n) {
 }
 
 void TextBox::SetSelStart(int pos) {
+    if (fieldOnly_) makeLineEdit();
     if (line_) line_->setCursorPosition(pos);
     if (multi_) {
         auto c = multi_->textCursor();
@@ -176,6 +219,7 @@ void TextBox::SetSelStart(int pos) {
 }
 
 void TextBox::SetFocus() {
+    if (fieldOnly_) makeLineEdit();
     if (line_) line_->setFocus();
     if (multi_) multi_->setFocus();
 }

@@ -92,6 +92,10 @@ private:
 class TextBox : public QWidget, public TwipsGeometry {
 public:
     TextBox(QWidget* parent, bool multiLine = false);
+    // A hidden one-line box that only holds a text for code to read: it makes no editor
+    // (nor sets up fonts for one) until it is shown or its editor is asked for, and reads
+    // and writes exactly as a box with an editor does.
+    static TextBox* field(QWidget* parent, const QString& text = QString());
     // Multi-line texts use CR LF between lines, as the data files do.
     QString Text() const;
     void SetText(const QString& t);
@@ -102,14 +106,21 @@ public:
     int MaxLength() const { return maxLength_; }
     void SetSelStart(int pos);
     void SetFocus();
-    QLineEdit* lineEdit() const { return line_; }
+    QLineEdit* lineEdit() const;
     QPlainTextEdit* textEdit() const { return multi_; }
     Handler Change;
 
+    void setVisible(bool visible) override;
+
 private:
+    struct FieldOnly {};
+    TextBox(QWidget* parent, FieldOnly);
+    void makeLineEdit() const;
     void userEdited();
     QString held() const; // the box's own text, line ends as CR LF
-    QLineEdit* line_ = nullptr;
+    mutable QLineEdit* line_ = nullptr;
+    bool fieldOnly_ = false; // one line, no editor made yet
+    QString pending_;        // what such a field holds
     QPlainTextEdit* multi_ = nullptr;
     QString text_;
     int maxLength_ = 0;

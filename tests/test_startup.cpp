@@ -5,6 +5,7 @@
 #include "core/MessageTable.h"
 #include "core/Module1.h"
 #include "core/Startup.h"
+#include "panel/OptionStore.h"
 #include "runtime/text/cp932.h"
 #include "support/assistant.h"
 
@@ -260,6 +261,78 @@ private slots:
         fx->start();
         QVERIFY(StartupFailed());
         QVERIFY(!rt::form<Form1>().Visible());
+    }
+
+    // What a start leaves behind, to compare a start in one go with one that shows her first.
+    QStringList startState() {
+        Form1& f1 = rt::form<Form1>();
+        QStringList loaded;
+        for (rt::Form* f : rt::FormRegistry::loaded()) loaded << f->objectName();
+        loaded.sort();
+        return {fx->queue().join('/'),
+                QStringLiteral("%1,%2 %3x%4 home %5,%6")
+                    .arg(f1.Left())
+                    .arg(f1.Top())
+                    .arg(f1.Width())
+                    .arg(f1.Height())
+                    .arg(Module().HomeLeft)
+                    .arg(Module().HomeTop),
+                loaded.join(','),
+                QString::number(f1.Timer7.Interval()),
+                MenuLayout() + "/" + QString::number(CharacterNumber()) + "/" + QString::number(MessageSpeed()) + "/" +
+                    QString::number(OptionTicked(8))};
+    }
+
+    // Shown first, she stands painted before the rest is made; the rest follows her first
+    // frame and leaves the same start as one made in one go (centred or at her saved place).
+    void herFirstFrameComesBeforeTheRest_data() {
+        QTest::addColumn<bool>("savedPlace");
+        QTest::newRow("centred") << false;
+        QTest::newRow("saved place") << true;
+    }
+    void herFirstFrameComesBeforeTheRest() {
+        QFETCH(bool, savedPlace);
+        const auto settings = [&](SettingsFile& s) {
+            s.setOption(1, savedPlace);
+            s.form1Left = 1500;
+            s.form1Top = 900;
+            s.setCharacterNumber(1);
+            s.messageSpeed = 3;
+        };
+        fx->writeSettings(settings);
+        fx->start();
+        const QStringList inOneGo = startState();
+
+        fx.reset();
+        fx = std::make_unique<AssistantFixture>();
+        fx->writeSettings(settings);
+        SetStartupWaitsForFirstFrame(true);
+        fx->start();
+        SetStartupWaitsForFirstFrame(false);
+        Form1& f1 = rt::form<Form1>();
+        QVERIFY(f1.Visible());
+        QVERIFY(fx->queue().isEmpty());
+        QVERIFY(!rt::isLoaded<Form15>() && !rt::isLoaded<sr001>() && !rt::isLoaded<Form10_a>());
+        QCOMPARE(f1.Width(), inOneGo.at(1).section(' ', 1, 1).section('x', 0, 0).toInt());
+        QTRY_VERIFY_WITH_TIMEOUT(rt::isLoaded<Form15>(), 2000);
+        QCOMPARE(startState(), inOneGo);
+    }
+
+    // An exit in the moment before the rest of the start keeps every saved option.
+    void exitBeforeTheRestOfTheStartKeepsTheSettings() {
+        fx->writeSettings([](SettingsFile& s) {
+            s.setOption(3, false);
+            s.setOption(9, true);
+            s.messageSpeed = 2;
+        });
+        SetStartupWaitsForFirstFrame(true);
+        fx->start();
+        SetStartupWaitsForFirstFrame(false);
+        QVERIFY(!rt::isLoaded<Form15>());
+        QuitAssistant(0);
+        const SettingsFile after = SettingsFile::read(fx->env.path("sys.ini"));
+        QVERIFY(!after.option(3) && after.option(9));
+        QCOMPARE(int(after.messageSpeed), 2);
     }
 
     void exitWritesSettingsThatReadBackTheSame() {
