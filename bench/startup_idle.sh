@@ -7,6 +7,8 @@
 #  - processor time while idle,
 # as a table with Merrowin's ratio to the floor.
 #   bench/startup_idle.sh [build folder] [idle seconds] [rounds]
+# With MERROWIN_BENCH_NO_CLOCK=1 the clock mascot is switched off in the copied settings:
+# its walk is a visible animation, and this shows what the rest costs on its own.
 set -euo pipefail
 build=${1:-$(cd "$(dirname "$0")/.." && pwd)/build}
 idle=${2:-60}
@@ -22,6 +24,7 @@ openbox >/dev/null 2>&1 &
 sleep 0.5
 
 cp -r "$build/Merrowin" "$work/Merrowin"
+if [ -n "${MERROWIN_BENCH_NO_CLOCK:-}" ]; then sed -i 's/^op2=1/op2=0/' "$work/Merrowin/sys.ini"; fi
 floor=("$build/bench/merrowin-bench-floor" "$build/builtin/char0_full.png")
 merrowin=("$work/Merrowin/merrowin")
 
