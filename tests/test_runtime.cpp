@@ -366,6 +366,37 @@ private slots:
         QVERIFY(!env->scheduler().isArmed(&t));
     }
 
+    // A quiet timer on a 100 ms beat, told after its tick at 1000 that nothing can happen for
+    // `quiet` ms, ticks next on the first beat at or after that while; a wake ends it early.
+    void quietTimerSkipsBeats_data() {
+        QTest::addColumn<int>("quiet");
+        QTest::addColumn<int>("wakeAt"); // 0: no wake
+        QTest::addColumn<QStringList>("ticks");
+        QTest::newRow("a whole number of beats") << 300 << 0 << QStringList({"1000", "1300", "1600"});
+        QTest::newRow("between beats") << 250 << 0 << QStringList({"1000", "1300", "1600"});
+        QTest::newRow("no longer than a beat") << 100 << 0 << QStringList({"1000", "1100", "1200", "1300", "1400", "1500", "1600", "1700"});
+        QTest::newRow("woken between beats") << 500 << 1150 << QStringList({"1000", "1200", "1700"});
+        QTest::newRow("woken on a beat") << 500 << 1200 << QStringList({"1000", "1200", "1700"});
+    }
+    void quietTimerSkipsBeats() {
+        QFETCH(int, quiet);
+        QFETCH(int, wakeAt);
+        QFETCH(QStringList, ticks);
+        env->scheduler().setTimersRest(true);
+        rt::Timer t(0);
+        QStringList seen;
+        t.onTimer = [&] { seen << QString::number(env->scheduler().nowMs()); };
+        t.quietFor = [&] { return qint64(quiet); };
+        env->advance(900);
+        t.SetInterval(100);
+        while (env->scheduler().nowMs() < 1700) {
+            env->advance(25);
+            if (env->scheduler().nowMs() == wakeAt) t.wake();
+        }
+        QCOMPARE(seen, ticks);
+        QCOMPARE(t.Interval(), 100);
+    }
+
     void clockFollowsVirtualTime() {
         env->fakes.clock->set(QDateTime(QDate(2026, 12, 31), QTime(23, 59, 59)));
         env->advance(1500);
