@@ -13,7 +13,7 @@ set -euo pipefail
 build=${1:-$(cd "$(dirname "$0")/.." && pwd)/build}
 idle=${2:-60}
 rounds=${3:-11}
-warm=10 # past the start-up messages: every timer runs
+warm=20 # past the start-up messages (typed from 5 s on), so idle means idle
 work=$(mktemp -d /tmp/merrowin-bench.XXXXXX)
 trap 'kill $(jobs -p) 2>/dev/null || true; rm -rf "$work"' EXIT
 export DISPLAY=:$((RANDOM % 100 + 150)) MERROWIN_NO_SHUTDOWN=1 HOME=$work/home LANG=C.UTF-8
