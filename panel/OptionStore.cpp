@@ -34,32 +34,18 @@ void applyTaskbarButton() {
 
 // A meter or the quick memo opens when her message about it is spoken; unticking closes
 // it at once.
-void applyMemoryMeter() {
-    if (store.ticks[13] == 1) {
-        QueueMessage(QStringLiteral("1418"));
+template <class Window> void applyOpenedBySpeech(int tick, const char* code, int& openFlag) {
+    if (store.ticks[size_t(tick)] == 1) {
+        QueueMessage(QString::fromLatin1(code));
     } else {
-        Module().MemoryMeterOn = 0;
-        rt::unload<Form24>(rt::FormCode);
+        openFlag = 0;
+        rt::unload<Window>(rt::FormCode);
     }
 }
 
-void applyCpuMeter() {
-    if (store.ticks[14] == 1) {
-        QueueMessage(QStringLiteral("1419"));
-    } else {
-        Module().CpuMeterOn = 0;
-        rt::unload<cpu_MT>(rt::FormCode);
-    }
-}
-
-void applyQuickMemo() {
-    if (store.ticks[17] == 1) {
-        QueueMessage(QStringLiteral("1423"));
-    } else {
-        Module().QuickMemoOn = 0;
-        rt::unload<MultiText>(rt::FormCode);
-    }
-}
+void applyMemoryMeter() { applyOpenedBySpeech<Form24>(13, "1418", Module().MemoryMeterOn); }
+void applyCpuMeter() { applyOpenedBySpeech<cpu_MT>(14, "1419", Module().CpuMeterOn); }
+void applyQuickMemo() { applyOpenedBySpeech<MultiText>(17, "1423", Module().QuickMemoOn); }
 
 } // namespace
 
