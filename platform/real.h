@@ -1,4 +1,6 @@
 #pragma once
+
+#include <functional>
 // The real implementations of the operating-system services. makeRealServices() puts
 // one of each into a Services object; they are declared here so that tests can build
 // the few that are safe to run (power from a folder tree, the launcher, the disabled
@@ -44,11 +46,25 @@ class RealTopmost : public Topmost {
 // Message sounds through the sound module beside the program, loaded on the first sound
 // that is really played (a file that exists) and kept loaded. A module that is missing or
 // will not load leaves every sound silent.
+// Where a sound output would show itself: a sound server's socket in the user's runtime
+// folder, a server named in PULSE_SERVER, a card the kernel lists, a PCM device node.
+struct SoundOutputPlaces {
+    QString runtimeDir;  // holds pulse/native or pipewire-0 while a sound server runs
+    QString pulseServer; // the PULSE_SERVER setting
+    QString cardsFile;   // /proc/asound/cards
+    QString deviceDir;   // /dev/snd
+};
+SoundOutputPlaces realSoundOutputPlaces();
+// False only when none of the places shows a way to play a sound: then the sound libraries
+// are not worth loading.
+bool soundOutputLikely(const SoundOutputPlaces& places);
+
 class RealSound : public Sound {
   public:
     // modulePath: the module's file without its suffix; empty means merrowin_sound beside
-    // the program.
-    explicit RealSound(QString modulePath = QString());
+    // the program. hasOutput: whether the machine can play sounds at all (by default, a look
+    // at the real places); without an output no sound loads the module.
+    explicit RealSound(QString modulePath = QString(), std::function<bool()> hasOutput = {});
     ~RealSound() override;
     void play(const QString& file) override;
     void playAndWait(const QString& file) override;
@@ -60,6 +76,7 @@ class RealSound : public Sound {
     SoundPlayer* player();
 
     QString modulePath_;
+    std::function<bool()> hasOutput_;
     bool tried_ = false;
     std::unique_ptr<SoundPlayer> player_;
 };

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QLibrary>
@@ -15,6 +16,9 @@
 #include <QUrl>
 #include <QWidget>
 #include <QWindow>
+
+#include <cctype>
+#include <unistd.h>
 
 namespace plat {
 
@@ -74,13 +78,43 @@ bool RealTopmost::isTopmost(QWidget* window) const {
 
 // ---- sounds -------------------------------------------------------------------
 
-RealSound::RealSound(QString modulePath) : modulePath_(std::move(modulePath)) {}
+SoundOutputPlaces realSoundOutputPlaces() {
+    QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (runtime.isEmpty()) runtime = QStringLiteral("/run/user/%1").arg(getuid());
+    return {runtime, qEnvironmentVariable("PULSE_SERVER"), QStringLiteral("/proc/asound/cards"),
+            QStringLiteral("/dev/snd")};
+}
+
+bool soundOutputLikely(const SoundOutputPlaces& p) {
+    if (!p.pulseServer.isEmpty()) return true;
+    const QDir runtime(p.runtimeDir);
+    if (!p.runtimeDir.isEmpty() &&
+        (QFileInfo::exists(runtime.filePath(QStringLiteral("pulse/native"))) ||
+         QFileInfo::exists(runtime.filePath(QStringLiteral("pipewire-0")))))
+        return true;
+    // The kernel's list names each card on a line that starts with its number.
+    QFile cards(p.cardsFile);
+    if (cards.open(QIODevice::ReadOnly)) {
+        for (const QByteArray& line : cards.readAll().split('\n'))
+            if (!line.trimmed().isEmpty() && std::isdigit(static_cast<unsigned char>(line.trimmed().at(0))))
+                return true;
+    }
+    return !QDir(p.deviceDir).entryList({QStringLiteral("pcmC*")}, QDir::System | QDir::Files).isEmpty();
+}
+
+RealSound::RealSound(QString modulePath, std::function<bool()> hasOutput)
+    : modulePath_(std::move(modulePath)), hasOutput_(std::move(hasOutput)) {
+    if (!hasOutput_) hasOutput_ = [] { return soundOutputLikely(realSoundOutputPlaces()); };
+}
 
 RealSound::~RealSound() = default;
 
 SoundPlayer* RealSound::player() {
     if (!tried_) {
         tried_ = true;
+        // No sound server, card or device: the module could only find that out again, at
+        // the cost of the sound libraries and their memory.
+        if (!hasOutput_()) return nullptr;
         const QString path = modulePath_.isEmpty()
                                  ? QCoreApplication::applicationDirPath() + QStringLiteral("/merrowin_sound")
                                  : modulePath_;

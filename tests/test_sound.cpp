@@ -78,7 +78,7 @@ private slots:
         fx.quiet();
         plat::Services& services = fx.env.fakes.all();
         std::unique_ptr<plat::Sound> fake = std::move(services.sound);
-        auto* real = new plat::RealSound(modulePath());
+        auto* real = new plat::RealSound(modulePath(), [] { return true; });
         services.sound.reset(real);
         const auto restore = qScopeGuard([&] { services.sound = std::move(fake); });
 
@@ -142,11 +142,63 @@ private slots:
         wav.write("RIFF");
         wav.close();
         WarningCounter warnings;
-        plat::RealSound sound(dir.filePath(QStringLiteral("merrowin_sound")));
+        plat::RealSound sound(dir.filePath(QStringLiteral("merrowin_sound")), [] { return true; });
         sound.play(wav.fileName());
         sound.playAndWait(wav.fileName());
         QVERIFY(!sound.moduleLoaded());
         QCOMPARE(WarningCounter::count, 1);
+    }
+
+    // A machine with no sound server, card or device never loads the sound libraries.
+    void noSoundOutputLoadsNothing() {
+        AssistantFixture fx;
+        plat::RealSound sound(modulePath(), [] { return false; });
+        WarningCounter warnings;
+        sound.play(fx.env.path(QStringLiteral("snd/ok.wav")));
+        sound.playAndWait(fx.env.path(QStringLiteral("snd/ok.wav")));
+        QVERIFY(!sound.moduleLoaded());
+        QCOMPARE(WarningCounter::count, 0);
+    }
+
+    void soundOutputFromItsPlaces_data() {
+        QTest::addColumn<QString>("server");     // PULSE_SERVER
+        QTest::addColumn<QString>("socket");     // made in the runtime folder
+        QTest::addColumn<QByteArray>("cards");   // the kernel's list, or none
+        QTest::addColumn<QString>("device");     // made in the device folder
+        QTest::addColumn<bool>("likely");
+        QTest::newRow("nothing at all") << "" << "" << QByteArray() << "" << false;
+        QTest::newRow("no cards listed") << "" << "" << QByteArray("--- no soundcards ---\n") << "" << false;
+        QTest::newRow("a card") << "" << ""
+                                << QByteArray(" 0 [PCH            ]: HDA-Intel - HDA Intel PCH\n") << "" << true;
+        QTest::newRow("a sound server") << "" << "pulse/native" << QByteArray() << "" << true;
+        QTest::newRow("pipewire") << "" << "pipewire-0" << QByteArray() << "" << true;
+        QTest::newRow("a server elsewhere") << "tcp:host" << "" << QByteArray() << "" << true;
+        QTest::newRow("a playback device") << "" << "" << QByteArray() << "pcmC0D0p" << true;
+        QTest::newRow("only a control device") << "" << "" << QByteArray() << "controlC0" << false;
+    }
+    void soundOutputFromItsPlaces() {
+        QFETCH(QString, server);
+        QFETCH(QString, socket);
+        QFETCH(QByteArray, cards);
+        QFETCH(QString, device);
+        QFETCH(bool, likely);
+        QTemporaryDir dir;
+        const QDir root(dir.path());
+        root.mkpath("run/pulse");
+        root.mkpath("dev");
+        plat::SoundOutputPlaces places{root.filePath("run"), server, root.filePath("cards"), root.filePath("dev")};
+        const auto touch = [](const QString& path) {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        };
+        if (!socket.isEmpty()) touch(root.filePath("run/" + socket));
+        if (!device.isEmpty()) touch(root.filePath("dev/" + device));
+        if (!cards.isNull()) {
+            QFile f(places.cardsFile);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(cards);
+        }
+        QCOMPARE(plat::soundOutputLikely(places), likely);
     }
 
     // Without an audio device (as in CI) every sound fails; a caller that waits must get
