@@ -1,25 +1,15 @@
 #include "schedule/WeeklyNoticeFile.h"
 
 #include "runtime/text/cp932.h"
+#include "runtime/text/linefile.h"
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 
 namespace {
 
 const QString Marks = QStringLiteral("月火水木金土日");
 const QChar FullWidthBlank(0x3000);
-
-bool writeAll(QFileDevice& f, const QByteArray& bytes) {
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const qint64 n = f.write(bytes.constData() + done, bytes.size() - done);
-        if (n <= 0) return false;
-        done += n;
-    }
-    return true;
-}
 
 bool isDigit(QChar c) {
     return c >= QLatin1Char('0') && c <= QLatin1Char('9');
@@ -82,21 +72,7 @@ bool WriteTimedNoticeFile(const QString& path, const QStringList& lines,
         }
         bytes += "\r\n";
     }
-    QSaveFile f(path);
-    const auto fail = [&](const QString& why) {
-        if (error)
-            *error =
-                QStringLiteral("ファイル「%1」に保存できません: %2").arg(QDir::toNativeSeparators(path), why);
-        return false;
-    };
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return fail(f.errorString());
-    if (!writeAll(f, bytes)) {
-        const QString why = f.errorString();
-        f.cancelWriting();
-        return fail(why);
-    }
-    if (!f.commit()) return fail(f.errorString());
-    return true;
+    return rt::writeBytesAtomic(path, bytes, error);
 }
 
 bool IsTimedNoticeLine(const QString& item) {
