@@ -71,9 +71,7 @@ Form23::Form23() : rt::Form(Border::None) {
     // Loaded for its place while the clock is switched off, it does not walk unseen; shown,
     // it goes on from where it stood.
     Timer1.idle = [this] { return !Visible(); };
-    connect(&rt::FormEvents::instance(), &rt::FormEvents::windowsChanged, this, [this] {
-        if (Visible()) Timer1.wake();
-    });
+    wakeWhileShown(Timer1);
     Picture1->MouseDown = [this](int b, int s, double x, double y) { Picture1_MouseDown(b, s, x, y); };
     Picture1->MouseMove = [this](int b, int s, double x, double y) { Picture1_MouseMove(b, s, x, y); };
     Picture1->MouseUp = [this](int b, int s, double x, double y) { Picture1_MouseUp(b, s, x, y); };

@@ -25,9 +25,7 @@ Form5::Form5() : rt::Form(Border::None) {
     Timer1.idle = [this] {
         return !Visible() && rt::isLoaded<Form19>() && rt::form<Form19>().Width() == 0;
     };
-    connect(&rt::FormEvents::instance(), &rt::FormEvents::windowsChanged, this, [this] {
-        if (Visible()) Timer1.wake();
-    });
+    wakeWhileShown(Timer1);
 }
 
 void EnterMiniMode() {

@@ -101,6 +101,12 @@ void Form::SetVisible(bool on) {
     if (on && !wasVisible) Form_Activate();
 }
 
+void Form::wakeWhileShown(Timer& t) {
+    connect(&FormEvents::instance(), &FormEvents::windowsChanged, this, [this, &t] {
+        if (Visible()) t.wake();
+    });
+}
+
 FormEvents& FormEvents::instance() {
     static FormEvents events;
     return events;

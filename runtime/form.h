@@ -13,6 +13,8 @@
 
 namespace rt {
 
+class Timer;
+
 // Why a window is asked to close.
 enum UnloadMode { FormControlMenu = 0, FormCode = 1, AppWindows = 2, FormTaskManager = 3 };
 
@@ -58,6 +60,10 @@ public:
 
     // Called whenever the window's position or size changes, by code or by the user.
     std::function<void()> GeometryChanged;
+
+    // A timer of this window that rests while the window is hidden: any change of the
+    // windows while this one is shown wakes it.
+    void wakeWhileShown(Timer& t);
 
     bool isLoadingNow() const { return loading_; }
     // True once the window has been unloaded (it stays alive until the event loop deletes it).
