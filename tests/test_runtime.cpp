@@ -397,6 +397,41 @@ private slots:
         QCOMPARE(t.Interval(), 100);
     }
 
+    // A text-only field reads back what a box with an editor reads back, and calls Change
+    // alike; once shown it gets an editor holding that text, without a Change of its own.
+    void fieldReadsAsABoxWithAnEditor_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("maxLength");
+        QTest::newRow("plain") << "1401" << 0;
+        QTest::newRow("empty") << "" << 0;
+        QTest::newRow("japanese and a bar") << "こんにちは|1234*" << 0;
+        QTest::newRow("cut by its limit") << "abcdef" << 3;
+        QTest::newRow("longer than an editor holds") << QString(40000, 'x') << 0;
+    }
+    void fieldReadsAsABoxWithAnEditor() {
+        QFETCH(QString, text);
+        QFETCH(int, maxLength);
+        QWidget parent;
+        rt::TextBox box(&parent);
+        rt::TextBox* field = rt::TextBox::field(&parent);
+        QVERIFY(field->findChildren<QLineEdit*>().isEmpty());
+        int boxChanges = 0, fieldChanges = 0;
+        box.Change = [&] { ++boxChanges; };
+        field->Change = [&] { ++fieldChanges; };
+        for (rt::TextBox* b : {&box, field}) {
+            b->SetMaxLength(maxLength);
+            b->SetText(text);
+            b->SetText(text);
+        }
+        QCOMPARE(field->Text(), box.Text());
+        QCOMPARE(fieldChanges, boxChanges);
+        QVERIFY(field->findChildren<QLineEdit*>().isEmpty());
+        field->SetVisible(true);
+        QCOMPARE(field->lineEdit()->text(), box.Text());
+        QCOMPARE(field->Text(), box.Text());
+        QCOMPARE(fieldChanges, boxChanges);
+    }
+
     void clockFollowsVirtualTime() {
         env->fakes.clock->set(QDateTime(QDate(2026, 12, 31), QTime(23, 59, 59)));
         env->advance(1500);
