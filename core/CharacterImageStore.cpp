@@ -16,6 +16,14 @@ QImage readPicture(const QString& path) {
     return img.isNull() ? img : img.convertToFormat(QImage::Format_RGB32);
 }
 
+// A picture file whose header names a picture format and a size: read at start without
+// decoding it (the picture itself is decoded when the character is first shown).
+bool looksLikePicture(const QString& path) {
+    QImageReader r(path);
+    r.setDecideFormatFromContent(true);
+    return r.canRead() && r.size().isValid() && !r.size().isEmpty();
+}
+
 QString stem(const QString& name, int prefixLength) {
     // "sA01.chr" -> "01", "A01.chr" -> "01"; the letter names the picture's kind.
     return name.mid(prefixLength, name.size() - prefixLength - 4).toLower();
@@ -76,20 +84,21 @@ void Data_Form_main::Form_Load() {
     File2->Refresh();
     File3->Refresh();
     // The three lists are paired by name, not by position, so a missing mini figure or
-    // preview skips that character instead of shifting every later one; a picture that
-    // cannot be read skips it too.
+    // preview skips that character instead of shifting every later one; a file that is
+    // not a picture skips it too.
     int slot = 3;
     for (int i = 0; i < File1->ListCount() && slot < Slots; ++i) {
         const QString full = File1->List(i);
         const QString mini = partner(File2, full), preview = partner(File3, full);
         if (mini.isEmpty() || preview.isEmpty()) continue;
-        const QImage a = readPicture(dat + QLatin1Char('/') + full);
-        const QImage b = readPicture(dat + QLatin1Char('/') + mini);
-        const QImage c = readPicture(dat + QLatin1Char('/') + preview);
-        if (a.isNull() || b.isNull() || c.isNull()) continue;
-        Image1(slot)->SetPicture(a);
-        Image2(slot)->SetPicture(b);
-        Image3(slot)->SetPicture(c);
+        const QString a = dat + QLatin1Char('/') + full, b = dat + QLatin1Char('/') + mini,
+                      c = dat + QLatin1Char('/') + preview;
+        if (!looksLikePicture(a) || !looksLikePicture(b) || !looksLikePicture(c)) continue;
+        // Decoded when first shown, as the built-in ones are: a file damaged past its header
+        // then shows the first character's picture instead.
+        Image1(slot)->SetPictureLater([a] { return readPicture(a); });
+        Image2(slot)->SetPictureLater([b] { return readPicture(b); });
+        Image3(slot)->SetPictureLater([c] { return readPicture(c); });
         extraFull_ << full;
         SetOptionField(CharacterCountField, QString::number(slot + 1));
         ++slot;

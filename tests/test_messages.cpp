@@ -208,6 +208,21 @@ private slots:
         QVERIFY(store.Image1(5)->Picture().isNull());
     }
 
+    // Extra characters are decoded when first shown: one whose full figure is cut short after
+    // its header is counted, and shows the first character's figure rather than nothing.
+    void characterDamagedPastItsHeaderShowsTheFirst() {
+        removeShippedExtra();
+        writeCharacter(*fx, "", "01", Qt::red);
+        QFile f(fx->env.path("dat/A01.chr"));
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QVERIFY(f.resize(f.size() - 20)); // the picture's data cut short
+        f.close();
+        rt::form<Data_Form_main>();
+        QCOMPARE(rt::form<Form6>().Text7->Text(), QString("4"));
+        QCOMPARE(CharacterFullFigure(3), CharacterFullFigure(0));
+        QCOMPARE(CharacterMiniFigure(3).pixel(5, 5), QColor(Qt::red).rgb());
+    }
+
     void characterWithoutPictureFallsBackToTheFirst() {
         rt::form<Data_Form_main>();
         const QImage first = CharacterFullFigure(0);
