@@ -20,6 +20,11 @@ int main(int argc, char** argv) {
         !qEnvironmentVariableIsEmpty("DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "xcb");
     if (geteuid() == 0) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    // Her windows are small and repainted often (the typed balloon, the clock's hands, the
+    // mascot's frames). Through shared memory each repaint first waits for the X server to
+    // finish reading the last one, a round trip that wakes both of the program's threads;
+    // sending the few pixels over the connection costs less. The user's own setting stands.
+    if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM")) qputenv("QT_XCB_NO_MITSHM", "1");
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Merrowin"));

@@ -1,6 +1,7 @@
 #include "core/ClockMascot.h"
 
 #include "platform/services.h"
+#include "platform/windowmove.h"
 #include "runtime/text/numtext.h"
 #include "runtime/twips.h"
 
@@ -67,6 +68,8 @@ Form23::Form23() : rt::Form(Border::None) {
     Text1->Move(1200, 2000, 600, 300);
     Text1->SetVisible(false);
 
+    // It walks in steps ten times a second: only its position goes to the window system.
+    MoveShown = [this](QPoint at) { return plat::MoveShownWindow(this, at); };
     Timer1.onTimer = [this] { Timer1_Timer(); };
     // Loaded for its place while the clock is switched off, it does not walk unseen; shown,
     // it goes on from where it stood.

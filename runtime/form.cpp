@@ -85,8 +85,12 @@ void Form::Move(double left, double top, double width, double height) {
 
 void Form::applyGeometry() {
     applying_ = true;
-    move(toPixels(left_), toPixels(top_));
+    const QPoint at(toPixels(left_), toPixels(top_));
     const int w = toPixels(width_), h = toPixels(height_);
+    const bool keepsSize = w <= 0 || h <= 0 || QSize(w, h) == size();
+    // Not compared with pos(): after a move of its own the toolkit learns the new place only
+    // from the window manager, and a move back would look like no move to it.
+    if (!(MoveShown && isVisible() && keepsSize && MoveShown(at))) move(at);
     if (w > 0 && h > 0) resize(w, h);
     applying_ = false;
     applyVisibility();

@@ -60,6 +60,10 @@ public:
 
     // Called whenever the window's position or size changes, by code or by the user.
     std::function<void()> GeometryChanged;
+    // Where set, a move of the shown window that keeps its size goes through this instead
+    // of the toolkit (which also rewrites the window's size hints); it returns false when
+    // it could not move the window, and the toolkit moves it.
+    std::function<bool(QPoint)> MoveShown;
 
     // A timer of this window that rests while the window is hidden: any change of the
     // windows while this one is shown wakes it.

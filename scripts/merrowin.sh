@@ -13,7 +13,7 @@ mode=${1:-run}
 packages=(
   cmake g++ make pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-multimedia-dev qt6-serialport-dev qt6-webengine-dev
-  qt6-qpa-plugins qt6-image-formats-plugins libgl-dev
+  qt6-qpa-plugins qt6-image-formats-plugins libgl-dev libxcb1-dev
   fonts-ipafont-gothic fonts-ipafont-mincho fonts-motoya-l-maruberi fonts-noto-cjk
   xvfb xauth openbox xdotool x11-utils x11-xserver-utils imagemagick socat time bc faketime
   # What the shipped launcher entries start: a file manager, a web browser and a terminal

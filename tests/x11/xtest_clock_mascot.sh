@@ -59,4 +59,46 @@ for _ in 1 2 3 4 5; do
   sleep 0.7
 done
 [ -z "$problem" ] || fail "$problem"
+
+# Its walk on the screen: placed below its rest line at a first start, it climbs back in
+# steps of about three pixels.
+where() { eval "$(xdotool getwindowgeometry --shell "$clock")"; echo "$X $Y"; }
+read -r x0 y0 < <(where)
+sleep 2.5
+read -r x1 y1 < <(where)
+echo "climbing: $x0,$y0 -> $x1,$y1"
+[ "$x1" -eq "$x0" ] && [ "$y1" -le $((y0 - 6)) ] || fail "the clock did not climb (from $x0,$y0 to $x1,$y1)"
+
+# Dragged: it creeps after the pointer and, let go, rests on a new line where it stands. The
+# line it rests on (kept in sys.ini at the end) must be where the window really stood, and
+# its walk from there must stay on the screen where the line says (a climb under way when
+# it was grabbed ends with one more step of 50 twips up).
+gx=$((x1 + 30)); gy=$((y1 + 30))
+xdotool mousemove "$gx" "$gy"
+sleep 0.2
+xdotool mousedown 1
+for i in $(seq 15); do
+  xdotool mousemove $((gx + 40 + i % 2)) $((gy + 60))
+  sleep 0.05
+done
+xdotool mouseup 1
+read -r xr yr < <(where)
+echo "let go at $xr,$yr (grabbed at $x1,$y1)"
+[ "$yr" -gt "$y1" ] && [ "$xr" -gt "$x1" ] || fail "the clock did not follow the pointer"
+lowest=$yr; highest=$yr
+for _ in $(seq 30); do
+  read -r x y < <(where)
+  [ "$y" -gt "$lowest" ] && lowest=$y
+  [ "$y" -lt "$highest" ] && highest=$y
+  sleep 0.1
+done
+her=$(wait_window '^Merrowin$') || fail "her window is gone"
+xdotool windowactivate --sync "$her" key --clearmodifiers alt+F4
+for _ in $(seq 100); do kill -0 "$PROGRAM_PID" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$PROGRAM_PID" 2>/dev/null && fail "the program did not end"
+PROGRAM_PID=
+left=$(sed -n 6p "$APPDIR/sys.ini" | tr -d '\r '); rest=$(sed -n 7p "$APPDIR/sys.ini" | tr -d '\r ')
+echo "sys.ini: left $left, rest line $rest; walked between $highest and $lowest"
+[ $((rest / 15)) -ge $((yr - 4)) ] && [ $((rest / 15)) -le $((yr + 4)) ] || fail "rest line $rest twips, but it was let go at $yr px"
+[ "$highest" -ge $((rest / 15 - 4)) ] && [ "$lowest" -le $((rest / 15 + 90)) ] || fail "its walk left the band below its rest line"
 echo "ok"
