@@ -5,7 +5,6 @@
 #include "runtime/text/linefile.h"
 #include "runtime/text/numtext.h"
 
-#include <QRegularExpression>
 
 #include <cmath>
 
@@ -29,9 +28,32 @@ QString keyPrefix(int key) {
 
 // A whole field that is a number, the way the writers put numbers out. Val alone would read
 // "abc" as 0 and "12abc" as 12, which would move a window on a damaged file instead of repairing it.
+// Digits, an optional point with more digits (at least one digit in all), an optional
+// exponent with E or D: "12", "-3.5", ".5", "5.", "1E3", "2D-4".
 bool isNumberText(const QString& s) {
-    static const QRegularExpression number(QStringLiteral(R"(^[+-]?(\d+\.?\d*|\.\d+)([EeDd][+-]?\d+)?$)"));
-    return number.match(s).hasMatch();
+    const qsizetype size = s.size();
+    qsizetype i = 0;
+    const auto digits = [&] {
+        const qsizetype from = i;
+        while (i < size && s[i] >= QLatin1Char('0') && s[i] <= QLatin1Char('9')) ++i;
+        return i - from;
+    };
+    const auto sign = [&] {
+        if (i < size && (s[i] == QLatin1Char('+') || s[i] == QLatin1Char('-'))) ++i;
+    };
+    sign();
+    qsizetype mantissa = digits();
+    if (i < size && s[i] == QLatin1Char('.')) {
+        ++i;
+        mantissa += digits();
+    }
+    if (mantissa == 0) return false;
+    if (i < size && QStringLiteral("EeDd").contains(s[i])) {
+        ++i;
+        sign();
+        if (digits() == 0) return false;
+    }
+    return i == size;
 }
 
 // Positions end up as whole pixels: "1E400" reads as infinity and "9E20" overflows any integer,

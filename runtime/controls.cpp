@@ -5,7 +5,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
-#include <QRegularExpression>
 #include <QStorageInfo>
 #include <QTextCursor>
 #include <QVBoxLayout>
@@ -525,26 +524,50 @@ Frame::Frame(QWidget* parent, const QString& caption) : QGroupBox(caption, paren
 
 namespace {
 
-// A pattern list such as "A*.chr;sA*.chr", compiled once and matched against many names.
+// One wildcard pattern against one name: "*" any run of characters, "?" any one
+// character, everything else itself without regard to case (brackets included, as file
+// names on the desktop this comes from use them literally).
+bool wildcardMatch(QStringView name, QStringView pattern) {
+    qsizetype n = 0, p = 0, star = -1, resume = 0;
+    while (n < name.size()) {
+        if (p < pattern.size() && pattern[p] == QLatin1Char('*')) {
+            star = p++;
+            resume = n;
+        } else if (p < pattern.size() &&
+                   (pattern[p] == QLatin1Char('?') || pattern[p].toCaseFolded() == name[n].toCaseFolded())) {
+            ++n;
+            ++p;
+        } else if (star >= 0) {
+            // Let the last star take one more character and try again from there.
+            p = star + 1;
+            n = ++resume;
+        } else {
+            return false;
+        }
+    }
+    while (p < pattern.size() && pattern[p] == QLatin1Char('*')) ++p;
+    return p == pattern.size();
+}
+
+// A pattern list such as "A*.chr;sA*.chr", split once and matched against many names.
 struct CompiledPatterns {
     bool all = false;
-    std::vector<QRegularExpression> res;
+    QStringList patterns;
 
-    explicit CompiledPatterns(const QString& patterns) {
-        for (const QString& raw : patterns.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+    explicit CompiledPatterns(const QString& list) {
+        for (const QString& raw : list.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
             const QString p = raw.trimmed();
             if (p == QLatin1String("*.*") || p == QLatin1String("*")) {
                 all = true;
                 return;
             }
-            res.emplace_back(QRegularExpression::wildcardToRegularExpression(p),
-                             QRegularExpression::CaseInsensitiveOption);
+            patterns << p;
         }
     }
     bool matches(const QString& fileName) const {
         if (all) return true;
-        for (const QRegularExpression& re : res)
-            if (re.match(fileName).hasMatch()) return true;
+        for (const QString& p : patterns)
+            if (wildcardMatch(fileName, p)) return true;
         return false;
     }
 };

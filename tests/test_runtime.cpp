@@ -484,6 +484,32 @@ private slots:
         QCOMPARE(got, expected);
     }
 
+    void wildcardPatterns_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("patterns");
+        QTest::addColumn<bool>("matches");
+        QTest::newRow("star in the middle") << "sr2001年 3月15日.txt" << "sr2001年 3月*.txt" << true;
+        QTest::newRow("other month") << "sr2001年 4月15日.txt" << "sr2001年 3月*.txt" << false;
+        QTest::newRow("case") << "PHOTO.JPG" << "*.jpg" << true;
+        QTest::newRow("full-width case") << "ＡＢ.txt" << "ａｂ.TXT" << true;
+        QTest::newRow("question mark is one character") << "a1.chr" << "a?.chr" << true;
+        QTest::newRow("question mark is not none") << "a.chr" << "a?.chr" << false;
+        QTest::newRow("star may be empty") << "a.chr" << "a*.chr" << true;
+        QTest::newRow("star retries") << "a.b.c.txt" << "*.c.*" << true;
+        QTest::newRow("whole name") << "a.txt.bak" << "*.txt" << false;
+        QTest::newRow("brackets are themselves") << "[1].txt" << "[1].*" << true;
+        QTest::newRow("no class in brackets") << "1.txt" << "[1].*" << false;
+        QTest::newRow("second of two") << "sA01.chr" << "A*.chr;sA*.chr" << true;
+        QTest::newRow("all") << "README" << "*.*" << true;
+        QTest::newRow("empty list") << "a.txt" << "" << false;
+    }
+    void wildcardPatterns() {
+        QFETCH(QString, name);
+        QFETCH(QString, patterns);
+        QFETCH(bool, matches);
+        QCOMPARE(rt::matchesPattern(name, patterns), matches);
+    }
+
     void controlArraysShareHandlersByIndex() {
         QWidget parent;
         rt::ControlArray<rt::CheckBox> boxes;

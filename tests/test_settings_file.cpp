@@ -147,6 +147,12 @@ void TestSettingsFile::lineReading_data() {
     QTest::newRow("number, extra field ignored") << 1 << QByteArray("1500,20") << " 1500" << false;
     QTest::newRow("not a number") << 3 << QByteArray("abc") << " 0" << true;
     QTest::newRow("number with tail") << 3 << QByteArray("12abc") << " 0" << true;
+    QTest::newRow("point only") << 3 << QByteArray(".") << " 0" << true;
+    QTest::newRow("exponent without digits") << 3 << QByteArray("12E") << " 0" << true;
+    QTest::newRow("two signs") << 3 << QByteArray("+-12") << " 0" << true;
+    QTest::newRow("full-width digits") << 3 << QByteArray("\x82\x50\x82\x51") << " 0" << true;
+    QTest::newRow("exponent") << 3 << QByteArray("2E3") << " 2000" << false;
+    QTest::newRow("leading point") << 3 << QByteArray("-.5E1") << "-5" << false;
     QTest::newRow("empty number line") << 9 << QByteArray("") << " 0" << true;
     QTest::newRow("rest line trimmed") << 7 << QByteArray(" 6000") << "6000" << false;
     QTest::newRow("rest line not a number") << 7 << QByteArray("top") << "1000" << true;
