@@ -17,8 +17,17 @@ printf ' 4500\r\n 0\r\n 3000\r\n 6000\r\n' >"$APPDIR/i_sys2.ini"
 "$APPDIR/merrowin" >"$WORK/program.log" 2>&1 &
 PROGRAM_PID=$!
 wait_window Merrowin >/dev/null || fail "her window never appeared"
-win=$(wait_window 'インターネット窓' 200) || fail "the internet window did not open"
-eval "$(xdotool getwindowgeometry --shell "$win")"
+# When the page's view arrives the window is taken down and put up again for the engine's
+# drawing surface, so the window first found can be gone a moment later: look again until
+# one stays.
+geometry=""
+for _ in $(seq 20); do
+  win=$(wait_window 'インターネット窓' 200) || fail "the internet window did not open"
+  geometry=$(xdotool getwindowgeometry --shell "$win" 2>/dev/null) && break
+  sleep 0.3
+done
+[ -n "$geometry" ] || fail "the internet window kept going away"
+eval "$geometry"
 echo "internet window at $X,$Y size ${WIDTH}x${HEIGHT}"
 [ "$WIDTH" -eq 400 ] && [ "$HEIGHT" -eq 200 ] || fail "the window is ${WIDTH}x${HEIGHT}, not 400x200"
 # The page's colour in the lower right part of the window, clear of her and of the buttons.
