@@ -75,6 +75,35 @@ private slots:
         env.reset();
     }
 
+    // A window with its own mover: moves of the shown window that keep its size go through
+    // it (every one, even back to where the toolkit last saw the window); hidden, resized,
+    // or when the mover cannot, the toolkit moves the window.
+    void shownMovesGoThroughTheWindowsOwnMover() {
+        rt::Form f(rt::Form::Border::None);
+        f.Move(1500, 1500, 900, 900);
+        QList<QPoint> sent;
+        bool canMove = true;
+        f.MoveShown = [&](QPoint at) {
+            sent << at;
+            return canMove;
+        };
+        f.SetTop(3000); // hidden
+        QVERIFY(sent.isEmpty());
+        QCOMPARE(f.pos(), QPoint(100, 200));
+        f.Show();
+        f.SetTop(3750);
+        f.SetTop(3000); // back where the toolkit still has it
+        QCOMPARE(sent, (QList<QPoint>{{100, 250}, {100, 200}}));
+        QCOMPARE(f.Top(), 3000);
+        f.Move(1500, 4500, 1200, 900); // a new size: the toolkit's move
+        QCOMPARE(sent.size(), 2);
+        QCOMPARE(f.geometry(), QRect(100, 300, 80, 60));
+        canMove = false;
+        f.SetLeft(3000);
+        QCOMPARE(sent.size(), 3);
+        QCOMPARE(f.pos(), QPoint(200, 300));
+    }
+
     void defaultInstanceLoadsOnceOnFirstTouch() {
         QVERIFY(!rt::isLoaded<ProbeForm>());
         QVERIFY(!rt::isLoaded<ProbeForm>()); // asking does not load
