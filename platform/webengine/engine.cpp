@@ -10,6 +10,7 @@
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
+#include <QQuickWidget>
 #include <QWebEngineView>
 #include <unistd.h>
 
@@ -31,6 +32,13 @@ class View : public QWebEngineView {
 class EnginePage : public plat::WebPage {
   public:
     explicit EnginePage(QWidget* parent) : view_(new View(parent)) {
+        // The engine draws through a texture child that arrives with the first page; a
+        // window shown before it would be taken down and put up again to draw that way.
+        // One such child from the start makes the window drawable that way when it opens.
+        auto* early = new QQuickWidget(view_);
+        early->setAttribute(Qt::WA_DontShowOnScreen);
+        early->resize(1, 1);
+        early->hide();
         QWebEnginePage* p = view_->page();
         QObject::connect(view_, &QWebEngineView::titleChanged, [this](const QString& t) {
             if (titleChanged) titleChanged(ownTitle(t));

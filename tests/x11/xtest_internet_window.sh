@@ -17,17 +17,26 @@ printf ' 4500\r\n 0\r\n 3000\r\n 6000\r\n' >"$APPDIR/i_sys2.ini"
 "$APPDIR/merrowin" >"$WORK/program.log" 2>&1 &
 PROGRAM_PID=$!
 wait_window Merrowin >/dev/null || fail "her window never appeared"
-# When the page's view arrives the window is taken down and put up again for the engine's
-# drawing surface, so the window first found can be gone a moment later: look again until
-# one stays.
-geometry=""
-for _ in $(seq 20); do
-  win=$(wait_window 'インターネット窓' 200) || fail "the internet window did not open"
-  geometry=$(xdotool getwindowgeometry --shell "$win" 2>/dev/null) && break
-  sleep 0.3
+# From the moment it is first up, the same window stays while its page arrives: the engine's
+# drawing surface must not make the window be taken down and made anew (a flicker a user
+# sees, and a window gone under the feet of whoever holds it).
+tree_id() { xwininfo -root -tree 2>/dev/null | awk '/"インターネット窓"/ {print $1; exit}' || true; }
+win=""
+for _ in $(seq 600); do
+  win=$(tree_id)
+  [ -n "$win" ] && break
+  sleep 0.02
 done
-[ -n "$geometry" ] || fail "the internet window kept going away"
-eval "$geometry"
+[ -n "$win" ] || fail "the internet window did not open"
+# (A walk of the window tree can miss a window being re-framed, so only another window under
+# the name counts.)
+for _ in $(seq 60); do
+  now=$(tree_id)
+  [ -z "$now" ] || [ "$now" = "$win" ] || fail "the internet window $win was made anew as $now while its page arrived"
+  sleep 0.02
+done
+xwininfo -id "$win" >/dev/null 2>&1 || fail "the internet window $win is gone"
+eval "$(xdotool getwindowgeometry --shell "$win")"
 echo "internet window at $X,$Y size ${WIDTH}x${HEIGHT}"
 [ "$WIDTH" -eq 400 ] && [ "$HEIGHT" -eq 200 ] || fail "the window is ${WIDTH}x${HEIGHT}, not 400x200"
 # The page's colour in the lower right part of the window, clear of her and of the buttons.
