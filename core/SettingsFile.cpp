@@ -5,7 +5,6 @@
 #include "runtime/text/linefile.h"
 #include "runtime/text/numtext.h"
 
-
 #include <cmath>
 
 namespace {
@@ -28,7 +27,7 @@ QString keyPrefix(int key) {
 
 // A whole field that is a number, the way the writers put numbers out. Val alone would read
 // "abc" as 0 and "12abc" as 12, which would move a window on a damaged file instead of repairing it.
-// Digits, an optional point with more digits (at least one digit in all), an optional
+// The form: digits, an optional point with more digits (at least one digit in all), an optional
 // exponent with E or D: "12", "-3.5", ".5", "5.", "1E3", "2D-4".
 bool isNumberText(const QString& s) {
     const qsizetype size = s.size();
