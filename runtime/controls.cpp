@@ -1,8 +1,19 @@
 #include "runtime/controls.h"
 
+#include "runtime/text/linefile.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QContextMenuEvent>
 #include <QDir>
+#include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
 #include <QMouseEvent>
+#include <QPointer>
+#include <QValidator>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QStorageInfo>
@@ -20,6 +31,64 @@ int vbShift(Qt::KeyboardModifiers m) {
 }
 
 int compareItems(const QString& a, const QString& b) { return QString::compare(a, b, Qt::CaseInsensitive); }
+
+// A multi-line editor whose pastes take our own road: the plain text of the clipboard, and
+// nothing at all when it holds none. Qt 6.4's own insert crashes when the clipboard holds no
+// format (an empty clipboard), which would take every unsaved record with it. The keys, the
+// context menu, a middle click and a drop all end here.
+class PlainEdit : public QPlainTextEdit {
+  public:
+    explicit PlainEdit(QWidget* parent) : QPlainTextEdit(parent) {}
+
+    void pasteClipboard() {
+        if (isReadOnly()) return;
+        const QString t = QGuiApplication::clipboard()->text();
+        if (!t.isEmpty()) insertPlainText(t);
+    }
+
+  protected:
+    bool canInsertFromMimeData(const QMimeData* source) const override { return source && source->hasText(); }
+    void insertFromMimeData(const QMimeData* source) override {
+        if (isReadOnly() || !source || !source->hasText()) return;
+        const QString t = source->text();
+        if (!t.isEmpty()) insertPlainText(t);
+    }
+    void keyPressEvent(QKeyEvent* e) override {
+        if (e->matches(QKeySequence::Paste)) {
+            pasteClipboard();
+            e->accept();
+            return;
+        }
+        QPlainTextEdit::keyPressEvent(e);
+    }
+    void contextMenuEvent(QContextMenuEvent* e) override {
+        QPointer<QMenu> menu = createStandardContextMenu(e->pos());
+        if (!menu) return;
+        for (QAction* a : menu->actions()) {
+            if (a->objectName() != QLatin1String("edit-paste")) continue;
+            QObject::disconnect(a, &QAction::triggered, nullptr, nullptr);
+            a->setEnabled(!isReadOnly() && !QGuiApplication::clipboard()->text().isEmpty());
+            QObject::connect(a, &QAction::triggered, this, [this] { pasteClipboard(); });
+        }
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        menu->popup(e->globalPos());
+    }
+};
+
+// A one-line box never holds a line break: a pasted or typed break becomes a blank, so a field
+// of a line file can never split its record.
+class NoLineBreaks : public QValidator {
+  public:
+    using QValidator::QValidator;
+    State validate(QString& input, int& pos) const override {
+        if (input.contains(u'\r') || input.contains(u'\n')) {
+            const QString before = input.left(pos);
+            input = rt::foldLineBreaks(input);
+            pos = int(rt::foldLineBreaks(before).size());
+        }
+        return Acceptable;
+    }
+};
 
 } // namespace
 
@@ -99,7 +168,7 @@ TextBox::TextBox(QWidget* parent, bool multiLine) : QWidget(parent), TwipsGeomet
     auto* lay = new QVBoxLayout(this);
     lay->setContentsMargins(0, 0, 0, 0);
     if (multiLine) {
-        multi_ = new QPlainTextEdit(this);
+        multi_ = new PlainEdit(this);
         lay->addWidget(multi_);
         connect(multi_, &QPlainTextEdit::textChanged, this, [this] { userEdited(); });
     } else {
@@ -124,6 +193,7 @@ void TextBox::makeLineEdit() const {
         lay->setContentsMargins(0, 0, 0, 0);
     }
     line_ = new QLineEdit(self);
+    line_->setValidator(new NoLineBreaks(line_));
     lay->addWidget(line_);
     if (fieldOnly_) {
         self->fieldOnly_ = false;
@@ -164,7 +234,7 @@ void TextBox::SetText(const QString& t) {
     if (fieldOnly_)
         pending_ = wanted.left(maxLength_ > 0 ? maxLength_ : 32767);
     else if (line_)
-        line_->setText(wanted);
+        line_->setText(foldLineBreaks(wanted));
     else
         multi_->setPlainText(QString(wanted).replace(QLatin1String("\r\n"), QLatin1String("\n")));
     setting_ = false;

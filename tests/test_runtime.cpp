@@ -7,8 +7,12 @@
 #include "runtime/timer.h"
 #include "support/fakes.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QFile>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QtTest>
 
@@ -262,6 +266,62 @@ private slots:
         QCOMPARE(box.Text(), QString("abcde"));
         const QString shown = multiLine ? box.textEdit()->toPlainText() : box.lineEdit()->text();
         QCOMPARE(shown, box.Text());
+    }
+
+    // Every way of pasting takes the clipboard's plain text, and nothing when it is empty (Qt's own
+    // paste crashes there). A one-line box turns a pasted line break into a blank.
+    void pasteTakesPlainTextOnly_data() {
+        QTest::addColumn<bool>("multiLine");
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<QString>("clipboard");
+        QTest::addColumn<QString>("expected");
+        for (const char* way : {"Ctrl+V", "Shift+Insert", "menu"}) {
+            QTest::addRow("multi-line, %s, empty", way) << true << way << "" << "ab";
+            QTest::addRow("multi-line, %s, text", way) << true << way << "x\r\nyz" << "abx\r\nyz";
+        }
+        for (const char* way : {"Ctrl+V", "Shift+Insert"}) {
+            QTest::addRow("one line, %s, empty", way) << false << way << "" << "ab";
+            QTest::addRow("one line, %s, CR LF", way) << false << way << "Line\r\nBreak" << "abLine Break";
+            QTest::addRow("one line, %s, LF and CR", way) << false << way << "1\n2\r3" << "ab1 2 3";
+        }
+    }
+    void pasteTakesPlainTextOnly() {
+        QFETCH(bool, multiLine);
+        QFETCH(QString, way);
+        QFETCH(QString, clipboard);
+        QFETCH(QString, expected);
+        QClipboard* cb = QGuiApplication::clipboard();
+        if (clipboard.isEmpty())
+            cb->setMimeData(new QMimeData); // what an empty clipboard gives on X11: no format at all
+        else
+            cb->setText(clipboard);
+        rt::TextBox box(nullptr, multiLine);
+        box.SetText("ab");
+        box.SetSelStart(2);
+        QWidget* editor = multiLine ? static_cast<QWidget*>(box.textEdit()) : static_cast<QWidget*>(box.lineEdit());
+        if (way == "Ctrl+V") {
+            QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
+        } else if (way == "Shift+Insert") {
+            QTest::keyClick(editor, Qt::Key_Insert, Qt::ShiftModifier);
+        } else {
+            QContextMenuEvent ev(QContextMenuEvent::Mouse, QPoint(2, 2), editor->mapToGlobal(QPoint(2, 2)));
+            QApplication::sendEvent(box.textEdit()->viewport(), &ev);
+            auto* menu = editor->findChild<QMenu*>();
+            QVERIFY(menu);
+            QAction* paste = menu->findChild<QAction*>("edit-paste");
+            QVERIFY(paste);
+            QCOMPARE(paste->isEnabled(), !clipboard.isEmpty());
+            paste->trigger();
+            menu->close();
+        }
+        QCOMPARE(box.Text(), expected);
+    }
+
+    void oneLineBoxHoldsNoLineBreak() {
+        rt::TextBox box(nullptr);
+        box.SetText("氏名\r\nBreak\n");
+        QCOMPARE(box.Text(), QString("氏名 Break "));
+        QCOMPARE(box.lineEdit()->text(), box.Text());
     }
 
     void multiLineBoxReadsBackItsOwnLineEnds() {
