@@ -74,6 +74,8 @@ class TestText : public QObject {
     void openMissingFile();
 
     void writeForms();
+    void lineBreaksInsideARecordAreBlanks_data();
+    void lineBreaksInsideARecordAreBlanks();
     void saveAndReadBack();
     void failedSaveKeepsOldFile_data();
     void failedSaveKeepsOldFile();
@@ -248,6 +250,8 @@ void TestText::fieldInput_data() {
     QTest::addColumn<QStringList>("fields");
     QTest::newRow("plain") << "a,b\r\nc\r\n" << QStringList{"a", "b", "c"};
     QTest::newRow("LF only") << "a,b\nc\n" << QStringList{"a", "b", "c"};
+    QTest::newRow("CR only") << "a,b\rc\r" << QStringList{"a", "b", "c"};
+    QTest::newRow("mixed line ends") << "a\r\nb\nc\rd" << QStringList{"a", "b", "c", "d"};
     QTest::newRow("no final line end") << "a,b" << QStringList{"a", "b"};
     QTest::newRow("comma in quotes") << "\"a,b\",c\r\n" << QStringList{"a,b", "c"};
     QTest::newRow("blanks") << "  x y  ,\t\"  q \" ,z \r\n" << QStringList{"x y", "  q ", "z"};
@@ -352,6 +356,29 @@ void TestText::writeForms() {
     for (const QString& e : expected)
         QCOMPARE(r.input(), e);
     QVERIFY(r.atEnd());
+}
+
+void TestText::lineBreaksInsideARecordAreBlanks_data() {
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("printed");
+    QTest::addColumn<QString>("written");
+    QTest::newRow("CR LF") << "Line\r\nBreak" << "Line Break\r\n" << "\"Line Break\"\r\n";
+    QTest::newRow("lone LF") << "a\nb" << "a b\r\n" << "\"a b\"\r\n";
+    QTest::newRow("lone CR") << "a\rb" << "a b\r\n" << "\"a b\"\r\n";
+    QTest::newRow("LF CR, trailing") << "a\n\rb\r\n" << "a  b \r\n" << "\"a  b \"\r\n";
+}
+
+void TestText::lineBreaksInsideARecordAreBlanks() {
+    // One record a line: a break inside a field would make the next reader see two records.
+    QFETCH(QString, field);
+    QFETCH(QString, printed);
+    QFETCH(QString, written);
+    LineWriter p;
+    p.print(field);
+    QCOMPARE(p.text(), printed);
+    LineWriter w;
+    w.write({field});
+    QCOMPARE(w.text(), written);
 }
 
 void TestText::saveAndReadBack() {

@@ -5,6 +5,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QSaveFile>
 
 namespace rt {
@@ -134,8 +136,26 @@ QString FieldReader::lineInput() {
     return line;
 }
 
+QString foldLineBreaks(const QString& text) {
+    if (!text.contains(u'\r') && !text.contains(u'\n')) return text;
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c == u'\r') {
+            if (i + 1 < text.size() && text.at(i + 1) == u'\n') ++i;
+            out += u' ';
+        } else if (c == u'\n') {
+            out += u' ';
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
 void LineWriter::print(const QString& line) {
-    text_ += line;
+    text_ += foldLineBreaks(line);
     text_ += QLatin1String("\r\n");
 }
 
@@ -165,7 +185,7 @@ void LineWriter::write(std::initializer_list<QVariant> fields) {
             text_ += numberText(v.toDouble());
             break;
         default:
-            text_ += u'"' + v.toString() + u'"';
+            text_ += u'"' + foldLineBreaks(v.toString()) + u'"';
             break;
         }
     }
@@ -219,6 +239,43 @@ bool writeTextFileAtomic(const QString& path, const QString& text, QString* erro
     QByteArray bytes;
     if (!encodeForFile(path, text, bytes, error)) return false;
     return writeBytesAtomic(path, bytes, error);
+}
+
+} // namespace rt
+
+namespace rt {
+
+bool isSaveLeftover(const QString& fileName, QString* saving) {
+    // The save's temporary name: the file's own name, a point and six random letters of both
+    // cases. Six lower-case letters are left alone: that is how a user names a copy of her own
+    // ("sys.ini.backup"), and only one temporary name in 64 looks like it.
+    static const QRegularExpression form(QStringLiteral("^(.+)\\.([A-Za-z]{6})$"));
+    const QRegularExpressionMatch m = form.match(fileName);
+    if (!m.hasMatch()) return false;
+    const QString tail = m.captured(2);
+    if (tail == tail.toLower()) return false;
+    if (saving) *saving = m.captured(1);
+    return true;
+}
+
+QStringList removeSaveLeftovers(const QString& folder, const QStringList& savedFiles) {
+    QList<QRegularExpression> patterns;
+    for (const QString& p : savedFiles)
+        patterns << QRegularExpression(QRegularExpression::wildcardToRegularExpression(p));
+    QStringList removed;
+    const QDir dir(folder);
+    for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        QString saving;
+        if (!isSaveLeftover(name, &saving)) continue;
+        bool ours = false;
+        for (const QRegularExpression& re : patterns)
+            if (re.match(saving).hasMatch()) ours = true;
+        // Only a plain file: a link could point anywhere.
+        const QFileInfo info(dir.filePath(name));
+        if (!ours || info.isSymLink() || !info.isFile()) continue;
+        if (QFile::remove(info.filePath())) removed << name;
+    }
+    return removed;
 }
 
 } // namespace rt

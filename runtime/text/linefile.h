@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include <initializer_list>
@@ -46,7 +47,12 @@ class FieldReader {
     bool invalidBytes_ = false;
 };
 
-// Collects what "Print #" and "Write #" put out, then saves it in code page 932.
+// The text with each line break (CR LF, a lone CR or a lone LF) turned into one blank. A line of
+// a line file can hold none: a break inside a field would split its record in two.
+QString foldLineBreaks(const QString& text);
+
+// Collects what "Print #" and "Write #" put out, then saves it in code page 932. What is given to
+// it is one line (one record): a line break inside it is written as a blank.
 class LineWriter {
   public:
     // The line and CR LF.
@@ -72,5 +78,14 @@ class LineWriter {
 bool writeTextFileAtomic(const QString& path, const QString& text, QString* error = nullptr);
 // The same for bytes already encoded.
 bool writeBytesAtomic(const QString& path, const QByteArray& bytes, QString* error = nullptr);
+
+// The atomic save writes "<name>.<six random letters>" beside the file and renames it over the
+// file (where the file system cannot make a nameless one); a save killed half-way leaves that
+// temporary file behind. True when fileName has that form, with the name of the file it was saving
+// in *saving.
+bool isSaveLeftover(const QString& fileName, QString* saving = nullptr);
+// Removes, in folder, the leftovers of saves of files whose names match one of the wildcard
+// patterns (such as "sys.ini" or "*.txt"); nothing else is touched. Gives the names removed.
+QStringList removeSaveLeftovers(const QString& folder, const QStringList& savedFiles);
 
 } // namespace rt
