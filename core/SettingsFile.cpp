@@ -185,7 +185,7 @@ SettingsFile SettingsFile::read(const QString& path, QList<int>* repaired) {
         keyed(lineOfIndex(i), keyOfIndex(i), s.options[i]);
     {
         const QString f = field(35);
-        if (present[34] && f.size() >= 8 && isCleanText(f))
+        if (present[34] && f.size() >= 8 && f.size() - 8 <= MaxFontNameLength && isCleanText(f))
             s.fontLine = f;
         else
             repair(35);
@@ -219,10 +219,10 @@ QString SettingsFile::text() const {
     w.print(keyPrefix(13) + QString::number(qMax(0, layoutNumber())) + u',' + skinField);
     for (int i = 11; i < OptionCount; ++i)
         optionLine(i);
-    // A font name the code page cannot hold would make the whole file unwritable; that one
-    // line falls back to the default font instead.
-    bool fontOk = true;
-    rt::encodeCp932(uiFontName(), &fontOk);
+    // A font name the code page cannot hold would make the whole file unwritable, and one longer
+    // than any font's is damage; that one line falls back to the default font instead.
+    bool fontOk = uiFontName().size() <= MaxFontNameLength;
+    if (fontOk) rt::encodeCp932(uiFontName(), &fontOk);
     w.print(QStringLiteral("op_Font=") + (fontOk ? uiFontName() : DefaultUiFontName()));
     w.print(rt::Str(messageSpeed));
     return w.text();

@@ -29,6 +29,9 @@ struct SettingsFile {
     double messageSpeed = 0; // line 36, 0 (fast) to 7 (slow)
 
     static constexpr int LineCount = 36;
+    // No font family has a longer name; a longer line 35 is damage (and a huge one made every
+    // paint search the fonts for minutes).
+    static constexpr int MaxFontNameLength = 64;
 
     // The installation folder's sys.ini.
     static QString defaultPath();
@@ -39,7 +42,8 @@ struct SettingsFile {
     // Never fails: every line that is missing or cannot be read as its kind takes its first-start
     // value, line by line, and `repaired` (when given) lists those 1-based line numbers. A line cannot
     // be read when a number line is no number, an option line is not its own key followed by "=",
-    // line 28 has no comma, line 35 is shorter than 8 characters, line 36 is not a whole number from
+    // line 28 has no comma, line 35 is shorter than 8 characters or names a font longer than
+    // MaxFontNameLength characters, line 36 is not a whole number from
     // 0 to 7, or a text line holds bytes that are not code page 932. An option line with its key and
     // anything but 1 ("op3=2", "op3=", "op3=True") is a valid line meaning off, and is kept as read.
     static SettingsFile read(const QString& path, QList<int>* repaired = nullptr);

@@ -185,6 +185,13 @@ void TestSettingsFile::lineReading_data() {
     QTest::newRow("font") << 35 << sj("op_Font=ＭＳ ゴシック") << "ＭＳ ゴシック" << false;
     QTest::newRow("first eight dropped") << 35 << QByteArray("xxxxxxxxArial") << "Arial" << false;
     QTest::newRow("font line too short") << 35 << QByteArray("op_Font") << "ＭＳ Ｐゴシック" << true;
+    // No family name is that long; a huge one made every start freeze on font look-ups.
+    QTest::newRow("font of 64 characters")
+        << 35 << QByteArray("op_Font=") + QByteArray(64, 'F') << QString(64, 'F') << false;
+    QTest::newRow("font of 65 characters")
+        << 35 << QByteArray("op_Font=") + QByteArray(65, 'F') << "ＭＳ Ｐゴシック" << true;
+    QTest::newRow("font of 1 MB") << 35 << QByteArray("op_Font=") + QByteArray(1 << 20, 'F') << "ＭＳ Ｐゴシック"
+                                  << true;
     QTest::newRow("font not code page 932")
         << 35 << QByteArray("op_Font=\xff\xa0") << "ＭＳ Ｐゴシック" << true;
 
@@ -240,6 +247,13 @@ void TestSettingsFile::damagedFiles_data() {
     l[27] = "op13=2";
     l[35] = " 12";
     QTest::newRow("garbage lines") << l.join('\n') << QList<int>{3, 23, 28, 36};
+    QTest::newRow("CR line ends") << l.join('\r') << QList<int>{3, 23, 28, 36};
+
+    // One byte that is no code page 932 costs its own line only.
+    QList<QByteArray> b = good;
+    b[17] = "op3=\x81\r";
+    b[34] = "op_Font=\xa0\xff\r";
+    QTest::newRow("bad bytes") << b.join('\n') << QList<int>{18, 35};
 }
 
 void TestSettingsFile::damagedFiles() {
