@@ -3,6 +3,7 @@
 #include "app/benchframe.h"
 #include "app/fonts.h"
 #include "app/session.h"
+#include "core/InstanceLock.h"
 #include "core/Module1.h"
 #include "core/Startup.h"
 #include "platform/dialogguard.h"
@@ -35,6 +36,12 @@ int main(int argc, char** argv) {
     auto services = plat::makeRealServices();
     plat::installServices(services.get());
 
+    // A second assistant in the same folder says so and ends before anything is written.
+    if (!StartAsTheOnlyAssistant(QCoreApplication::applicationDirPath())) {
+        plat::installServices(nullptr);
+        return 0;
+    }
+
     // Every dialog stands above her and where she does not cover it.
     auto* dialogs = new plat::DialogGuard(AssistantWindowRects, &app);
     app.installEventFilter(dialogs);
@@ -46,5 +53,6 @@ int main(int argc, char** argv) {
     const int rc = StartupFailed() ? 1 : QApplication::exec();
     rt::FormRegistry::destroyAll();
     plat::installServices(nullptr);
+    ReleaseInstanceLock();
     return rc;
 }

@@ -52,6 +52,8 @@ void Main(const QString& appFolder) {
     state.StartupSeconds = plat::services().clock->secondsSinceMidnight();
     QDir::setCurrent(appFolder);
     rt::setAppFolder(QDir::currentPath());
+    // Saves killed half-way left their temporary files beside the real ones.
+    RemoveInterruptedSaves();
     state.MemoryMeterOn = 0;
     state.CpuMeterOn = 0;
     state.QuittingFlag = 0;

@@ -7,6 +7,7 @@
 #include "core/SettingsFile.h"
 #include "platform/services.h"
 #include "runtime/text/apppath.h"
+#include "runtime/text/linefile.h"
 #include "runtime/text/numtext.h"
 
 #include <QFileInfo>
@@ -23,6 +24,29 @@ void centre(rt::Form& f, const QRect& screen) {
 } // namespace
 
 bool StartupFailed() { return Module().StartupFailed; }
+
+QStringList RemoveInterruptedSaves() {
+    // Where the program saves, and the files it saves there; only their leftovers go.
+    static const struct {
+        const char* folder;
+        const char* files;
+    } saved[] = {
+        {"", "sys.ini com.ini i_sys.ini i_sys2.ini ランチャ.ini torvik.ini memo2.ini mrk.txt 履歴.html log_data.log"},
+        {"\\ｽｹｼﾞｭｰﾙ", "*.txt"},
+        {"\\ｱﾄﾞﾚｽ", "mst_data.csv add_setup.ini print.ini"},
+        {"\\ｱﾄﾞﾚｽ\\list", "リスト.csv リスト.html"},
+        {"\\辞書", "辞書.idx 辞書.bak setup.sys *.dat"},
+    };
+    QStringList removed;
+    for (const auto& s : saved) {
+        const QString folder = QString::fromUtf8(s.folder);
+        const QString path = folder.isEmpty() ? rt::appFolder() : rt::appPath(folder);
+        for (const QString& name :
+             rt::removeSaveLeftovers(path, QString::fromUtf8(s.files).split(u' ', Qt::SkipEmptyParts)))
+            removed << (folder.isEmpty() ? name : folder.mid(1).replace(u'\\', u'/') + u'/' + name);
+    }
+    return removed;
+}
 
 double StartupDuration(double startSeconds, double nowSeconds) {
     // A start that passes midnight counts on into the new day.

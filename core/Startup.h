@@ -2,6 +2,8 @@
 // From the start of the process to an assistant who stands on the desktop: the load
 // step of the assistant window and the restore of the saved settings.
 
+#include <QStringList>
+
 class Form1;
 struct SettingsFile;
 
@@ -23,3 +25,6 @@ void RestoreMiniModeAtStart();
 bool StartupFailed();
 // Seconds from the start to now, cut to whole milliseconds; a start may pass midnight.
 double StartupDuration(double startSeconds, double nowSeconds);
+// Removes the temporary files that saves killed half-way left beside the program's own files
+// (installation folder and the data folders its writers use); gives them as relative paths.
+QStringList RemoveInterruptedSaves();

@@ -2,6 +2,7 @@
 // restore of the settings in its order, the start-up timer, a missing message map.
 
 #include "core/Forms.h"
+#include "core/InstanceLock.h"
 #include "core/MessageTable.h"
 #include "core/Module1.h"
 #include "core/Startup.h"
@@ -9,7 +10,10 @@
 #include "runtime/text/cp932.h"
 #include "support/assistant.h"
 
+#include <QLockFile>
+#include <QProcess>
 #include <QStandardPaths>
+#include <QSysInfo>
 #include <QRandomGenerator>
 #include <QtTest>
 
@@ -19,7 +23,10 @@ class TestStartup : public QObject {
 
 private slots:
     void init() { fx = std::make_unique<AssistantFixture>(); }
-    void cleanup() { fx.reset(); }
+    void cleanup() {
+        ReleaseInstanceLock();
+        fx.reset();
+    }
 
     void startupQueue_data() {
         QTest::addColumn<QList<int>>("on");
@@ -229,6 +236,86 @@ private slots:
         QVERIFY(!StartupFailed());
         QCOMPARE(rt::form<Form6>().Check3->Value(), 1); // the first-start value of that line
         QCOMPARE(rt::form<Form6>().Slider1->Value(), int(SettingsFile::firstStart().messageSpeed));
+    }
+
+    // A save killed between writing its temporary file and the rename left that file beside the
+    // real one; the next start removes it, and nothing else.
+    void startRemovesLeftoversOfKilledSaves_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<bool>("removed");
+        QTest::newRow("sys.ini") << "sys.ini.QClOCI" << true;
+        QTest::newRow("line settings") << "com.ini.IZTbGH" << true;
+        QTest::newRow("placeholder form") << "i_sys2.ini.XXXXXX" << true;
+        QTest::newRow("address book") << "ｱﾄﾞﾚｽ/mst_data.csv.krgEiF" << true;
+        QTest::newRow("schedule day") << "ｽｹｼﾞｭｰﾙ/2026年12月14日.txt.cQAfYv" << true;
+        QTest::newRow("dictionary index") << "辞書/辞書.idx.ZhvmxU" << true;
+        QTest::newRow("dictionary entry") << "辞書/00000012.dat.liQBZf" << true;
+        QTest::newRow("the real file") << "ｱﾄﾞﾚｽ/mst_data.csv" << false;
+        QTest::newRow("her own copy") << "sys.ini.backup" << false;
+        QTest::newRow("not a file we write") << "notes.txt.UhSjvA" << false;
+        QTest::newRow("seven letters") << "sys.ini.XATtPoQ" << false;
+        QTest::newRow("with a digit") << "sys.ini.XATtP0" << false;
+        QTest::newRow("a folder we do not write") << "temp/sys.ini.XATtPo" << false;
+    }
+    void startRemovesLeftoversOfKilledSaves() {
+        QFETCH(QString, file);
+        QFETCH(bool, removed);
+        QDir().mkpath(QFileInfo(fx->env.path(file)).absolutePath());
+        fx->writeFile(file, "half a save\r\n");
+        fx->start();
+        QVERIFY(!StartupFailed());
+        QCOMPARE(QFile::exists(fx->env.path(file)), !removed);
+    }
+
+    // A second assistant in the same folder says so and ends without writing; a lock left by a
+    // program that is gone (killed, or from before the machine restarted) is taken over.
+    void oneAssistantPerFolder_data() {
+        QTest::addColumn<QString>("holder");
+        QTest::addColumn<bool>("starts");
+        QTest::newRow("no lock") << "none" << true;
+        QTest::newRow("a running program") << "running" << false;
+        QTest::newRow("a killed program") << "gone" << true;
+        QTest::newRow("before a restart") << "other boot" << true;
+    }
+    void oneAssistantPerFolder() {
+        QFETCH(QString, holder);
+        QFETCH(bool, starts);
+        const QString folder = fx->env.installFolder();
+        const QString lockPath = QDir(folder).filePath(InstanceLockFileName());
+        QProcess other;
+        other.setProgram("cat"); // waits on its input until it is closed
+        if (holder != "none") {
+            other.start();
+            QVERIFY(other.waitForStarted());
+            const qint64 pid = other.processId();
+            if (holder == "gone") {
+                other.closeWriteChannel();
+                QVERIFY(other.waitForFinished());
+            }
+            const QByteArray boot = holder == "other boot" ? QByteArray("00000000-0000-0000-0000-000000000000")
+                                                           : QSysInfo::bootUniqueId();
+            fx->writeFile(InstanceLockFileName(), QByteArray::number(pid) + "\ncat\n" +
+                                                      QSysInfo::machineHostName().toUtf8() + "\n" +
+                                                      QSysInfo::machineUniqueId() + "\n" + boot + "\n");
+        }
+        const QByteArray before = fx->readFile(InstanceLockFileName());
+        if (!starts) fx->env.fakes.boxes->expect(plat::mb::Ok, "もう起動しています");
+        QCOMPARE(StartAsTheOnlyAssistant(folder), starts);
+        if (starts) {
+            QVERIFY(fx->readFile(InstanceLockFileName()).startsWith(QByteArray::number(QCoreApplication::applicationPid()) + '\n'));
+            // And now she holds it against the next start.
+            QLockFile second(lockPath);
+            QVERIFY(!second.tryLock(0));
+            QCOMPARE(second.error(), QLockFile::LockFailedError);
+        } else {
+            QCOMPARE(fx->readFile(InstanceLockFileName()), before);
+            QCOMPARE(fx->env.fakes.boxes->pending(), 0);
+        }
+        ReleaseInstanceLock();
+        if (other.state() != QProcess::NotRunning) {
+            other.closeWriteChannel();
+            QVERIFY(other.waitForFinished());
+        }
     }
 
     void missingMessageMapEndsCleanly() {
