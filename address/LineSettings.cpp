@@ -107,7 +107,8 @@ void Form18::Form_Unload(int& cancel) {
     (void)cancel;
     QString error;
     if (!WriteLineSettings(LineSettingsPath(), Label1->Caption(), Option1(0)->Value(), Option1(1)->Value(), &error))
-        qWarning("line settings not saved: %s", qPrintable(error));
+        plat::services().messageBoxes->show(QStringLiteral("回線設定を保存できませんでした。\r\n") + error,
+                                            plat::mb::Exclamation);
 }
 
 void Form18::VScroll1_Change() { Label1->SetCaption(QString::number(VScroll1->Value())); }

@@ -10,6 +10,7 @@
 #include "runtime/form.h"
 #include "support/assistant.h"
 
+#include <QDir>
 #include <QSocketNotifier>
 #include <QTest>
 #include <QTimer>
@@ -132,6 +133,15 @@ private slots:
         QVERIFY(rt::unload<Form18>(rt::FormControlMenu)); // the window's close button
         QCOMPARE(fx->readFile("com.ini"), QByteArray("16\r\nFalse\r\nTrue\r\n"));
         QCOMPARE(fx->queueCodes(), QStringList{"0101"});
+    }
+
+    // A save that fails is told, as every other save is; the window still closes.
+    void aFailedSaveOfTheLineIsTold() {
+        QVERIFY(QDir().mkpath(fx->env.path("com.ini"))); // a folder where the file goes
+        rt::form<Form18>().VScroll1->SetValue(4);
+        fx->env.fakes.boxes->expect(plat::mb::Ok, "回線設定を保存できませんでした");
+        QVERIFY(rt::unload<Form18>(rt::FormControlMenu));
+        QCOMPARE(fx->env.fakes.boxes->pending(), 0);
     }
 
     void dialAndPickUp_data() {

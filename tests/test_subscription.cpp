@@ -215,6 +215,19 @@ class TestSubscription : public QObject {
         QCOMPARE(f1().load_chk_form16->Text(), QString("0"));
     }
 
+    // A placement that cannot be saved is told, as every other save is; the window still closes.
+    void aFailedSaveOfThePlacementIsTold() {
+        writePlacement(1500, 3000, 2400, 6000);
+        begin();
+        rt::form<Form16>();
+        QVERIFY(QFile::remove(file("i_sys2.ini")));
+        QVERIFY(QDir().mkpath(file("i_sys2.ini"))); // a folder where the file goes
+        fx->env.fakes.boxes->expect(plat::mb::Ok, "位置を保存できませんでした");
+        QVERIFY(rt::unload<Form16>(rt::FormCode));
+        QCOMPARE(fx->env.fakes.boxes->pending(), 0);
+        QCOMPARE(f1().load_chk_form16->Text(), QString("0"));
+    }
+
     void layoutFollowsTheButtonRow_data() {
         QTest::addColumn<bool>("row");
         QTest::addColumn<int>("viewTop");

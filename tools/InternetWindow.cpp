@@ -128,6 +128,8 @@ void Form16::Form_Unload(int&) {
     for (int v : {r.top(), r.left(), r.height(), r.width()})
         w.print(rt::Str(v));
     QString error;
-    if (!w.save(rt::appPath(kPlacementFile), &error)) qWarning("%s", qPrintable(error));
+    if (!w.save(rt::appPath(kPlacementFile), &error))
+        plat::services().messageBoxes->show(
+            QStringLiteral("インターネットウィンドウの位置を保存できませんでした。\r\n") + error, plat::mb::Exclamation);
     if (rt::isLoaded<Form1>()) rt::form<Form1>().load_chk_form16->SetText(QStringLiteral("0"));
 }
