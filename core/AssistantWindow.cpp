@@ -211,6 +211,14 @@ void Form1::MessageAction(const QString& lastFive) {
 
 // The typewriter: starts the pending message, then types it tick by tick.
 void Form1::Timer5_Timer() {
+    // The exit asked in a tick can show a question whose own event loop lets this timer tick
+    // again: that tick would type on past the end mark and show the message's code.
+    if (typing_) return;
+    typing_ = true;
+    struct Done {
+        bool& flag;
+        ~Done() { flag = false; }
+    } done{typing_};
     const int speed = MessageSpeed();
     Timer5.SetInterval(speed * 10 + 1);
     Form15& balloon = rt::form<Form15>();
@@ -238,7 +246,9 @@ void Form1::Timer5_Timer() {
     const bool silent = TypingRemainder.startsWith(QLatin1String("  ")) || TypingRemainder.mid(1, 1) == FullBar;
     if (!silent) {
         if (speed != 0 && List1->ListCount() < 2) {
-            Label1->SetCaption(Label1->Caption() + TypingRemainder.left(1));
+            // The end mark and what follows it (the code) are never shown.
+            if (!TypingRemainder.startsWith(QLatin1Char('|')))
+                Label1->SetCaption(Label1->Caption() + TypingRemainder.left(1));
         } else {
             // Fast mode: everything up to the end mark at once, runs of blanks as one.
             QString spoken = Label1->Caption();
@@ -259,7 +269,13 @@ void Form1::Timer5_Timer() {
 
     TypingRemainder = dropFirst(TypingRemainder);
 
-    if (TypingRemainder.startsWith(QLatin1String("|END"))) QuitAssistant(99);
+    bool askedToEnd = false;
+    if (TypingRemainder.startsWith(QLatin1String("|END"))) {
+        QuitAssistant(99);
+        askedToEnd = true;
+        // A window kept its unsaved work and she stays: her goodbye closes at once.
+        if (!Module().Quitting) TypingRemainder = FullBar;
+    }
     if (speed == 0 && TypingRemainder.startsWith(QLatin1Char('|')))
         TypingRemainder = QString(16, QLatin1Char(' ')) + FullBar;
     else if (TypingRemainder.startsWith(QLatin1Char('|')))
@@ -271,7 +287,8 @@ void Form1::Timer5_Timer() {
         if (rt::isLoaded<Form19>()) rt::form<Form19>().SetWidth(0);
         // The goodbye after the panel's quit ends the program even when its words lost
         // their "|END".
-        if (typingCode_ == QLatin1String("0822") && Module().QuittingFlag == 1 && !Module().Quitting)
+        if (!askedToEnd && typingCode_ == QLatin1String("0822") && Module().QuittingFlag == 1 &&
+            !Module().Quitting)
             QuitAssistant(99);
     }
 }

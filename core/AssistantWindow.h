@@ -42,6 +42,7 @@ public:
     QString PendingMessage;
     QString TypingRemainder;
     QString typingCode_; // the code of the message being typed
+    bool typing_ = false; // a typewriter tick is running (a question asked in it lets others try)
     double DragStartX = 0, DragStartY = 0;
     int DragMoved = 0;
     int SubscriptionShown = 0; // the subscribed page has been opened in its time band

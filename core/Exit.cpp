@@ -138,7 +138,11 @@ void QuitAssistant(int reason) {
     }
     // A window that holds unsaved work may say no; then nothing has happened yet and she
     // goes on as before.
-    if (!mayEnd()) return;
+    if (!mayEnd()) {
+        // Nor does the panel's wait for the goodbye ask again behind her back.
+        rt::form<Form1>().QuitTimer.SetInterval(0);
+        return;
+    }
     m.Quitting = true;
     Form1& f1 = rt::form<Form1>();
 

@@ -1,6 +1,8 @@
 // The speech pipeline: queue to staging slot to pending message to the typewriter, the
 // markup, the message actions and sounds, and the activity log's lines.
 
+#include "address/AddressBook.h"
+#include "address/AddressSettings.h"
 #include "core/ActivityLog.h"
 #include "core/Forms.h"
 #include "core/MessageTable.h"
@@ -116,6 +118,34 @@ private slots:
             QVERIFY2(!shown.join(QString()).contains("0822"), qPrintable(shown.join(",")));
             QCOMPARE(shown.last(), QString("<closed>"));
         }
+    }
+
+    // The goodbye's end asks the open address book, which keeps its unsaved work (Cancel). The
+    // question's own event loop lets the typewriter tick meanwhile; the balloon never shows
+    // the end mark or the code, and it closes when she stays.
+    void refusedQuitClosesTheGoodbyeWithoutItsCode() {
+        const int speed = 5;
+        fx->writeFile("ｱﾄﾞﾚｽ/mst_data.csv", QByteArray());
+        fx->writeFile("ｱﾄﾞﾚｽ/add_setup.ini", QByteArray());
+        OpenAddressBook();
+        QVERIFY(rt::form<add_main>().Visible());
+        QStringList duringQuestion;
+        fx->env.fakes.boxes->whileShown = [&] {
+            for (int i = 0; i < 20; ++i) {
+                fx->env.advance(rt::Timer::effectivePeriod(speed * 10 + 1));
+                duringQuestion << balloonText();
+            }
+        };
+        fx->env.fakes.boxes->expect(plat::mb::Cancel, "データは保存されません。");
+        f1().PendingMessage = QStringLiteral("また会いましょうね♪|END0822*");
+        const QStringList shown = typeTicks(speed, 20) + duringQuestion;
+        fx->env.fakes.boxes->whileShown = nullptr;
+        QCOMPARE(fx->endSystemCalls, 0);
+        QVERIFY(rt::form<add_main>().Visible());
+        for (const QString& s : shown) QVERIFY2(!s.contains(u'|') && !s.contains("0822"), qPrintable(s));
+        QVERIFY(shown.contains(QStringLiteral("また会いましょうね♪")));
+        QVERIFY(!balloonOpen());
+        QVERIFY(f1().TypingRemainder.isEmpty());
     }
 
     void goodbyeWithoutEndStillEndsAfterTheQuit_data() {

@@ -14,6 +14,7 @@
 #include <QPair>
 #include <QSet>
 #include <QTemporaryDir>
+#include <functional>
 
 namespace fake {
 
@@ -108,6 +109,8 @@ class MessageBoxes : public plat::MessageBoxes {
 
     QList<Shown> shown;      // every box, in order
     QList<Shown> unexpected; // boxes that failed the test
+    // Runs while a box is up: a modal box's own event loop lets the timers tick.
+    std::function<void()> whileShown;
     bool failOnPendingAtEnd = true;
 
   private:
