@@ -42,6 +42,13 @@ FaceLabel label(double left, double top, double width, double height, double siz
     return l;
 }
 
+// Empty, or nothing but blanks.
+bool isBlank(const QString& s) {
+    for (QChar c : s)
+        if (c != QLatin1Char(' ') && c != QChar(FullBlank)) return false;
+    return true;
+}
+
 const double JointLefts[5] = {3900, 3300, 2700, 2100, 1500};
 // A column holds 15 characters at 17 points or more, 18 at 15 points or less.
 int capacity(double size) {
@@ -203,6 +210,9 @@ bool LayOutPostcard(CardFace& f, const PostcardRecord& r, bool jointNames, bool 
         overflow = true;
     }
 
+    // A card without its addressee's name would print a lone "様": the user is asked.
+    if (isBlank(r.f1)) overflow = true;
+
     // 2. Name sizes.
     const int nameLen = charCount(f.Label4.caption);
     const double nameSize = nameLen <= 5 ? 36 : nameLen <= 8 ? 26 : 24;
@@ -228,12 +238,13 @@ bool LayOutPostcard(CardFace& f, const PostcardRecord& r, bool jointNames, bool 
         postcode = r.f2;
     }
 
-    // 4. Postcode: the last seven characters without dashes, "0" in front of short ones.
+    // 4. Postcode: the last seven characters without dashes, "0" in front of short ones. A
+    // record without a postcode leaves the boxes empty for the hand, not "0000000".
     QString code = postcode;
     code.remove(QLatin1Char('-')).remove(QChar(FullDash)).remove(QChar(LongMark));
     const Chars digits = chars(QStringLiteral("0000000") + code);
     for (int i = 0; i < 7; ++i)
-        f.Label1[size_t(i)].caption = text(digits, digits.size() - 7 + i, 1);
+        f.Label1[size_t(i)].caption = isBlank(code) ? QString() : text(digits, digits.size() - 7 + i, 1);
 
     // 5.–7. Address lines and columns.
     const AddressLines lines = SplitAddressLines(NormaliseAddress(address));
