@@ -108,6 +108,13 @@ void TestPostcard::printFileReading_data() {
                                 << QStringList{"X", shipped[1], shipped[2]};
     QTest::newRow("empty sender lines")
         << cp("-61\r\n-29\r\n\r\n\r\n\r\n") << -61.0 << -29.0 << QStringList{"", "", ""};
+    // Offsets that are not finite or would put the face off the card are damaged lines.
+    QTest::newRow("infinite") << cp("1e999\r\n-1e999\r\na\r\nb\r\nc\r\n") << -60.0 << -30.0
+                              << QStringList{"a", "b", "c"};
+    QTest::newRow("off the card") << cp(" 5670\r\n-8340\r\na\r\nb\r\nc\r\n") << -60.0 << -30.0
+                                  << QStringList{"a", "b", "c"};
+    QTest::newRow("far but on the card") << cp(" 5669\r\n-8339\r\na\r\nb\r\nc\r\n") << 5669.0 << -8339.0
+                                         << QStringList{"a", "b", "c"};
     QTest::newRow("fractions, LF only")
         << cp("-60.5\n 2\na\nb\nc") << -60.5 << 2.0 << QStringList{"a", "b", "c"};
 }
