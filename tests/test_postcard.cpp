@@ -432,7 +432,7 @@ void TestPostcard::emptyOrShrunkExtraction() {
     fx.env.advance(3000);
     fx.source.records.removeLast();
     fx.source.records.removeLast();
-    fx.env.fakes.boxes->expect(plat::mb::Ok, EndText);
+    fx.env.fakes.boxes->expect(plat::mb::Ok, QStringLiteral("3枚のうち1枚を印刷しました。"));
     fx.env.advance(3000);
     QCOMPARE(fx.env.fakes.printer->pages.size(), 1);
     QVERIFY(!rt::isLoaded<add_print1>());
@@ -444,7 +444,7 @@ void TestPostcard::printerFailureStopsTheRun() {
     fx.source.records = {person(QStringLiteral("太郎")), person(QStringLiteral("次郎"))};
     fx.env.fakes.printer->failure = QStringLiteral("プリンタがありません");
     fx.start(true);
-    fx.env.fakes.boxes->expect(plat::mb::Ok, QStringLiteral("プリンタがありません"));
+    fx.env.fakes.boxes->expect(plat::mb::Ok, QStringLiteral("プリンタがありません\r\n2枚のうち0枚を印刷しました。"));
     fx.env.advance(3000);
     QVERIFY(!rt::isLoaded<add_print1>());
     QVERIFY(!fx.engine.Timer1.Enabled());
