@@ -70,12 +70,31 @@ QString ToVerticalText(const QString& text) {
     return out;
 }
 
+QRectF PostcodeBoxOnFace(int i) {
+    // A postcard's postcode boxes as the post office prints them, in millimetres from the
+    // card's top-left corner: 5.7 wide and 8.0 tall, 12.0 below the top, gaps of 1.3 between
+    // the first three, 1.9 before the fourth, 1.1 between the last four, the seventh ending
+    // 8.0 from the right edge of the 100 mm card.
+    constexpr double width = 5.7, height = 8.0, top = 12.0, rightOfLast = 100 - 8.0;
+    constexpr double gaps[6] = {1.3, 1.3, 1.9, 1.1, 1.1, 1.1};
+    double left = rightOfLast - 7 * width;
+    for (double g : gaps)
+        left -= g;
+    for (int k = 0; k < i; ++k)
+        left += width + gaps[k];
+    const QRectF mm(left, top, width, height);
+    // The window's face stands at its design offset over the card's corner.
+    return QRectF(mm.left() * TwipsPerMm - DesignOffsetLeft, mm.top() * TwipsPerMm - DesignOffsetTop,
+                  mm.width() * TwipsPerMm, mm.height() * TwipsPerMm);
+}
+
 CardFace DesignCardFace() {
     CardFace f;
-    const double postcodeLefts[7] = {2570, 2970, 3370, 3780, 4170, 4560, 4950};
-    for (int i = 0; i < 7; ++i)
+    for (int i = 0; i < 7; ++i) {
+        const QRectF box = PostcodeBoxOnFace(i);
         f.Label1[size_t(i)] =
-            label(postcodeLefts[i], 660, 225, 405, 20.25, PostcodeFont, QStringLiteral("0"));
+            label(box.left(), box.top(), box.width(), box.height(), 20.25, PostcodeFont, QStringLiteral("0"));
+    }
     f.Label2[0] = label(5160, 1320, 435, 5715, 14.25);
     f.Label2[1] = label(4800, 1320, 435, 5685, 14.25);
     f.Label2[2] = label(4440, 1320, 435, 5670, 14.25);

@@ -90,9 +90,23 @@ void paintFaceLabel(QPainter& p, const FaceLabel& label) {
     p.restore();
 }
 
+void paintPostcodeDigit(QPainter& p, const FaceLabel& label) {
+    if (!label.visible || label.caption.isEmpty()) return;
+    const QFont font = faceFont(label);
+    // The ink, not the font's cell, is centred: half-width and full-width digits of any font
+    // then keep the same room to every line of the box.
+    const QRectF ink = QFontMetricsF(font).tightBoundingRect(label.caption);
+    const QPointF centre(label.left + label.width / 2, label.top + label.height / 2);
+    p.save();
+    p.setFont(font);
+    p.setPen(Qt::black);
+    p.drawText(centre - ink.center(), label.caption);
+    p.restore();
+}
+
 void paintCardFace(QPainter& p, const CardFace& f) {
     for (const FaceLabel& l : f.Label1)
-        paintFaceLabel(p, l);
+        paintPostcodeDigit(p, l);
     for (const FaceLabel& l : f.Label2)
         paintFaceLabel(p, l);
     paintFaceLabel(p, f.Label3);
