@@ -38,8 +38,16 @@ namespace {
 // settings' smaller print and address font.
 class AddressPostcardSource : public PostcardSource {
   public:
-    explicit AddressPostcardSource(add_main& book) : book_(book) {}
+    explicit AddressPostcardSource(add_main& book) : book_(book) {
+        // Records put in or taken out, or the extraction replaced: a print run must know.
+        QAbstractItemModel* m = book_.List2->model();
+        const auto changed = [this] { ++changes_; };
+        QObject::connect(m, &QAbstractItemModel::rowsInserted, &context_, changed);
+        QObject::connect(m, &QAbstractItemModel::rowsRemoved, &context_, changed);
+        QObject::connect(m, &QAbstractItemModel::modelReset, &context_, changed);
+    }
     int count() const override { return book_.List2->ListCount(); }
+    quint64 extractionChanges() const override { return changes_; }
     PostcardRecord record(int index) const override {
         if (index < 0 || index >= count()) return {};
         return PostcardRecord::fromItem(book_.List2->List(index));
@@ -50,6 +58,8 @@ class AddressPostcardSource : public PostcardSource {
 
   private:
     add_main& book_;
+    quint64 changes_ = 0;
+    QObject context_; // the connections go with the source
 };
 
 } // namespace

@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+class QPrinter;
+
 namespace plat {
 
 class RealClock : public Clock {
@@ -122,6 +124,10 @@ class RealFonts : public Fonts {
 // MERROWIN_PRINT_PDF names one (see real_printer.cpp).
 std::unique_ptr<Printer> makeRealPrinter();
 std::unique_ptr<Printer> makePdfPrinter(const QString& pdfPath);
+// The system's printers with another set-up dialog in place of the system's (tests): it gets
+// the printer to set up and says whether the user accepted.
+using PrinterDialog = std::function<bool(QPrinter&, QWidget*)>;
+std::unique_ptr<Printer> makeRealPrinterWithDialog(PrinterDialog dialog);
 
 // Button sets, shared by the real box and the test fake.
 namespace mb {

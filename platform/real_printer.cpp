@@ -18,14 +18,29 @@
 namespace plat {
 namespace {
 
+// The first page goes to the named file, later ones beside it as name-2.pdf, name-3.pdf and
+// so on, so a run of cards keeps every card.
+QString numberedPdfName(const QString& first, int job) {
+    if (job <= 1) return first;
+    const QFileInfo info(first);
+    return info.dir().filePath(QStringLiteral("%1-%2.%3")
+                                   .arg(info.completeBaseName())
+                                   .arg(job)
+                                   .arg(info.suffix().isEmpty() ? QStringLiteral("pdf") : info.suffix()));
+}
+
 class QtPrinter : public Printer {
   public:
-    explicit QtPrinter(const QString& pdf) : pdf_(pdf) {}
+    QtPrinter(const QString& pdf, PrinterDialog dialog) : pdf_(pdf), dialog_(std::move(dialog)) {}
 
     bool setUp(QWidget* parent) override {
-        QPrintDialog dialog(&printer(), parent);
-        dialog.setWindowTitle(QStringLiteral("印刷設定"));
-        return dialog.exec() == QDialog::Accepted;
+        QPrinter& p = printer();
+        const bool accepted = dialog_ ? dialog_(p, parent) : showDialog(p, parent);
+        if (!accepted) return false;
+        // Printing to a file: the chosen file takes the next page, later pages go beside it.
+        chosenPdf_ = p.outputFormat() == QPrinter::PdfFormat ? p.outputFileName() : QString();
+        chosenJobs_ = 0;
+        return true;
     }
 
     bool printPage(const QSizeF& pageMm, const std::function<void(QPainter&)>& paint,
@@ -33,20 +48,31 @@ class QtPrinter : public Printer {
         QPrinter& printer_ = printer();
         if (!pdf_.isEmpty()) {
             printer_.setOutputFormat(QPrinter::PdfFormat);
-            printer_.setOutputFileName(nextPdfName());
-        } else if (printer_.outputFormat() == QPrinter::NativeFormat &&
-                   (QPrinterInfo::availablePrinters().isEmpty() || !printer_.isValid())) {
+            printer_.setOutputFileName(numberedPdfName(pdf_, ++envJobs_));
+        } else if (printer_.outputFormat() == QPrinter::PdfFormat && !chosenPdf_.isEmpty()) {
+            printer_.setOutputFileName(numberedPdfName(chosenPdf_, ++chosenJobs_));
+        } else if (printer_.outputFormat() == QPrinter::NativeFormat
+                       ? QPrinterInfo::availablePrinters().isEmpty() || !printer_.isValid()
+                       : printer_.outputFileName().isEmpty()) {
+            // Without the system's printing a printer falls back to a PDF without a file: it
+            // would start a job it cannot write and stay busy.
             return fail(error, QStringLiteral("使えるプリンタが見つかりません。"));
         }
         printer_.setPageSize(QPageSize(pageMm, QPageSize::Millimeter));
         printer_.setPageOrientation(QPageLayout::Portrait);
         printer_.setFullPage(true);
         QPainter p;
-        if (!p.begin(&printer_)) return fail(error, QStringLiteral("プリンタを開始できませんでした。"));
+        if (!p.begin(&printer_)) {
+            recover();
+            return fail(error, QStringLiteral("プリンタを開始できませんでした。"));
+        }
         const double scale = printer_.resolution() / 1440.0;
         p.scale(scale, scale);
         paint(p);
-        if (!p.end()) return fail(error, QStringLiteral("印刷できませんでした。"));
+        if (!p.end()) {
+            recover();
+            return fail(error, QStringLiteral("印刷できませんでした。"));
+        }
         return true;
     }
 
@@ -55,16 +81,30 @@ class QtPrinter : public Printer {
         if (error) *error = why;
         return false;
     }
-    // The first page goes to the named file, later ones beside it as name-2.pdf, name-3.pdf
-    // and so on, so a run of cards keeps every card.
-    QString nextPdfName() {
-        ++jobs_;
-        if (jobs_ == 1) return pdf_;
-        const QFileInfo info(pdf_);
-        return info.dir().filePath(QStringLiteral("%1-%2.%3")
-                                       .arg(info.completeBaseName())
-                                       .arg(jobs_)
-                                       .arg(info.suffix().isEmpty() ? QStringLiteral("pdf") : info.suffix()));
+
+    static bool showDialog(QPrinter& printer, QWidget* parent) {
+        QPrintDialog dialog(&printer, parent);
+        dialog.setWindowTitle(QStringLiteral("印刷設定"));
+        return dialog.exec() == QDialog::Accepted;
+    }
+
+    // A job that failed can leave the printer busy for good, refusing every later setting
+    // and page. A fresh printer takes its place, keeping what the user chose: the printer,
+    // or the file, and the copies.
+    void recover() {
+        auto fresh = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        if (printer_->outputFormat() == QPrinter::PdfFormat) {
+            fresh->setOutputFormat(QPrinter::PdfFormat);
+            fresh->setOutputFileName(chosenPdf_);
+        } else if (!printer_->printerName().isEmpty()) {
+            fresh->setPrinterName(printer_->printerName());
+        }
+        fresh->setCopyCount(printer_->copyCount());
+        fresh->setColorMode(printer_->colorMode());
+        fresh->setDuplex(printer_->duplex());
+        printer_ = std::move(fresh);
+        if (chosenJobs_ > 0) --chosenJobs_; // the file that failed is the next one tried
+        if (envJobs_ > 0) --envJobs_;
     }
 
     QPrinter& printer() {
@@ -74,17 +114,24 @@ class QtPrinter : public Printer {
 
     std::unique_ptr<QPrinter> printer_;
     QString pdf_;
-    int jobs_ = 0;
+    PrinterDialog dialog_;
+    int envJobs_ = 0;
+    QString chosenPdf_;
+    int chosenJobs_ = 0;
 };
 
 } // namespace
 
 std::unique_ptr<Printer> makeRealPrinter() {
-    return std::make_unique<QtPrinter>(qEnvironmentVariable("MERROWIN_PRINT_PDF"));
+    return std::make_unique<QtPrinter>(qEnvironmentVariable("MERROWIN_PRINT_PDF"), PrinterDialog());
 }
 
 std::unique_ptr<Printer> makePdfPrinter(const QString& pdfPath) {
-    return std::make_unique<QtPrinter>(pdfPath);
+    return std::make_unique<QtPrinter>(pdfPath, PrinterDialog());
+}
+
+std::unique_ptr<Printer> makeRealPrinterWithDialog(PrinterDialog dialog) {
+    return std::make_unique<QtPrinter>(QString(), std::move(dialog));
 }
 
 } // namespace plat

@@ -42,6 +42,13 @@ FaceLabel label(double left, double top, double width, double height, double siz
     return l;
 }
 
+// Empty, or nothing but blanks.
+bool isBlank(const QString& s) {
+    for (QChar c : s)
+        if (c != QLatin1Char(' ') && c != QChar(FullBlank)) return false;
+    return true;
+}
+
 const double JointLefts[5] = {3900, 3300, 2700, 2100, 1500};
 // A column holds 15 characters at 17 points or more, 18 at 15 points or less.
 int capacity(double size) {
@@ -63,12 +70,31 @@ QString ToVerticalText(const QString& text) {
     return out;
 }
 
+QRectF PostcodeBoxOnFace(int i) {
+    // A postcard's postcode boxes as the post office prints them, in millimetres from the
+    // card's top-left corner: 5.7 wide and 8.0 tall, 12.0 below the top, gaps of 1.3 between
+    // the first three, 1.9 before the fourth, 1.1 between the last four, the seventh ending
+    // 8.0 from the right edge of the 100 mm card.
+    constexpr double width = 5.7, height = 8.0, top = 12.0, rightOfLast = 100 - 8.0;
+    constexpr double gaps[6] = {1.3, 1.3, 1.9, 1.1, 1.1, 1.1};
+    double left = rightOfLast - 7 * width;
+    for (double g : gaps)
+        left -= g;
+    for (int k = 0; k < i; ++k)
+        left += width + gaps[k];
+    const QRectF mm(left, top, width, height);
+    // The window's face stands at its design offset over the card's corner.
+    return QRectF(mm.left() * TwipsPerMm - DesignOffsetLeft, mm.top() * TwipsPerMm - DesignOffsetTop,
+                  mm.width() * TwipsPerMm, mm.height() * TwipsPerMm);
+}
+
 CardFace DesignCardFace() {
     CardFace f;
-    const double postcodeLefts[7] = {2570, 2970, 3370, 3780, 4170, 4560, 4950};
-    for (int i = 0; i < 7; ++i)
+    for (int i = 0; i < 7; ++i) {
+        const QRectF box = PostcodeBoxOnFace(i);
         f.Label1[size_t(i)] =
-            label(postcodeLefts[i], 660, 225, 405, 20.25, PostcodeFont, QStringLiteral("0"));
+            label(box.left(), box.top(), box.width(), box.height(), 20.25, PostcodeFont, QStringLiteral("0"));
+    }
     f.Label2[0] = label(5160, 1320, 435, 5715, 14.25);
     f.Label2[1] = label(4800, 1320, 435, 5685, 14.25);
     f.Label2[2] = label(4440, 1320, 435, 5670, 14.25);
@@ -203,6 +229,9 @@ bool LayOutPostcard(CardFace& f, const PostcardRecord& r, bool jointNames, bool 
         overflow = true;
     }
 
+    // A card without its addressee's name would print a lone "様": the user is asked.
+    if (isBlank(r.f1)) overflow = true;
+
     // 2. Name sizes.
     const int nameLen = charCount(f.Label4.caption);
     const double nameSize = nameLen <= 5 ? 36 : nameLen <= 8 ? 26 : 24;
@@ -228,12 +257,13 @@ bool LayOutPostcard(CardFace& f, const PostcardRecord& r, bool jointNames, bool 
         postcode = r.f2;
     }
 
-    // 4. Postcode: the last seven characters without dashes, "0" in front of short ones.
+    // 4. Postcode: the last seven characters without dashes, "0" in front of short ones. A
+    // record without a postcode leaves the boxes empty for the hand, not "0000000".
     QString code = postcode;
     code.remove(QLatin1Char('-')).remove(QChar(FullDash)).remove(QChar(LongMark));
     const Chars digits = chars(QStringLiteral("0000000") + code);
     for (int i = 0; i < 7; ++i)
-        f.Label1[size_t(i)].caption = text(digits, digits.size() - 7 + i, 1);
+        f.Label1[size_t(i)].caption = isBlank(code) ? QString() : text(digits, digits.size() - 7 + i, 1);
 
     // 5.–7. Address lines and columns.
     const AddressLines lines = SplitAddressLines(NormaliseAddress(address));

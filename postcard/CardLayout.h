@@ -6,6 +6,7 @@
 
 #include "postcard/PostcardSource.h"
 
+#include <QRectF>
 #include <QString>
 #include <array>
 
@@ -37,6 +38,14 @@ struct CardFace {
 // The design font of the card's texts; the postcode digits have their own.
 inline const QString CardDesignFont = QStringLiteral("HG正楷書体-PRO");
 inline const QString PostcodeFont = QStringLiteral("ＭＳ 明朝");
+
+// The face's design offset on the card (the print offset as shipped and as "戻" sets it):
+// at this offset the face's postcode boxes lie over the card's own.
+constexpr double DesignOffsetLeft = -60, DesignOffsetTop = -30;
+constexpr double TwipsPerMm = 1440 / 25.4;
+
+// Postcode box i (0 to 6, first at the left) of a real postcard, in twips on the face.
+QRectF PostcodeBoxOnFace(int i);
 
 // The card face as the window is designed: places, sizes, fonts, "0" in the postcode
 // boxes, "様" in both honorifics (the joint one hidden), the other texts empty.

@@ -19,6 +19,12 @@ bool sitsTopRight(uint c) {
     return c == 0x3001 || c == 0x3002 || c == 0xFF0C || c == 0xFF0E;
 }
 
+// Small kana sit in the top-right part of their cell in vertical writing.
+bool sitsSmallTopRight(uint c) {
+    static const QString small = QStringLiteral("ぁぃぅぇぉっゃゅょゎァィゥェォッャュョヮヵヶ");
+    return small.toUcs4().contains(c);
+}
+
 QString one(uint c) {
     return QString::fromUcs4(reinterpret_cast<const char32_t*>(&c), 1);
 }
@@ -32,10 +38,10 @@ QFont faceFont(const FaceLabel& label) {
     return f;
 }
 
-QStringList faceRows(const FaceLabel& label) {
+namespace {
+// Every row of the caption, the ones past the label's height included.
+QStringList allRows(const FaceLabel& label) {
     const QFontMetricsF fm(faceFont(label));
-    const double em = label.size * TwipsPerPoint;
-    const int fit = em > 0 ? int((label.height + 0.5) / em) : 0;
     QString text = label.caption;
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
     if (text.endsWith(QLatin1Char('\n'))) text.chop(1);
@@ -53,11 +59,23 @@ QStringList faceRows(const FaceLabel& label) {
             }
         }
         rows << row;
-        if (rows.size() >= fit) break;
     }
-    while (rows.size() > fit)
-        rows.removeLast();
     return rows;
+}
+
+} // namespace
+
+int rowsThatFit(const FaceLabel& label) {
+    const double em = label.size * TwipsPerPoint;
+    return em > 0 ? int((label.height + 0.5) / em) : 0;
+}
+
+QStringList faceRows(const FaceLabel& label) {
+    return allRows(label).mid(0, rowsThatFit(label));
+}
+
+bool captionFits(const FaceLabel& label) {
+    return allRows(label).size() <= rowsThatFit(label);
 }
 
 void paintFaceLabel(QPainter& p, const FaceLabel& label) {
@@ -81,6 +99,12 @@ void paintFaceLabel(QPainter& p, const FaceLabel& label) {
             p.rotate(90);
             p.drawText(QPointF(-fm.horizontalAdvance(row) / 2, lift), row);
             p.restore();
+        } else if (cs.size() == 1 && sitsSmallTopRight(cs.first())) {
+            // Horizontal writing puts a small kana low in the middle of its cell; vertical
+            // writing puts it up against the column's right side, just below the cell's top.
+            const QRectF ink = fm.tightBoundingRect(row);
+            const double inkRight = cx + em * 0.45, inkTop = cy - em * 0.45;
+            p.drawText(QPointF(inkRight - ink.right(), inkTop - ink.top()), row);
         } else if (cs.size() == 1 && sitsTopRight(cs.first())) {
             p.drawText(QPointF(cx - fm.horizontalAdvance(row) / 2 + em * 0.55, cy + lift - em * 0.55), row);
         } else {
@@ -90,9 +114,23 @@ void paintFaceLabel(QPainter& p, const FaceLabel& label) {
     p.restore();
 }
 
+void paintPostcodeDigit(QPainter& p, const FaceLabel& label) {
+    if (!label.visible || label.caption.isEmpty()) return;
+    const QFont font = faceFont(label);
+    // The ink, not the font's cell, is centred: half-width and full-width digits of any font
+    // then keep the same room to every line of the box.
+    const QRectF ink = QFontMetricsF(font).tightBoundingRect(label.caption);
+    const QPointF centre(label.left + label.width / 2, label.top + label.height / 2);
+    p.save();
+    p.setFont(font);
+    p.setPen(Qt::black);
+    p.drawText(centre - ink.center(), label.caption);
+    p.restore();
+}
+
 void paintCardFace(QPainter& p, const CardFace& f) {
     for (const FaceLabel& l : f.Label1)
-        paintFaceLabel(p, l);
+        paintPostcodeDigit(p, l);
     for (const FaceLabel& l : f.Label2)
         paintFaceLabel(p, l);
     paintFaceLabel(p, f.Label3);

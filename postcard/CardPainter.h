@@ -16,8 +16,16 @@ QFont faceFont(const FaceLabel& label);
 // as fit its height at one em a row.
 QStringList faceRows(const FaceLabel& label);
 
+// How many rows of one em the label's height holds.
+int rowsThatFit(const FaceLabel& label);
+// True when every row of the caption shows.
+bool captionFits(const FaceLabel& label);
+
 // Draws one label (when visible) with its top-left corner at its place.
 void paintFaceLabel(QPainter& p, const FaceLabel& label);
+
+// Draws a postcode digit with its ink in the middle of its box (the label).
+void paintPostcodeDigit(QPainter& p, const FaceLabel& label);
 
 // Draws every visible label of the face.
 void paintCardFace(QPainter& p, const CardFace& face);

@@ -10,6 +10,8 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <cmath>
+
 QString PostcardPrintFilePath() {
     return rt::appPath(QStringLiteral("\\ｱﾄﾞﾚｽ\\print.ini"));
 }
@@ -23,11 +25,15 @@ PostcardPrintSettings ReadPostcardPrintFile(const QString& path) {
     QStringList lines = text.split(QLatin1Char('\n'));
     if (text.endsWith(QLatin1Char('\n'))) lines.removeLast(); // the last line's own line end
     static const QRegularExpression number(QStringLiteral("^[ \\t]*[-+]?[ \\t]*(\\d|\\.\\d)"));
-    const auto readNumber = [&](int i, double& into) {
-        if (i < lines.size() && number.match(lines.at(i)).hasMatch()) into = rt::Val(lines.at(i));
+    // An offset that is not a finite number, or that would move the face off the card, is a
+    // damaged line: it would print nothing (or a broken page) and be saved back as it is.
+    const auto readNumber = [&](int i, double& into, double cardSize) {
+        if (i >= lines.size() || !number.match(lines.at(i)).hasMatch()) return;
+        const double v = rt::Val(lines.at(i));
+        if (std::isfinite(v) && std::abs(v) < cardSize) into = v;
     };
-    readNumber(0, s.left);
-    readNumber(1, s.top);
+    readNumber(0, s.left, PostcardFaceTwips.width());
+    readNumber(1, s.top, PostcardFaceTwips.height());
     for (int i = 0; i < 3; ++i)
         if (2 + i < lines.size()) s.sender[size_t(i)] = lines.at(2 + i);
     return s;

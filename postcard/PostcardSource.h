@@ -38,6 +38,9 @@ class PostcardSource {
     virtual bool smallerPrint() const = 0;
     // The address font chosen in the address book settings ("" when none was chosen).
     virtual QString addressFontName() const = 0;
+    // Goes up whenever records are put into or taken out of the extraction, or it is replaced
+    // or emptied; an edit of a record in place does not count. A run ends when it changes.
+    virtual quint64 extractionChanges() const { return 0; }
 };
 
 // A plain source holding its records and options, for the program until the address book
@@ -51,8 +54,10 @@ class ListPostcardSource : public PostcardSource {
     bool jointNames() const override { return joint; }
     bool smallerPrint() const override { return smaller; }
     QString addressFontName() const override { return fontName; }
+    quint64 extractionChanges() const override { return changes; }
 
     QList<PostcardRecord> records;
+    quint64 changes = 0;
     bool joint = false;
     bool smaller = false;
     QString fontName;

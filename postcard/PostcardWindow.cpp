@@ -166,7 +166,28 @@ void add_print1::Command1_Click() {
     Refresh();
 }
 
+QString add_print1::senderOverflow() {
+    static const char* const names[3] = {"住所", "郵便番号", "氏名"};
+    QString text;
+    for (int i = 0; i < 3; ++i) {
+        const FaceLabel& l = face().Label8[size_t(i)];
+        if (!captionFits(l))
+            text += QStringLiteral("差出人の%1がはがきに入りきりません（%2文字まで）。\r\n")
+                        .arg(QString::fromUtf8(names[i]))
+                        .arg(rowsThatFit(l));
+    }
+    if (!text.isEmpty()) text += QStringLiteral("入りきらない文字は印刷されません。");
+    return text;
+}
+
+void add_print1::warnOfSenderOverflow() {
+    const QString text = senderOverflow();
+    if (!text.isEmpty()) plat::services().messageBoxes->show(text, plat::mb::Exclamation);
+}
+
 void add_print1::Command2_Click() {
+    // The sender lines the card cannot hold are told before the paper shows it.
+    warnOfSenderOverflow();
     QString error;
     // A test print that fails says so; the set-up is the place to mend it.
     if (!printWindow(&error))
@@ -294,6 +315,7 @@ void add_print1::Command8_Click() {
     for (int i = 0; i < 3; ++i)
         face().Label8[size_t(i)].caption = ToVerticalText(Text1(i)->Text());
     Refresh();
+    warnOfSenderOverflow();
 }
 
 void add_print1::paintClientArea(QPainter& p, bool onPaper) {

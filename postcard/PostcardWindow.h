@@ -63,8 +63,13 @@ class add_print1 : public rt::Form {
     void paintEvent(QPaintEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
 
+    // What the sender lines hold beyond their place on the card, as a message; empty when
+    // everything fits.
+    QString senderOverflow();
+
   private:
     void writePrintFile();
+    void warnOfSenderOverflow();
 };
 
 // The postcard page: a Japanese postcard.

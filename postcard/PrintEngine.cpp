@@ -1,5 +1,6 @@
 #include "postcard/PrintEngine.h"
 
+#include "core/Module1.h"
 #include "postcard/CardLayout.h"
 #include "postcard/PostcardWindow.h"
 #include "platform/services.h"
@@ -20,8 +21,22 @@ PostcardPrintEngine::PostcardPrintEngine(PostcardSource& source) : source_(sourc
 }
 
 PostcardPrintEngine::~PostcardPrintEngine() {
+    // The address book closes under a run: it says so once the book is gone, from the
+    // postcard window, which stays with the last card. Nothing is said when the program ends.
+    if (Timer1.Enabled() && cardsDone_ < runCards_ && rt::isLoaded<add_print1>() && !Module().Quitting)
+        QMetaObject::invokeMethod(
+            &rt::form<add_print1>(),
+            [text = cutShortText()] { plat::services().messageBoxes->show(text, plat::mb::Exclamation); },
+            Qt::QueuedConnection);
     Timer1.SetEnabled(false);
     if (live == this) live = nullptr;
+}
+
+QString PostcardPrintEngine::cutShortText() const {
+    return PrintMode == 1 ? QStringLiteral("印刷を中断しました。\r\n%1枚のうち%2枚を印刷しました。").arg(runCards_).arg(cardsDone_)
+                          : QStringLiteral("プレビューを中断しました。\r\n%1枚のうち%2枚を表示しました。")
+                                .arg(runCards_)
+                                .arg(cardsDone_);
 }
 
 PostcardPrintEngine* PostcardPrintEngine::current() {
@@ -103,6 +118,9 @@ void PostcardPrintEngine::StartPrintRun() {
         l.caption.clear();
     w.Refresh();
     w.Show();
+    runCards_ = source_.count();
+    runChanges_ = source_.extractionChanges();
+    cardsDone_ = 0;
     Timer1.SetInterval(3000);
     Timer1.SetEnabled(true);
 }
@@ -127,11 +145,17 @@ void PostcardPrintEngine::Timer1_Timer() {
     auto& boxes = *plat::services().messageBoxes;
 
     const int index = PrintCardIndex;
-    // An extraction that is empty, or that shrank under the run, ends it without a blank card.
-    if (index >= source_.count()) {
+    // An extraction that is empty ends the run without a blank card. One that changed under
+    // the run (shown whole again, searched anew, cards taken out, the book closed with saving)
+    // is no longer the one the user chose to print: the run ends and says how far it came.
+    const bool changed = source_.extractionChanges() != runChanges_;
+    if (index >= source_.count() || changed) {
         endRun();
         rt::unload<add_print1>(rt::FormCode);
-        boxes.show(index == 0 ? QStringLiteral("印刷する宛名がありません。") : QStringLiteral("印刷終了。"));
+        if (runCards_ == 0 && !changed)
+            boxes.show(QStringLiteral("印刷する宛名がありません。"));
+        else
+            boxes.show(cutShortText(), plat::mb::Exclamation);
         return;
     }
 
@@ -169,16 +193,22 @@ void PostcardPrintEngine::Timer1_Timer() {
         QString error;
         if (!w->printWindow(&error)) {
             endRun();
-            boxes.show(QStringLiteral("はがきを印刷できませんでした。印刷を中止します。\r\n") + error,
+            boxes.show(QStringLiteral("はがきを印刷できませんでした。印刷を中止します。\r\n") + error +
+                           QStringLiteral("\r\n%1枚のうち%2枚を印刷しました。").arg(runCards_).arg(cardsDone_),
                        plat::mb::Exclamation);
             rt::unload<add_print1>(rt::FormCode);
             return;
         }
     }
     ++PrintCardIndex;
+    ++cardsDone_;
     if (PrintCardIndex >= source_.count()) {
         endRun();
-        boxes.show(QStringLiteral("印刷終了。"), plat::mb::OkOnly);
+        // "印刷終了。" only when every card of the run was done.
+        if (cardsDone_ >= runCards_ && source_.extractionChanges() == runChanges_)
+            boxes.show(QStringLiteral("印刷終了。"), plat::mb::OkOnly);
+        else
+            boxes.show(cutShortText(), plat::mb::Exclamation);
         rt::unload<add_print1>(rt::FormCode);
         return;
     }

@@ -31,10 +31,17 @@ class PostcardPrintEngine {
 
     PostcardSource& source() const { return source_; }
 
+    // What a run that ends before its last card says: how many of how many were done.
+    QString cutShortText() const;
+
   private:
     void endRun();
     PostcardSource& source_;
     bool inTick_ = false;
+    // The run as it started: its cards, the extraction's change count, the cards done so far.
+    int runCards_ = 0;
+    quint64 runChanges_ = 0;
+    int cardsDone_ = 0;
 };
 
 // What the postcard window reads of the address book: the live engine's source, or an

@@ -8,13 +8,19 @@
 #include "postcard/PostcardWindow.h"
 #include "postcard/PrintEngine.h"
 #include "runtime/text/cp932.h"
+#include "runtime/text/numtext.h"
 #include "support/fakes.h"
 #include "support/files.h"
 
+#include <QPainter>
+#include <QPrinter>
+#include <QPrinterInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QtTest>
+
+#include <climits>
 
 namespace {
 
@@ -87,6 +93,18 @@ class TestPostcard : public QObject {
     void questionHoldsTheTimer();
     void stopButton();
     void printedPageIsTrueSize();
+    void cutShortRun_data();
+    void cutShortRun();
+    void bookClosedUnderARun();
+    void senderLinesThatDoNotFit_data();
+    void senderLinesThatDoNotFit();
+    void printerUsableAfterAFailure();
+    void printToChosenFileKeepsEveryCard();
+    void postcodeInRealBoxes_data();
+    void postcodeInRealBoxes();
+    void pictureShowsRealBoxes();
+    void verticalWriting_data();
+    void verticalWriting();
 };
 
 void TestPostcard::printFileReading_data() {
@@ -108,6 +126,13 @@ void TestPostcard::printFileReading_data() {
                                 << QStringList{"X", shipped[1], shipped[2]};
     QTest::newRow("empty sender lines")
         << cp("-61\r\n-29\r\n\r\n\r\n\r\n") << -61.0 << -29.0 << QStringList{"", "", ""};
+    // Offsets that are not finite or would put the face off the card are damaged lines.
+    QTest::newRow("infinite") << cp("1e999\r\n-1e999\r\na\r\nb\r\nc\r\n") << -60.0 << -30.0
+                              << QStringList{"a", "b", "c"};
+    QTest::newRow("off the card") << cp(" 5670\r\n-8340\r\na\r\nb\r\nc\r\n") << -60.0 << -30.0
+                                  << QStringList{"a", "b", "c"};
+    QTest::newRow("far but on the card") << cp(" 5669\r\n-8339\r\na\r\nb\r\nc\r\n") << 5669.0 << -8339.0
+                                         << QStringList{"a", "b", "c"};
     QTest::newRow("fractions, LF only")
         << cp("-60.5\n 2\na\nb\nc") << -60.5 << 2.0 << QStringList{"a", "b", "c"};
 }
@@ -425,7 +450,7 @@ void TestPostcard::emptyOrShrunkExtraction() {
     fx.env.advance(3000);
     fx.source.records.removeLast();
     fx.source.records.removeLast();
-    fx.env.fakes.boxes->expect(plat::mb::Ok, EndText);
+    fx.env.fakes.boxes->expect(plat::mb::Ok, QStringLiteral("3枚のうち1枚を印刷しました。"));
     fx.env.advance(3000);
     QCOMPARE(fx.env.fakes.printer->pages.size(), 1);
     QVERIFY(!rt::isLoaded<add_print1>());
@@ -437,7 +462,7 @@ void TestPostcard::printerFailureStopsTheRun() {
     fx.source.records = {person(QStringLiteral("太郎")), person(QStringLiteral("次郎"))};
     fx.env.fakes.printer->failure = QStringLiteral("プリンタがありません");
     fx.start(true);
-    fx.env.fakes.boxes->expect(plat::mb::Ok, QStringLiteral("プリンタがありません"));
+    fx.env.fakes.boxes->expect(plat::mb::Ok, QStringLiteral("プリンタがありません\r\n2枚のうち0枚を印刷しました。"));
     fx.env.advance(3000);
     QVERIFY(!rt::isLoaded<add_print1>());
     QVERIFY(!fx.engine.Timer1.Enabled());
@@ -588,6 +613,346 @@ void TestPostcard::printedPageIsTrueSize() {
         QVERIFY(check(QString::number(i + 1), laid.Label1[size_t(i)]));
     QVERIFY(check(QStringLiteral("様"), laid.Label6[0]));
     QVERIFY(check(QStringLiteral("山"), laid.Label4));
+}
+
+// A run ends early when the extraction changes under it (shown whole again, searched anew,
+// cards taken out) and says how many of its cards were done; "印刷終了。" only after all.
+void TestPostcard::cutShortRun_data() {
+    QTest::addColumn<bool>("print");
+    QTest::addColumn<int>("cardsBefore"); // cards done before the change
+    QTest::addColumn<int>("keep");        // records left in the extraction (-1: ten others)
+    QTest::addColumn<QString>("says");
+    QTest::newRow("shown whole again after two of ten")
+        << true << 2 << 0 << QStringLiteral("印刷を中断しました。\r\n10枚のうち2枚を印刷しました。");
+    QTest::newRow("a new search with as many records")
+        << true << 2 << -1 << QStringLiteral("10枚のうち2枚を印刷しました。");
+    QTest::newRow("one card taken out") << true << 3 << 9 << QStringLiteral("10枚のうち3枚を印刷しました。");
+    QTest::newRow("preview") << false << 1 << 0 << QStringLiteral("10枚のうち1枚を表示しました。");
+    QTest::newRow("every card") << true << 10 << 10 << EndText;
+}
+
+void TestPostcard::cutShortRun() {
+    QFETCH(bool, print);
+    QFETCH(int, cardsBefore);
+    QFETCH(int, keep);
+    QFETCH(QString, says);
+    Fixture fx;
+    for (int i = 0; i < 10; ++i)
+        fx.source.records.append(person(QStringLiteral("宛名%1").arg(i)));
+    fx.start(print);
+    if (cardsBefore == 10) fx.env.fakes.boxes->expect(plat::mb::Ok, says);
+    fx.env.advance(3000 * cardsBefore);
+    if (keep < 10) {
+        if (keep < 0) {
+            for (PostcardRecord& r : fx.source.records)
+                r.f1 = QStringLiteral("別人");
+        } else {
+            fx.source.records = fx.source.records.mid(0, keep);
+        }
+        ++fx.source.changes;
+        fx.env.fakes.boxes->expect(plat::mb::Ok, says);
+        fx.env.advance(3000);
+    }
+    QVERIFY(!rt::isLoaded<add_print1>());
+    QVERIFY(!fx.engine.Timer1.Enabled());
+    QCOMPARE(fx.env.fakes.printer->pages.size(), print ? cardsBefore : 0);
+    QCOMPARE(fx.env.fakes.boxes->shown.last().text.contains(EndText), cardsBefore == 10);
+}
+
+// Closing the address book ends a run: once the book is gone the postcard window, which stays
+// with the last card, says how far the run came. A run the user stopped says nothing more.
+void TestPostcard::bookClosedUnderARun() {
+    Fixture fx;
+    const auto runInABook = [&](bool stopFirst) {
+        ListPostcardSource book;
+        book.records = {person(QStringLiteral("太郎")), person(QStringLiteral("次郎")),
+                        person(QStringLiteral("三郎"))};
+        PostcardPrintEngine engine(book);
+        fx.env.fakes.boxes->expect(plat::mb::Ok, QStringLiteral("印刷をします。"));
+        engine.Command9_Click();
+        fx.env.advance(3000);
+        if (stopFirst) engine.Timer1.SetEnabled(false);
+    };
+    runInABook(false);
+    QVERIFY(rt::isLoaded<add_print1>());
+    fx.env.fakes.boxes->expect(plat::mb::Ok, QStringLiteral("3枚のうち1枚を印刷しました。"));
+    QCoreApplication::sendPostedEvents();
+    QCOMPARE(flat(card().face().Label4.caption), QStringLiteral("太郎"));
+    card().Command4_Click();
+    QCoreApplication::sendPostedEvents();
+    runInABook(true);
+    QCoreApplication::sendPostedEvents(); // no box
+}
+
+// A sender line longer than its place on the card is told at the OK of the edit and at the
+// test print, which prints all the same.
+void TestPostcard::senderLinesThatDoNotFit_data() {
+    QTest::addColumn<int>("line");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("says"); // empty: fits, no box
+    const QString eighteen = QStringLiteral("東京都千代田区丸の内一丁目二番三号");
+    QTest::newRow("address of 18") << 0 << eighteen + QStringLiteral("A") << QString();
+    QTest::newRow("address of 19") << 0 << eighteen + QStringLiteral("AB")
+                                   << QStringLiteral("差出人の住所がはがきに入りきりません（18文字まで）");
+    QTest::newRow("postcode of 19") << 1 << QStringLiteral("　　　　　　　　　　　　１２３４５６７")
+                                    << QStringLiteral("差出人の郵便番号がはがきに入りきりません（18文字まで）");
+    QTest::newRow("name of 11") << 2 << QStringLiteral("　　　山田　太郎丸子一") << QString();
+    QTest::newRow("name of 12") << 2 << QStringLiteral("　　　山田　太郎丸子一二")
+                                << QStringLiteral("差出人の氏名がはがきに入りきりません（11文字まで）");
+}
+
+void TestPostcard::senderLinesThatDoNotFit() {
+    QFETCH(int, line);
+    QFETCH(QString, text);
+    QFETCH(QString, says);
+    Fixture fx;
+    fx.engine.Command8_Click();
+    add_print1& w = card();
+    w.Label8_Click(line);
+    w.Text1(line)->SetText(text);
+    if (!says.isEmpty()) fx.env.fakes.boxes->expect(plat::mb::Ok, says);
+    w.Command8_Click();
+    if (!says.isEmpty()) fx.env.fakes.boxes->expect(plat::mb::Ok, says);
+    w.Command2_Click();
+    QCOMPARE(fx.env.fakes.printer->pages.size(), 1);
+    w.Command4_Click();
+}
+
+namespace {
+// A set-up dialog that chooses printing into a PDF file, as the user would in the system's.
+plat::PrinterDialog choosePdf(const QString& file) {
+    return [file](QPrinter& p, QWidget*) {
+        p.setOutputFormat(QPrinter::PdfFormat);
+        p.setOutputFileName(file);
+        return true;
+    };
+}
+} // namespace
+
+// A print that failed (here: no printer on the system at all) leaves the printer usable: the
+// next choice in the set-up takes effect and the test print goes there.
+void TestPostcard::printerUsableAfterAFailure() {
+    Fixture fx;
+    const QString file = fx.env.path(QStringLiteral("card.pdf"));
+    fx.env.fakes.all().printer = plat::makeRealPrinterWithDialog(choosePdf(file));
+    fx.engine.Command8_Click();
+    add_print1& w = card();
+    if (!QPrinterInfo::availablePrinters().isEmpty()) QSKIP("the system has a printer: nothing fails here");
+    fx.env.fakes.boxes->expect(plat::mb::Ok, QStringLiteral("テスト印刷ができませんでした。"));
+    w.Command2_Click();
+    w.Command3_Click();
+    w.Command2_Click();
+    QVERIFY(QFileInfo(file).size() > 0);
+}
+
+// Printing into a file chosen in the set-up keeps every card of a run: the first in the file,
+// the next ones beside it, numbered.
+void TestPostcard::printToChosenFileKeepsEveryCard() {
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        QSKIP("pdftotext (poppler-utils) is needed to read the PDF back");
+    Fixture fx;
+    const QString file = fx.env.path(QStringLiteral("cards.pdf"));
+    fx.env.fakes.all().printer = plat::makeRealPrinterWithDialog(choosePdf(file));
+    fx.engine.Command8_Click();
+    card().Command3_Click();
+    fx.source.records = {person(QStringLiteral("一太")), person(QStringLiteral("二太")),
+                         person(QStringLiteral("三太"))};
+    fx.start(true);
+    fx.env.fakes.boxes->expect(plat::mb::Ok, EndText);
+    fx.env.advance(9000);
+    const QStringList files{file, fx.env.path(QStringLiteral("cards-2.pdf")),
+                            fx.env.path(QStringLiteral("cards-3.pdf"))};
+    const QStringList names{"一", "二", "三"};
+    for (int i = 0; i < 3; ++i) {
+        QProcess p;
+        p.start(QStringLiteral("pdftotext"), {files[i], QStringLiteral("-")});
+        p.waitForFinished(30000);
+        QVERIFY2(QString::fromUtf8(p.readAllStandardOutput()).contains(names[i]), qPrintable(files[i]));
+    }
+}
+
+namespace {
+// A postcard's postcode boxes as the post office gives them, in millimetres from the card's
+// top-left corner.
+QRectF realBox(int i) {
+    const double lefts[7] = {44.3, 51.3, 58.3, 65.9, 72.7, 79.5, 86.3};
+    return QRectF(lefts[i], 12.0, 5.7, 8.0);
+}
+
+// The page of a PDF at 600 dots an inch, in grey.
+QImage renderPdf(const QString& pdf) {
+    QProcess p;
+    p.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("600"), QStringLiteral("-gray"),
+                                         QStringLiteral("-singlefile"), pdf, pdf});
+    p.waitForFinished(60000);
+    return QImage(pdf + QStringLiteral(".pgm"));
+}
+
+// The ink (dark dots) within a region of the page, in millimetres; empty when there is none.
+QRectF inkWithin(const QImage& page, const QRectF& mm) {
+    const double dotsPerMm = 600 / 25.4;
+    const QRect dots = QRectF(mm.topLeft() * dotsPerMm, mm.bottomRight() * dotsPerMm).toAlignedRect();
+    int left = INT_MAX, top = INT_MAX, right = -1, bottom = -1;
+    for (int y = qMax(0, dots.top()); y <= qMin(page.height() - 1, dots.bottom()); ++y)
+        for (int x = qMax(0, dots.left()); x <= qMin(page.width() - 1, dots.right()); ++x)
+            if (qGray(page.pixel(x, y)) < 128) {
+                left = qMin(left, x);
+                right = qMax(right, x);
+                top = qMin(top, y);
+                bottom = qMax(bottom, y);
+            }
+    if (right < 0) return QRectF();
+    return QRectF(QPointF(left, top) / dotsPerMm, QPointF(right + 1, bottom + 1) / dotsPerMm);
+}
+} // namespace
+
+// Measured on the printed page against the real card: at the shipped offset each digit
+// stands in the middle of its box, at least 0.8 mm from every line; an offset moves them.
+void TestPostcard::postcodeInRealBoxes_data() {
+    QTest::addColumn<QString>("postcode");
+    QTest::addColumn<QPointF>("offsetTwips"); // beyond the shipped one
+    QTest::newRow("half-width") << QStringLiteral("123-4567") << QPointF();
+    QTest::newRow("half-width, wide digits") << QStringLiteral("808-0000") << QPointF();
+    QTest::newRow("full-width") << QStringLiteral("１２３－４５６７") << QPointF();
+    QTest::newRow("full-width, wide digits") << QStringLiteral("０８８－８０４８") << QPointF();
+    QTest::newRow("nudged 1 mm right, 0.5 mm down") << QStringLiteral("123-4567") << QPointF(57, 28);
+}
+
+void TestPostcard::postcodeInRealBoxes() {
+    QFETCH(QString, postcode);
+    QFETCH(QPointF, offsetTwips);
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty())
+        QSKIP("pdftoppm (poppler-utils) is needed to read the PDF back");
+    Fixture fx;
+    const QString pdf = fx.env.path(QStringLiteral("card.pdf"));
+    fx.env.fakes.all().printer = plat::makePdfPrinter(pdf);
+    QDir().mkpath(fx.env.path(QStringLiteral("ｱﾄﾞﾚｽ")));
+    // The shipped offset, moved by the case's nudges; no sender lines.
+    writeBytes(fx.printFile(), rt::encodeCp932(QStringLiteral("%1\r\n%2\r\n\r\n\r\n\r\n")
+                                                   .arg(rt::Str(-60 + offsetTwips.x()))
+                                                   .arg(rt::Str(-30 + offsetTwips.y()))));
+    fx.source.records = {person(QStringLiteral("山田太郎"), postcode)};
+    fx.start(true);
+    fx.env.fakes.boxes->expect(plat::mb::Ok, EndText);
+    fx.env.advance(3000);
+    const QImage page = renderPdf(pdf);
+    QVERIFY(!page.isNull());
+    const QPointF shift = offsetTwips / (1440 / 25.4);
+    for (int i = 0; i < 7; ++i) {
+        const QRectF box = realBox(i);
+        // Everything near the box: half-way into the gaps beside it, 2 mm above and below
+        // (the address begins below that).
+        const QRectF near = box.adjusted(-0.5, -2, 0.5, 2).translated(shift);
+        const QRectF ink = inkWithin(page, near);
+        QVERIFY2(!ink.isEmpty(), qPrintable(QStringLiteral("no digit in box %1").arg(i + 1)));
+        const QPointF off = ink.center() - box.center() - shift;
+        QVERIFY2(qAbs(off.x()) < 0.25 && qAbs(off.y()) < 0.25,
+                 qPrintable(QStringLiteral("digit %1 is %2 mm, %3 mm from the middle of its box")
+                                .arg(i + 1)
+                                .arg(off.x())
+                                .arg(off.y())));
+        if (offsetTwips.isNull()) {
+            const QRectF clear = box.adjusted(0.8, 0.8, -0.8, -0.8);
+            QVERIFY2(clear.contains(ink), qPrintable(QStringLiteral("digit %1 at %2,%3 %4×%5 mm is too near a line")
+                                                         .arg(i + 1)
+                                                         .arg(ink.left())
+                                                         .arg(ink.top())
+                                                         .arg(ink.width())
+                                                         .arg(ink.height())));
+        }
+    }
+}
+
+// The window's postcard picture has the real card's boxes where the card has them, as the
+// window shows it at the shipped offset.
+void TestPostcard::pictureShowsRealBoxes() {
+    const QImage picture = PostcardFacePicture();
+    const double shownLeft = -60, shownTop = -30; // twips, where the window shows it
+    const auto dot = [&](double xMm, double yMm) {
+        const double twipsPerMm = 1440 / 25.4;
+        return picture.pixel(int((xMm * twipsPerMm - shownLeft) / 15), int((yMm * twipsPerMm - shownTop) / 15));
+    };
+    const auto red = [](QRgb c) { return qRed(c) - qGreen(c) > 60; };
+    for (int i = 0; i < 7; ++i) {
+        const QRectF b = realBox(i);
+        const QString where = QStringLiteral("box %1").arg(i + 1);
+        QVERIFY2(red(dot(b.left(), b.center().y())), qPrintable(where + " left"));
+        QVERIFY2(red(dot(b.right(), b.center().y())), qPrintable(where + " right"));
+        QVERIFY2(red(dot(b.center().x(), b.top())), qPrintable(where + " top"));
+        QVERIFY2(red(dot(b.center().x(), b.bottom())), qPrintable(where + " bottom"));
+        QVERIFY2(!red(dot(b.center().x(), b.center().y())), qPrintable(where + " middle"));
+    }
+}
+
+namespace {
+// The ink of each row of a label painted alone, in twips, top row first.
+QList<QRectF> inkRows(const FaceLabel& label) {
+    const double twipsPerDot = 4;
+    QImage image(int(label.width / twipsPerDot) + 1, int(label.height / twipsPerDot) + 1, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.scale(1 / twipsPerDot, 1 / twipsPerDot);
+        FaceLabel at = label;
+        at.left = at.top = 0;
+        paintFaceLabel(p, at);
+    }
+    const double em = label.size * 20;
+    QList<QRectF> rows;
+    for (int k = 0; (k + 1) * em <= label.height + 0.5; ++k) {
+        QRect ink;
+        for (int y = int(k * em / twipsPerDot); y < int((k + 1) * em / twipsPerDot) && y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (qGray(image.pixel(x, y)) < 128) ink |= QRect(x, y, 1, 1);
+        rows << (ink.isEmpty() ? QRectF()
+                               : QRectF(ink.left() * twipsPerDot, ink.top() * twipsPerDot,
+                                        ink.width() * twipsPerDot, ink.height() * twipsPerDot));
+    }
+    return rows;
+}
+} // namespace
+
+// Vertical columns as they are set: one character a row, rows one em apart; marks that lie
+// along a horizontal line turn a quarter; small kana sit in the top right of their cell.
+void TestPostcard::verticalWriting_data() {
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QString>("shape"); // of each row's ink, in order: row, tall, wide, small
+    // "row": the ink of a plain character, its middle one em below the row before.
+    QTest::newRow("rows one em apart") << QStringLiteral("一二三十") << QStringLiteral("row row row row");
+    QTest::newRow("long vowel mark and dash turn") << QStringLiteral("ーー－") << QStringLiteral("tall tall tall");
+    QTest::newRow("brackets turn") << QStringLiteral("「（」）") << QStringLiteral("wide wide wide wide");
+    QTest::newRow("small kana") << QStringLiteral("っゃァョ") << QStringLiteral("small small small small");
+}
+
+void TestPostcard::verticalWriting() {
+    QFETCH(QString, column);
+    QFETCH(QString, shape);
+    installPostcardFonts();
+    FaceLabel l;
+    l.width = 615;
+    l.size = 24; // one em is 480 twips
+    l.height = 480 * 4;
+    l.caption = ToVerticalText(column);
+    const QList<QRectF> rows = inkRows(l);
+    const QStringList shapes = shape.split(QLatin1Char(' '));
+    const double em = 480;
+    for (int k = 0; k < shapes.size(); ++k) {
+        const QRectF ink = rows.at(k);
+        const QString what = QStringLiteral("row %1 (%2)").arg(k + 1).arg(column.at(k));
+        QVERIFY2(!ink.isEmpty(), qPrintable(what + " has no ink"));
+        const QPointF cell(l.width / 2, k * em + em / 2);
+        if (shapes[k] == QLatin1String("row")) {
+            QVERIFY2(qAbs(ink.center().y() - cell.y()) < em * 0.12, qPrintable(what));
+        } else if (shapes[k] == QLatin1String("tall")) {
+            QVERIFY2(ink.height() > ink.width() * 2, qPrintable(what));
+        } else if (shapes[k] == QLatin1String("wide")) {
+            QVERIFY2(ink.width() > ink.height() * 1.5, qPrintable(what));
+        } else {
+            QVERIFY2(ink.center().x() > cell.x() + em * 0.05 && ink.center().y() < cell.y() - em * 0.05,
+                     qPrintable(what));
+        }
+    }
 }
 
 QTEST_MAIN(TestPostcard)

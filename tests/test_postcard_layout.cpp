@@ -56,10 +56,13 @@ class TestPostcardLayout : public QObject {
     void verticalText();
     void singleNameSizes_data();
     void singleNameSizes();
+    void missingName_data();
+    void missingName();
     void jointNames_data();
     void jointNames();
     void jointNameLengths_data();
     void jointNameLengths();
+    void fourJointNamesBesideACompany();
     void companyAndPosition_data();
     void companyAndPosition();
     void postcode_data();
@@ -106,6 +109,28 @@ void TestPostcardLayout::singleNameSizes() {
     QCOMPARE(l.overflow, overflow);
     for (const FaceLabel& j : l.face.Label5)
         QVERIFY(j.caption.isEmpty());
+}
+
+// A card without the addressee's name asks the overflow question instead of printing a
+// lone "様".
+void TestPostcardLayout::missingName_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("joint");
+    QTest::addColumn<bool>("asks");
+    QTest::newRow("empty") << QString() << false << true;
+    QTest::newRow("blanks only") << QStringLiteral("　 ") << false << true;
+    QTest::newRow("empty beside a joint name") << QString() << true << true;
+    QTest::newRow("a name") << QStringLiteral("太郎") << false << false;
+    QTest::newRow("a name with a joint name") << QStringLiteral("太郎") << true << false;
+}
+
+void TestPostcardLayout::missingName() {
+    QFETCH(QString, name);
+    QFETCH(bool, joint);
+    QFETCH(bool, asks);
+    PostcardRecord r = home(name, QStringLiteral("123-4567"), QStringLiteral("東京都港区１－２"));
+    if (joint) r.f18 = QStringLiteral("花子");
+    QCOMPARE(layOut(r, joint).overflow, asks);
 }
 
 void TestPostcardLayout::jointNames_data() {
@@ -194,6 +219,28 @@ void TestPostcardLayout::jointNameLengths() {
     QCOMPARE(l.overflow, overflow);
 }
 
+// Four joint names beside a company and a three-column address: the names keep their places
+// and their "様" moves half its width to the left.
+void TestPostcardLayout::fourJointNamesBesideACompany() {
+    PostcardRecord r = work(QStringLiteral("株式会社"), QStringLiteral("部長"), QStringLiteral("太郎"));
+    r.f10 = QStringLiteral("一二三四五六七八九十一二三１番地ビル");
+    r.f18 = QStringLiteral("花子");
+    r.f19 = QStringLiteral("一郎");
+    r.f20 = QStringLiteral("次郎");
+    const Laid l = layOut(r, true);
+    QVERIFY(!l.face.Label2[0].caption.isEmpty() && !l.face.Label2[2].caption.isEmpty());
+    const QStringList names{"", "太郎", "花子", "一郎", "次郎"};
+    const double lefts[5] = {3900, 3300, 2700, 2100, 1500};
+    for (int i = 0; i < 5; ++i) {
+        QCOMPARE(flat(l.face.Label5[size_t(i)].caption), names[i]);
+        QCOMPARE(l.face.Label5[size_t(i)].left, lefts[i]);
+    }
+    QCOMPARE(l.face.Label6[1].left, 2092.5);
+    QVERIFY(l.face.Label6[1].visible);
+    QCOMPARE(l.face.Label3.left, 3885.0);
+    QVERIFY(!l.overflow);
+}
+
 void TestPostcardLayout::companyAndPosition_data() {
     QTest::addColumn<QString>("company");
     QTest::addColumn<bool>("joint");
@@ -236,7 +283,7 @@ void TestPostcardLayout::companyAndPosition() {
     const Laid h = layOut(r, joint);
     QVERIFY(h.face.Label3.caption.isEmpty());
     QVERIFY(h.face.Label7.caption.isEmpty());
-    QCOMPARE(h.face.Label1[0].caption, QStringLiteral("0"));
+    QVERIFY(h.face.Label1[0].caption.isEmpty()); // the home postcode is empty
 }
 
 void TestPostcardLayout::postcode_data() {
@@ -246,7 +293,10 @@ void TestPostcardLayout::postcode_data() {
     QTest::newRow("short") << QStringLiteral("1234") << QStringLiteral("0001234");
     QTest::newRow("full width") << QStringLiteral("１２３－４５６７") << QStringLiteral("１２３４５６７");
     QTest::newRow("long sound mark") << QStringLiteral("123ー4567") << QStringLiteral("1234567");
-    QTest::newRow("empty") << QString() << QStringLiteral("0000000");
+    // No postcode: the boxes stay empty for the hand.
+    QTest::newRow("empty") << QString() << QString();
+    QTest::newRow("blanks only") << QStringLiteral("　 ") << QString();
+    QTest::newRow("a dash only") << QStringLiteral("－") << QString();
     QTest::newRow("too long keeps the last seven") << QStringLiteral("12345678") << QStringLiteral("2345678");
 }
 
@@ -256,7 +306,7 @@ void TestPostcardLayout::postcode() {
     const Laid l = layOut(home(QStringLiteral("太郎"), postcode));
     QString shown;
     for (const FaceLabel& b : l.face.Label1) {
-        QCOMPARE(b.caption.size(), 1);
+        QCOMPARE(b.caption.size(), boxes.isEmpty() ? 0 : 1);
         shown += b.caption;
     }
     QCOMPARE(shown, boxes);

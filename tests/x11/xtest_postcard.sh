@@ -1,0 +1,95 @@
+#!/usr/bin/env bash
+# The postcard window from an extraction of the address book: "宛名印刷" prints the extracted
+# card into the PDF that MERROWIN_PRINT_PDF names, "印刷終了。" follows, and the card read back
+# from the PDF carries the record's name and postcode on a postcard-sized page.
+source "$(dirname "$0")/lib.sh" "$1"
+start_x
+
+cp -r "$INSTALL_SRC" "$APPDIR"
+# She stands at the right, out of the way; no start-up schedule window over the book.
+sed -i "1s/^[^\r]*/ $((780 * 15))/; 2s/^[^\r]*/ 3000/; s/^op1=0/op1=1/; s/^op5=1/op5=0/" "$APPDIR/sys.ini"
+# The book's settings exist, so it opens straight away; one record to find and print.
+mkdir -p "$APPDIR/ｱﾄﾞﾚｽ"
+for _ in $(seq 42); do printf '\r\n'; done >"$APPDIR/ｱﾄﾞﾚｽ/add_setup.ini"
+{
+  printf 'xcard,山田太郎,123-4567,東京都千代田区丸の内１－２－３'
+  for _ in $(seq 4 40); do printf ','; done
+  printf ',\r\n'
+} | iconv -f UTF-8 -t CP932 >"$APPDIR/ｱﾄﾞﾚｽ/mst_data.csv"
+PDF=$WORK/card.pdf
+MERROWIN_PRINT_PDF=$PDF "$APPDIR/merrowin" >"$WORK/program.log" 2>&1 &
+PROGRAM_PID=$!
+
+her=$(wait_for_her) || exit 1
+
+click_in() { # window, x, y (pixels inside the window)
+  xdotool mousemove --window "$1" "$2" "$3"
+  sleep 0.3
+  xdotool click 1
+  sleep 0.5
+}
+
+# Answers the box named $1 with Return once it shows.
+answer() {
+  local b
+  b=$(wait_window "$1") || fail "the box $1 did not come"
+  xdotool windowactivate --sync "$b" 2>/dev/null || true
+  xdotool key --window "$b" Return 2>/dev/null || true
+  wait_until 100 sh -c "! xdotool search --onlyvisible --name '$1' >/dev/null 2>&1" ||
+    fail "the box $1 did not close"
+}
+
+# The command panel's address book item.
+eval "$(xdotool getwindowgeometry --shell "$her")"
+xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) click 1
+panel=$(wait_window '^コマンド$') || fail "the command panel did not open"
+sleep 0.5
+click_in "$panel" 364 231
+main=$(wait_window 'アドレス管理　メニュー') || fail "the book did not open"
+xdotool windowmove "$main" 0 0
+sleep 0.5
+
+# An extraction of the one record: the search text, then "検索／抽出".
+click_in "$main" 420 75
+xdotool key ctrl+a BackSpace
+xdotool type --delay 40 'xcard'
+click_in "$main" 386 100
+sleep 1
+screenshot "$ARTIFACTS/postcard_extraction.png"
+
+# "宛名印刷", answered with OK: print mode.
+click_in "$main" 552 136
+answer '印刷確認'
+card=$(wait_window '宛名印刷　（はがき）') || fail "the postcard window did not open"
+xdotool windowmove "$card" 560 0
+# The run's one card goes to the PDF, then the end message.
+wait_until 150 test -s "$PDF" || fail "no card reached the PDF"
+screenshot "$ARTIFACTS/postcard_printed.png"
+# "印刷終了。" comes in a box with the program's title (a small window, unlike hers).
+end_box() {
+  local w
+  for w in $(xdotool search --onlyvisible --name '^Merrowin$' 2>/dev/null || true); do
+    eval "$(xdotool getwindowgeometry --shell "$w")"
+    [ "$HEIGHT" -lt 300 ] && { echo "$w"; return 0; }
+  done
+  return 1
+}
+wait_until 100 end_box >/dev/null || fail "no end message came"
+box=$(end_box)
+screenshot "$ARTIFACTS/postcard_end.png"
+xdotool windowactivate --sync "$box" 2>/dev/null || true
+xdotool key --window "$box" Return 2>/dev/null || true
+wait_until 100 sh -c "! xdotool search --onlyvisible --name '宛名印刷　（はがき）' >/dev/null 2>&1" ||
+  fail "the postcard window stayed after the end message"
+
+# The card read back: a postcard page with the name and the postcode on it.
+size=$(pdfinfo "$PDF" | sed -n 's/^Page size: *\([0-9.]*\) x \([0-9.]*\) pts.*/\1 \2/p')
+read -r wpt hpt <<<"$size"
+awk -v w="$wpt" -v h="$hpt" 'BEGIN { exit !(w * 25.4 / 72 > 99.5 && w * 25.4 / 72 < 100.5 && h * 25.4 / 72 > 147.5 && h * 25.4 / 72 < 148.5) }' ||
+  fail "the page is $wpt x $hpt pt, not a postcard"
+text=$(pdftotext "$PDF" - | tr -d ' \n\f')
+for want in 山 田 太 郎 様 1 2 3 4 5 6 7; do
+  case "$text" in *"$want"*) ;; *) fail "the card lacks $want: $text" ;; esac
+done
+[ ! -e "${PDF%.pdf}-2.pdf" ] || fail "one card made more than one page"
+echo "PASS"
