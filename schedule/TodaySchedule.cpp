@@ -63,6 +63,9 @@ QString BuildScheduleEntryLine(const QString& hourText, const QString& minuteTex
         if (details[i] == QLatin1Char('\r') && i + 1 < details.size() && details[i + 1] == QLatin1Char('\n')) {
             stored += QLatin1Char('|');
             ++i;
+        } else if (details[i] == QLatin1Char('\r') || details[i] == QLatin1Char('\n')) {
+            // A lone one would end the line in the file and cut the entry in two on reading.
+            stored += QLatin1Char('|');
         } else {
             stored += details[i];
         }

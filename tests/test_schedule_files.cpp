@@ -65,7 +65,8 @@ class TestScheduleFiles : public QObject {
         QTest::newRow("picked two-digit time") << "09" << "05" << "会議" << "" << "09:05会議" + blanks(18);
         QTest::newRow("line breaks become bars")
             << "12" << "0" << "昼食" << "弁当\r\n持参\r\n" << "12:00昼食" + blanks(18) + "弁当|持参|";
-        QTest::newRow("a lone CR or LF stays") << "1" << "2" << "" << "a\rb\nc" << "01:02" + blanks(20) + "a\rb\nc";
+        QTest::newRow("a lone CR or LF is a line break too")
+            << "1" << "2" << "" << "a\rb\nc" << "01:02" + blanks(20) + "a|b|c";
         QTest::newRow("a typed bar stays a bar") << "1" << "2" << "" << "x|y" << "01:02" + blanks(20) + "x|y";
     }
     void entryLine() {
