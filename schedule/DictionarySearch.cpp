@@ -86,7 +86,9 @@ Form2::Form2() : rt::Form(Border::Tool) {
 }
 
 void Form2::Form_Load() {
-    SearchKey = rt::form<Form1>().Text1->Text();
+    // Keys are stored folded to code page 932's own characters (〜 as ～): the search key is
+    // folded the same way, or a key typed with them could never be found.
+    SearchKey = rt::foldToCp932(rt::form<Form1>().Text1->Text());
     List1->Clear();
     List2->Clear();
     Text1->SetText(QString());

@@ -92,7 +92,7 @@ void Form12::Command5_Click() {
 
 void Form12::Command6_Click() {
     QString error;
-    if (WriteHabitScheduleFile(Label2->Caption(), Editor.Items(), &error)) {
+    if (WriteHabitScheduleFile(Label2->Caption(), Editor.Items(), Editor.rawLines, &error)) {
         Editor.MarkSaved();
         QueueMessage(QStringLiteral("1304"));
     } else {

@@ -298,7 +298,7 @@ void sr001::Label4_Change() {
 }
 
 void sr001::Timer1_Timer() {
-    for (const QString& line : ReadScheduleDayFile(SelectedDayFileName()))
+    for (const QString& line : ReadScheduleDayFile(SelectedDayFileName(), &Editor.rawLines))
         List1->AddItem(line);
     Timer1.SetEnabled(false);
 }
@@ -323,7 +323,7 @@ void sr001::Command5_Click() {
 void sr001::Command6_Click() {
     const QStringList lines = Editor.Items();
     QString error;
-    if (WriteScheduleDayFile(SelectedDayFileName(), lines, &error)) {
+    if (WriteScheduleDayFile(SelectedDayFileName(), lines, Editor.rawLines, &error)) {
         Editor.MarkSaved();
         QueueMessage(lines.isEmpty() ? QStringLiteral("0405") : QStringLiteral("0404"));
     } else {
@@ -349,7 +349,7 @@ void sr001::Command10_Click() {
 
 void sr001::LoadHabitList() {
     Form12& habit = rt::form<Form12>();
-    habit.Editor.LoadList(ReadHabitScheduleFile(habit.Label2->Caption()));
+    habit.Editor.LoadList(ReadHabitScheduleFile(habit.Label2->Caption(), &habit.Editor.rawLines));
 }
 
 void sr001::Header_Click(int column) {

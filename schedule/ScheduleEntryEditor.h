@@ -5,6 +5,7 @@
 // save writes; the editor keeps the rules that are the same in both.
 
 #include "runtime/controls.h"
+#include "schedule/KeptLines.h"
 
 #include <QColor>
 #include <QRect>
@@ -63,6 +64,9 @@ class ScheduleEntryEditor {
     // The list replaced by lines (as read from a file), in their order.
     void LoadList(const QStringList& lines);
     QStringList Items() const;
+    // The bytes of the lines read from the file that are not code page 932: saving writes
+    // them back as they were, so a damaged byte never blocks the save of the other entries.
+    RawLineBytes rawLines;
     // Empties the heading and details boxes.
     void ClearEntryBoxes();
 

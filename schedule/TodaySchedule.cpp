@@ -7,6 +7,7 @@
 #include "runtime/text/cp932.h"
 #include "runtime/text/linefile.h"
 #include "runtime/text/numtext.h"
+#include "schedule/KeptLines.h"
 #include "schedule/TodayScheduleWindow.h"
 
 #include <QDir>
@@ -20,30 +21,24 @@ namespace {
 const QChar FullWidthBlank(0x3000);
 const QString CrLf = QStringLiteral("\r\n");
 
-// The lines of a file, and whether the reading ended on the last of them. A line ends at a
-// carriage return, with or without its line feed; a lone line feed stays in the line.
-struct FileLines {
-    QStringList lines;
-    bool endedOnEmptyLine = false;
-};
-
-FileLines readLines(const QString& path) {
-    FileLines out;
+// The lines of a file and the bytes of those that do not decode. A missing or unreadable
+// file has none.
+KeptLines readLines(const QString& path) {
     QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return out;
-    const QString text = rt::decodeCp932(f.readAll());
-    qsizetype pos = 0;
-    const qsizetype n = text.size();
-    while (pos < n) {
-        const qsizetype cr = text.indexOf(QLatin1Char('\r'), pos);
-        const qsizetype end = cr < 0 ? n : cr;
-        out.lines << text.mid(pos, end - pos);
-        pos = end;
-        if (pos < n) ++pos;
-        if (pos < n && text[pos] == QLatin1Char('\n')) ++pos;
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    return SplitKeptLines(f.readAll());
+}
+
+bool writeLines(const QString& path, const QString& name, const QStringList& lines, const RawLineBytes& raw,
+                bool endLine, QString* error) {
+    QByteArray bytes;
+    QString bad;
+    if (!JoinKeptLines(lines, raw, &bytes, &bad)) {
+        if (error) *error = QStringLiteral("ファイル「%1」に保存できない文字があります: %2").arg(name, bad);
+        return false;
     }
-    out.endedOnEmptyLine = !out.lines.isEmpty() && out.lines.last().isEmpty();
-    return out;
+    if (endLine) bytes += "\r\n";
+    return rt::writeBytesAtomic(path, bytes, error);
 }
 
 QString scheduleFile(const QString& name) {
@@ -68,6 +63,9 @@ QString BuildScheduleEntryLine(const QString& hourText, const QString& minuteTex
         if (details[i] == QLatin1Char('\r') && i + 1 < details.size() && details[i + 1] == QLatin1Char('\n')) {
             stored += QLatin1Char('|');
             ++i;
+        } else if (details[i] == QLatin1Char('\r') || details[i] == QLatin1Char('\n')) {
+            // A lone one would end the line in the file and cut the entry in two on reading.
+            stored += QLatin1Char('|');
         } else {
             stored += details[i];
         }
@@ -137,15 +135,17 @@ QList<int> DaysWithDayFiles(int year, int month) {
     return days;
 }
 
-QStringList ReadScheduleDayFile(const QString& name) {
-    FileLines f = readLines(scheduleFile(name));
+QStringList ReadScheduleDayFile(const QString& name, RawLineBytes* raw) {
+    KeptLines f = readLines(scheduleFile(name));
     // The writer ends the file with an empty line; a file from elsewhere that lacks it
     // keeps its last entry.
-    if (f.endedOnEmptyLine) f.lines.removeLast();
+    if (!f.lines.isEmpty() && f.lines.last().isEmpty()) f.lines.removeLast();
+    if (raw) *raw = std::move(f.raw);
     return f.lines;
 }
 
-bool WriteScheduleDayFile(const QString& name, const QStringList& lines, QString* error) {
+bool WriteScheduleDayFile(const QString& name, const QStringList& lines, const RawLineBytes& raw,
+                          QString* error) {
     const QString path = scheduleFile(name);
     if (lines.isEmpty()) {
         QFile f(path);
@@ -154,22 +154,19 @@ bool WriteScheduleDayFile(const QString& name, const QStringList& lines, QString
             *error = QStringLiteral("ファイル「%1」を削除できません: %2").arg(name, f.errorString());
         return false;
     }
-    QString text;
-    for (const QString& line : lines)
-        text += line + CrLf;
-    text += CrLf;
-    return rt::writeTextFileAtomic(path, text, error);
+    return writeLines(path, name, lines, raw, true, error);
 }
 
-QStringList ReadHabitScheduleFile(const QString& weekdayName) {
-    return readLines(scheduleFile(weekdayName + QStringLiteral(".txt"))).lines;
+QStringList ReadHabitScheduleFile(const QString& weekdayName, RawLineBytes* raw) {
+    KeptLines f = readLines(scheduleFile(weekdayName + QStringLiteral(".txt")));
+    if (raw) *raw = std::move(f.raw);
+    return f.lines;
 }
 
-bool WriteHabitScheduleFile(const QString& weekdayName, const QStringList& lines, QString* error) {
-    QString text;
-    for (const QString& line : lines)
-        text += line + CrLf;
-    return rt::writeTextFileAtomic(scheduleFile(weekdayName + QStringLiteral(".txt")), text, error);
+bool WriteHabitScheduleFile(const QString& weekdayName, const QStringList& lines, const RawLineBytes& raw,
+                            QString* error) {
+    const QString name = weekdayName + QStringLiteral(".txt");
+    return writeLines(scheduleFile(name), name, lines, raw, false, error);
 }
 
 QString ConfirmedMark() {

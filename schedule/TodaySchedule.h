@@ -8,6 +8,8 @@
 // empty line; weekday files ("金曜日.txt") hold the entries that recur every week and have
 // no end line. Both live in the schedule folder and are code page 932 with CR LF.
 
+#include "schedule/KeptLines.h"
+
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -46,15 +48,19 @@ int DayOfDayFileName(const QString& name);
 QList<int> DaysWithDayFiles(int year, int month);
 
 // A day's entries in file order. A missing or unreadable file has none; only a final empty
-// line (the one the writer ends the file with) is left out.
-QStringList ReadScheduleDayFile(const QString& name);
+// line (the one the writer ends the file with) is left out. A line ends at CR LF, LF or CR.
+// *raw gets the bytes of the lines that are not code page 932, for the writer.
+QStringList ReadScheduleDayFile(const QString& name, RawLineBytes* raw = nullptr);
 // Replaces the day's file with the lines and an empty end line, in one step; no lines
-// remove the file. False, with the reason, when the file could not be written or removed.
-bool WriteScheduleDayFile(const QString& name, const QStringList& lines, QString* error = nullptr);
+// remove the file. A line found in raw is written with its bytes as they were read. False,
+// with the reason, when the file could not be written or removed.
+bool WriteScheduleDayFile(const QString& name, const QStringList& lines, const RawLineBytes& raw = {},
+                          QString* error = nullptr);
 // A weekday's entries to the end of its file; a missing or unreadable file has none.
-QStringList ReadHabitScheduleFile(const QString& weekdayName);
+QStringList ReadHabitScheduleFile(const QString& weekdayName, RawLineBytes* raw = nullptr);
 // Replaces the weekday's file with one line per entry (no lines leave it empty).
-bool WriteHabitScheduleFile(const QString& weekdayName, const QStringList& lines, QString* error = nullptr);
+bool WriteHabitScheduleFile(const QString& weekdayName, const QStringList& lines, const RawLineBytes& raw = {},
+                            QString* error = nullptr);
 
 // The confirmed mark in front of an item of today's list.
 QString ConfirmedMark();

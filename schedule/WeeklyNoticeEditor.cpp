@@ -137,7 +137,7 @@ void Form20::Command2_Click() {
 }
 
 void Form20::Command3_Click() {
-    const QString comment = ForCodePage932(Text1->Text());
+    const QString comment = rt::foldToCp932(Text1->Text());
     bool ok = true;
     QString bad;
     rt::encodeCp932(comment, &ok, &bad);

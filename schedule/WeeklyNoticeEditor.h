@@ -5,6 +5,7 @@
 
 #include "runtime/controls.h"
 #include "runtime/form.h"
+#include "schedule/KeptLines.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -45,7 +46,7 @@ class Form20 : public rt::Form {
     bool SaveList();
 
   private:
-    QHash<QString, QByteArray> rawLines_;
+    RawLineBytes rawLines_;
     bool readFailed_ = false;
     bool changed_ = false;
 };

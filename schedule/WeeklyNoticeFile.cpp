@@ -32,45 +32,19 @@ TimedNoticeFileContent ReadTimedNoticeFile(const QString& path) {
         content.error = f.errorString();
         return content;
     }
-    // A line ends at CR LF, a lone LF or a lone CR; the break after the last line is not
-    // another line.
-    qsizetype pos = 0;
-    while (pos < bytes.size()) {
-        qsizetype end = pos;
-        while (end < bytes.size() && bytes[end] != '\r' && bytes[end] != '\n')
-            ++end;
-        const QByteArray raw = bytes.mid(pos, end - pos);
-        bool ok = true;
-        const QString line = rt::decodeCp932(raw, &ok);
-        if (!ok) content.rawLines.insert(line, raw);
-        content.lines << line;
-        pos = end;
-        if (pos < bytes.size() && bytes[pos] == '\r') {
-            ++pos;
-            if (pos < bytes.size() && bytes[pos] == '\n') ++pos;
-        } else if (pos < bytes.size()) {
-            ++pos; // a lone LF
-        }
-    }
+    KeptLines kept = SplitKeptLines(bytes);
+    content.lines = std::move(kept.lines);
+    content.rawLines = std::move(kept.raw);
     return content;
 }
 
-bool WriteTimedNoticeFile(const QString& path, const QStringList& lines,
-                          const QHash<QString, QByteArray>& rawLines, QString* error) {
+bool WriteTimedNoticeFile(const QString& path, const QStringList& lines, const RawLineBytes& rawLines,
+                          QString* error) {
     QByteArray bytes;
-    for (const QString& line : lines) {
-        if (auto it = rawLines.constFind(line); it != rawLines.constEnd()) {
-            bytes += it.value();
-        } else {
-            bool ok = true;
-            QString bad;
-            bytes += rt::encodeCp932(line, &ok, &bad);
-            if (!ok) {
-                if (error) *error = QStringLiteral("保存できない文字があります: %1").arg(bad);
-                return false;
-            }
-        }
-        bytes += "\r\n";
+    QString bad;
+    if (!JoinKeptLines(lines, rawLines, &bytes, &bad)) {
+        if (error) *error = QStringLiteral("保存できない文字があります: %1").arg(bad);
+        return false;
     }
     return rt::writeBytesAtomic(path, bytes, error);
 }
@@ -92,20 +66,4 @@ QString MakeTimedNoticeLine(const QString& hour, const QString& minute, const bo
     for (int d = 0; d < 7; ++d)
         line += days[d] ? Marks[d] : FullWidthBlank;
     return line + QLatin1Char('>') + comment;
-}
-
-QString ForCodePage932(const QString& text) {
-    static const QHash<QChar, QChar> map{
-        {QChar(0x301C), QChar(0xFF5E)}, // 〜 → ～
-        {QChar(0x2212), QChar(0xFF0D)}, // − → －
-        {QChar(0x2014), QChar(0x2015)}, // — → ―
-        {QChar(0x2016), QChar(0x2225)}, // ‖ → ∥
-        {QChar(0x00A2), QChar(0xFFE0)}, // ¢ → ￠
-        {QChar(0x00A3), QChar(0xFFE1)}, // £ → ￡
-        {QChar(0x00AC), QChar(0xFFE2)}, // ¬ → ￢
-    };
-    QString out = text;
-    for (QChar& c : out)
-        c = map.value(c, c);
-    return out;
 }

@@ -3,8 +3,8 @@
 // (Monday first, the weekday's character or a full-width blank), ">" and the comment.
 // Read line by line, so a comment may hold commas and double quotes.
 
-#include <QByteArray>
-#include <QHash>
+#include "schedule/KeptLines.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -12,7 +12,7 @@ struct TimedNoticeFileContent {
     QStringList lines;
     // Lines whose bytes are not valid code page 932, as they were on disk: they read as
     // something else and are written back unchanged.
-    QHash<QString, QByteArray> rawLines;
+    RawLineBytes rawLines;
     // The file is there but could not be read (a missing file is simply an empty list).
     bool readFailed = false;
     QString error;
@@ -22,7 +22,7 @@ TimedNoticeFileContent ReadTimedNoticeFile(const QString& path);
 // Replaces the file with the lines, each ended by CR LF, in one step. False with the reason
 // when a character has no code page 932 code or the write fails; the old file then stays.
 bool WriteTimedNoticeFile(const QString& path, const QStringList& lines,
-                          const QHash<QString, QByteArray>& rawLines, QString* error = nullptr);
+                          const RawLineBytes& rawLines, QString* error = nullptr);
 
 // Whether a list item has the notice form the notice timer can read: "hh:mm" of a real time,
 // seven marks and ">". Anything else stays in the list and the file but never pops up.
@@ -31,7 +31,3 @@ bool IsTimedNoticeLine(const QString& item);
 // The line of a new notice: days[0] is Monday.
 QString MakeTimedNoticeLine(const QString& hour, const QString& minute, const bool (&days)[7],
                             const QString& comment);
-
-// Input methods give a few characters that code page 932 holds under a neighbour's code
-// (〜 for ～, − for －); they are stored as the code page's own.
-QString ForCodePage932(const QString& text);

@@ -333,6 +333,64 @@ class TestBrowser : public QObject {
         QCOMPARE(readBytes(marksPath()), cp932Lines({"One,http://1/,x", "Three,http://3/,", "Four,http://4/,"}));
     }
 
+    // A line that is not a bookmark (damaged, or from elsewhere) is not listed, never shifts
+    // the bookmarks after it, and a delete leaves every other line byte for byte.
+    void damagedBookmarkLinesAreKeptInPlace_data() {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QList<UrlMark>>("marks");
+        QTest::addColumn<UrlMark>("removed");
+        QTest::addColumn<QByteArray>("after");
+        const UrlMark one{"One", "http://1/", "x"}, two{"Two", "http://2/", "y"}, three{"Three", "http://3/", "z"};
+        QTest::newRow("one field")
+            << QByteArray("One,http://1/,x\r\nbroken\r\nTwo,http://2/,y\r\n") << QList<UrlMark>{one, two} << one
+            << QByteArray("broken\r\nTwo,http://2/,y\r\n");
+        QTest::newRow("a NUL") << QByteArray("One,http://1/,x\r\nT") + QByteArray(1, '\0') +
+                                      QByteArray("wo,http://2/,y\r\nThree,http://3/,z\r\n")
+                               << QList<UrlMark>{one, three} << three
+                               << QByteArray("One,http://1/,x\r\nT") + QByteArray(1, '\0') +
+                                      QByteArray("wo,http://2/,y\r\n");
+        QTest::newRow("a stray CR") << QByteArray("One,http://1/\r,x\r\nTwo,http://2/,y\r\n") << QList<UrlMark>{two}
+                                    << two << QByteArray("One,http://1/\r,x\r\n");
+        QTest::newRow("four fields") << QByteArray("a,b,c,d\r\nTwo,http://2/,y\r\nOne,http://1/,x\r\n")
+                                     << QList<UrlMark>{two, one} << two << QByteArray("a,b,c,d\r\nOne,http://1/,x\r\n");
+        QTest::newRow("LF line ends") << QByteArray("One,http://1/,x\nTwo,http://2/,y\n") << QList<UrlMark>{one, two}
+                                      << one << QByteArray("Two,http://2/,y\n");
+        QTest::newRow("a byte that is no character")
+            << QByteArray("\x85,http://0/,\r\nTwo,http://2/,y\r\n")
+            << QList<UrlMark>{UrlMark{"\uFFFD", "http://0/", ""}, two} << two << QByteArray("\x85,http://0/,\r\n");
+    }
+    void damagedBookmarkLinesAreKeptInPlace() {
+        QFETCH(QByteArray, file);
+        QFETCH(QList<UrlMark>, marks);
+        QFETCH(UrlMark, removed);
+        QFETCH(QByteArray, after);
+        writeBytes(marksPath(), file);
+        QCOMPARE(ReadUrlMarks(marksPath()), marks);
+        QString error;
+        QVERIFY2(RemoveUrlMarks(marksPath(), {removed}, &error), qPrintable(error));
+        QCOMPARE(readBytes(marksPath()), after);
+    }
+
+    // A new bookmark never runs on from a last line that lost its line end.
+    void addingAfterACutOffLine() {
+        writeBytes(marksPath(), "One,http://1/,x\r\nTw");
+        QString error;
+        QVERIFY2(AddUrlMark(marksPath(), UrlMark{"Three", "http://3/", ""}, &error), qPrintable(error));
+        QCOMPARE(readBytes(marksPath()), QByteArray("One,http://1/,x\r\nTw\r\nThree,http://3/,\r\n"));
+        QCOMPARE(ReadUrlMarks(marksPath()), (QList<UrlMark>{{"One", "http://1/", "x"}, {"Three", "http://3/", ""}}));
+    }
+
+    // The window lists only the bookmarks and deletes the one ticked, whatever stands between.
+    void theListSkipsDamagedLines() {
+        writeBytes(marksPath(), "One,http://1/,x\r\nbroken\r\nTwo,http://2/,y\r\nThree,http://3/,z\r\n");
+        browser().Label5_Click(5);
+        QCOMPARE(browser().List1->List(1), QString("Two/http://2//y"));
+        browser().List1->item(1)->setCheckState(Qt::Checked);
+        browser().Command8_Click();
+        QCOMPARE(readBytes(marksPath()), QByteArray("One,http://1/,x\r\nbroken\r\nThree,http://3/,z\r\n"));
+        QCOMPARE(browser().List1->List(1), QString("Three/http://3//z"));
+    }
+
     // More bookmarks than the old table's 101 rows are all kept and shown.
     void manyBookmarks() {
         QList<UrlMark> marks;

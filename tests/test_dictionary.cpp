@@ -152,6 +152,32 @@ class TestDictionary : public QObject {
         QCOMPARE(fx->queue(), QStringList{"1103" + MessageText(11, 3, 0)});
     }
 
+    // A key typed with a character that code page 932 keeps under a neighbour's code (〜 is
+    // stored as ～) is found again when the search key is typed the same way.
+    void keyTypedWithFoldedCharactersIsFound_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("wave dash") << "東京\u301C大阪" << "東京\uFF5E大阪";
+        QTest::newRow("minus") << "\u22125度" << "\uFF0D5度";
+        QTest::newRow("em dash") << "a\u2014b" << "a\u2015b";
+        QTest::newRow("double bar") << "\u2016線" << "\u2225線";
+        QTest::newRow("cent") << "10\u00A2" << "10\uFFE0";
+        QTest::newRow("pound") << "\u00A35" << "\uFFE15";
+        QTest::newRow("not sign") << "\u00ACA" << "\uFFE2A";
+    }
+    void keyTypedWithFoldedCharactersIsFound() {
+        QFETCH(QString, typed);
+        QFETCH(QString, stored);
+        freshDictionary(SampleIndex);
+        Form3& r = openRegister();
+        r.Text1->SetText(typed);
+        r.Text2->SetText("本文");
+        pressTwice(r.Command1);
+        QVERIFY(dictFile("辞書.idx").endsWith(cp932("00000007" + stored + "\r\n")));
+        Form2& f = searchToEnd(typed);
+        QCOMPARE(listed(f), (Entries{{"00000007", stored}}));
+    }
+
     void scanRunsOnTheTimer() {
         freshDictionary(SampleIndex);
         Form2& f = openSearch("すべての情報");
@@ -209,6 +235,10 @@ class TestDictionary : public QObject {
         QTest::newRow("two lines") << cp932("一行目\r\n二行目\r\n") << "一行目\r\n二行目";
         QTest::newRow("ends with an empty line") << cp932("本文\r\n\r\n") << "本文\r\n";
         QTest::newRow("no final line end") << cp932("本文") << "本文";
+        QTest::newRow("LF line ends") << QByteArray("\x88\xea\x8d\x73\x96\xda\n\x93\xf1\x8d\x73\x96\xda\n")
+                                      << "一行目\r\n二行目";
+        QTest::newRow("CR line ends") << QByteArray("\x88\xea\x8d\x73\x96\xda\r\x93\xf1\x8d\x73\x96\xda\r")
+                                      << "一行目\r\n二行目";
     }
     void showsAnEntryAsWritten() {
         QFETCH(QByteArray, file);
@@ -400,6 +430,31 @@ class TestDictionary : public QObject {
         QCOMPARE(dictFile("辞書.idx"), rest);
         QCOMPARE(dictFile("辞書.bak"), rest);
         QVERIFY(!QFile::exists(dictPath("00000002.dat")));
+    }
+
+    // An index whose lines end in LF or CR alone is searched line by line, and a delete
+    // leaves its other lines byte for byte.
+    void indexWithOtherLineEnds_data() {
+        QTest::addColumn<QByteArray>("eol");
+        QTest::newRow("LF") << QByteArray("\n");
+        QTest::newRow("CR") << QByteArray("\r");
+    }
+    void indexWithOtherLineEnds() {
+        QFETCH(QByteArray, eol);
+        // "00000001りんご", "00000002みかん", "00000003ぶどう"
+        const QByteArray l1 = "00000001\x82\xe8\x82\xf1\x82\xb2", l2 = "00000002\x82\xdd\x82\xa9\x82\xf1",
+                         l3 = "00000003\x82\xd4\x82\xc7\x82\xa4";
+        freshDictionary({});
+        putDictFile("辞書.idx", l1 + eol + l2 + eol + l3 + eol);
+        putDictFile("00000002.dat", cp932("本文\r\n"));
+        Form2& search = searchToEnd("すべての情報");
+        QCOMPARE(listed(search),
+                 (Entries{{"00000001", "りんご"}, {"00000002", "みかん"}, {"00000003", "ぶどう"}}));
+        showRow(search, 1);
+        search.Command3_Click();
+        Form3& f = rt::form<Form3>();
+        pressTwice(f.Command4);
+        QCOMPARE(dictFile("辞書.idx"), l1 + eol + l3 + eol);
     }
 
     // ---- nothing is lost when the files cannot be changed

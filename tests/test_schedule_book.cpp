@@ -368,6 +368,39 @@ class TestScheduleBook : public QObject {
         QVERIFY(!fx->queueCodes().contains("1301"));
     }
 
+    // A byte that is not code page 932 in one entry never keeps the day or the weekday from
+    // being saved: that entry goes back to the file as it was.
+    void damagedEntryDoesNotBlockTheSave_data() {
+        QTest::addColumn<bool>("weekday");
+        QTest::newRow("schedule book") << false;
+        QTest::newRow("habitual editor") << true;
+    }
+    void damagedEntryDoesNotBlockTheSave() {
+        QFETCH(bool, weekday);
+        startOn(QDate(2001, 3, 15)); // a Thursday
+        // "12:00会\xa0議" with its heading blanks.
+        const QByteArray damaged = "12:00\x89\xef\xa0\x8b\x63" + QByteArray("\x81\x40").repeated(17);
+        const QByteArray end = weekday ? "" : "\r\n";
+        const QString name = weekday ? QStringLiteral("木曜日.txt") : QStringLiteral("sr2001年 3月15日.txt");
+        fx->writeFile("ｽｹｼﾞｭｰﾙ/" + name, damaged + "\r\n" + end);
+        sr001& b = openBook();
+        ScheduleEntryEditor* editor = &b.Editor;
+        rt::CommandButton* save = b.Command6;
+        if (weekday) {
+            b.Headers(4)->Click();
+            editor = &rt::form<Form12>().Editor;
+            save = rt::form<Form12>().Command6;
+        }
+        QCOMPARE(itemsOf(editor->List1), QStringList{"12:00会\uFFFD議" + blanks(17)});
+        editor->Text2->SetText("14");
+        editor->Text3->SetText("30");
+        editor->Text1->SetText("歯医者");
+        editor->Command3->click();
+        save->click();
+        QVERIFY(!editor->ShowsUnsaved());
+        QCOMPARE(readBytes(dayPath(name)), damaged + "\r\n" + rt::encodeCp932("14:30歯医者" + blanks(17) + "\r\n") + end);
+    }
+
     void habitualEditorFromTheHeaders() {
         startOn(QDate(2001, 3, 15));
         const QString mon = "07:00朝練" + blanks(18);

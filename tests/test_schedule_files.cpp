@@ -65,7 +65,8 @@ class TestScheduleFiles : public QObject {
         QTest::newRow("picked two-digit time") << "09" << "05" << "会議" << "" << "09:05会議" + blanks(18);
         QTest::newRow("line breaks become bars")
             << "12" << "0" << "昼食" << "弁当\r\n持参\r\n" << "12:00昼食" + blanks(18) + "弁当|持参|";
-        QTest::newRow("a lone CR or LF stays") << "1" << "2" << "" << "a\rb\nc" << "01:02" + blanks(20) + "a\rb\nc";
+        QTest::newRow("a lone CR or LF is a line break too")
+            << "1" << "2" << "" << "a\rb\nc" << "01:02" + blanks(20) + "a|b|c";
         QTest::newRow("a typed bar stays a bar") << "1" << "2" << "" << "x|y" << "01:02" + blanks(20) + "x|y";
     }
     void entryLine() {
@@ -169,13 +170,58 @@ class TestScheduleFiles : public QObject {
         QTest::newRow("no final line end") << QByteArray("a\r\nb") << QStringList{"a", "b"};
         QTest::newRow("only the final empty line goes") << QByteArray("a\r\n\r\n\r\n") << QStringList{"a", ""};
         QTest::newRow("empty file") << QByteArray() << QStringList();
-        QTest::newRow("a lone line feed stays in its line") << QByteArray("a\nb\r\n\r\n") << QStringList{"a\nb"};
+        QTest::newRow("LF line ends") << QByteArray("a\nb\n\n") << QStringList{"a", "b"};
+        QTest::newRow("CR line ends") << QByteArray("a\rb\r\r") << QStringList{"a", "b"};
+        QTest::newRow("mixed line ends") << QByteArray("a\nb\rc\r\n\n") << QStringList{"a", "b", "c"};
     }
     void dayFileLastLine() {
         QFETCH(QByteArray, bytes);
         QFETCH(QStringList, lines);
         writeBytes(file("sr2001年 3月1日.txt"), bytes);
         QCOMPARE(ReadScheduleDayFile("sr2001年 3月1日.txt"), lines);
+    }
+
+    void weekdayFileLineEnds_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("CR LF") << QByteArray("a\r\nb\r\n");
+        QTest::newRow("LF") << QByteArray("a\nb\n");
+        QTest::newRow("CR") << QByteArray("a\rb\r");
+        QTest::newRow("no final line end") << QByteArray("a\nb");
+    }
+    void weekdayFileLineEnds() {
+        QFETCH(QByteArray, bytes);
+        writeBytes(file("月曜日.txt"), bytes);
+        QCOMPARE(ReadHabitScheduleFile("月曜日"), (QStringList{"a", "b"}));
+    }
+
+    // A line holding a byte that is not code page 932 reads with U+FFFD in it; the other
+    // entries of its file are saved all the same, and it goes back with its own bytes.
+    void damagedLineIsWrittenBackAsItWas_data() {
+        QTest::addColumn<bool>("weekday");
+        QTest::newRow("day file") << false;
+        QTest::newRow("weekday file") << true;
+    }
+    void damagedLineIsWrittenBackAsItWas() {
+        QFETCH(bool, weekday);
+        // "12:00会\xa0議" and "12:00会\xfd議": two damaged lines that read as the same text.
+        const QByteArray bad1 = "12:00\x89\xef\xa0\x8b\x63" + sjisBlanks(17);
+        const QByteArray bad2 = "12:00\x89\xef\xfd\x8b\x63" + sjisBlanks(17);
+        const QByteArray good = "13:00\x92\x8b\x90H" + sjisBlanks(18);
+        const QByteArray end = weekday ? "" : "\r\n";
+        const QString name = weekday ? QStringLiteral("月曜日.txt") : DayFileName(2001, 3, 15);
+        writeBytes(file(name), bad1 + "\r\n" + bad2 + "\r\n" + good + "\r\n" + end);
+        RawLineBytes raw;
+        QStringList lines = weekday ? ReadHabitScheduleFile("月曜日", &raw) : ReadScheduleDayFile(name, &raw);
+        const QString damaged = "12:00会\uFFFD議" + blanks(17);
+        QCOMPARE(lines, (QStringList{damaged, damaged, "13:00昼食" + blanks(18)}));
+        lines.removeLast();
+        lines << "14:00x" + blanks(19);
+        QString error;
+        QVERIFY2(weekday ? WriteHabitScheduleFile("月曜日", lines, raw, &error)
+                         : WriteScheduleDayFile(name, lines, raw, &error),
+                 qPrintable(error));
+        QCOMPARE(readBytes(file(name)),
+                 bad1 + "\r\n" + bad2 + "\r\n" + "14:00x" + sjisBlanks(19) + "\r\n" + end);
     }
 
     void missingFilesReadAsEmpty() {
@@ -200,15 +246,15 @@ class TestScheduleFiles : public QObject {
         // Something that is not a file stands where the day file goes.
         const QString name = DayFileName(2001, 3, 15);
         QVERIFY(QDir().mkpath(file(name)));
-        QVERIFY(!WriteScheduleDayFile(name, {}, &error));
+        QVERIFY(!WriteScheduleDayFile(name, {}, {}, &error));
         QVERIFY2(error.contains(name), qPrintable(error));
         error.clear();
-        QVERIFY(!WriteScheduleDayFile(name, {"12:00" + blanks(20)}, &error));
+        QVERIFY(!WriteScheduleDayFile(name, {"12:00" + blanks(20)}, {}, &error));
         QVERIFY(!error.isEmpty());
         // A heading that code page 932 cannot hold is refused, the old file kept.
         writeBytes(file("月曜日.txt"), weekdayFixture());
         error.clear();
-        QVERIFY(!WriteHabitScheduleFile("月曜日", {"12:00😀" + blanks(18)}, &error));
+        QVERIFY(!WriteHabitScheduleFile("月曜日", {"12:00😀" + blanks(18)}, {}, &error));
         QVERIFY(!error.isEmpty());
         QCOMPARE(readBytes(file("月曜日.txt")), weekdayFixture());
     }
@@ -263,6 +309,18 @@ class TestTodayList : public QObject {
     void shippedWeekdayFilesAreThere() {
         for (const QString& d : {"日", "月", "火", "水", "木", "金", "土"})
             QVERIFY2(QFile::exists(fx->env.path("ｽｹｼﾞｭｰﾙ/" + d + "曜日.txt")), qPrintable(d));
+    }
+
+    // Files whose lines end in LF or CR alone give each entry its own item, so each is reminded.
+    void todayListFromLfAndCrFiles() {
+        const QByteArray a = "09:00a" + QByteArray("\x81\x40").repeated(19);
+        const QByteArray b = "10:00b" + QByteArray("\x81\x40").repeated(19);
+        const QByteArray c = "11:00c" + QByteArray("\x81\x40").repeated(19);
+        fx->writeFile("ｽｹｼﾞｭｰﾙ/木曜日.txt", a + "\n" + b + "\n");
+        fx->writeFile("ｽｹｼﾞｭｰﾙ/sr2001年 3月15日.txt", c + "\r" + a + "\r\r");
+        RebuildTodayScheduleList();
+        QCOMPARE(items(), (QStringList{"09:00a" + blanks(19), "10:00b" + blanks(19), "11:00c" + blanks(19),
+                                      "09:00a" + blanks(19)}));
     }
 
     void rebuildKeepsTheMarksOfEntriesStillThere() {

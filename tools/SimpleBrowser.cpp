@@ -6,11 +6,15 @@
 #include "runtime/text/linefile.h"
 #include "runtime/twips.h"
 
+#include <QDir>
 #include <QEvent>
+#include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+
+#include <optional>
 
 namespace {
 
@@ -51,24 +55,106 @@ void setTextColour(QWidget* w, const QColor& c) {
 
 // ---- bookmarks and history, without the window -----------------------------------------
 
+namespace {
+
+// One line of the bookmark file as it lies on disk, its own line end included, and the
+// bookmark it holds when it reads as one.
+struct UrlMarkFileLine {
+    QByteArray bytes;
+    std::optional<UrlMark> mark;
+};
+
+bool isFieldBlank(QChar c) {
+    return c == u' ' || c == u'\t';
+}
+
+// The bookmark of one line: exactly three comma fields, read as the comma-field input reads
+// them (blanks around a field dropped, "quoted" fields keep their commas). Anything else is
+// no bookmark: a line that is shown with the wrong fields would be written back wrong.
+std::optional<UrlMark> parseUrlMarkLine(const QString& line) {
+    if (line.contains(QChar(0))) return std::nullopt;
+    QStringList fields;
+    const qsizetype n = line.size();
+    qsizetype pos = 0;
+    while (true) {
+        while (pos < n && isFieldBlank(line[pos]))
+            ++pos;
+        if (pos < n && line[pos] == u'"') {
+            const qsizetype start = ++pos;
+            while (pos < n && line[pos] != u'"')
+                ++pos;
+            fields << line.mid(start, pos - start);
+            while (pos < n && line[pos] != u',')
+                ++pos;
+        } else {
+            const qsizetype start = pos;
+            while (pos < n && line[pos] != u',')
+                ++pos;
+            qsizetype end = pos;
+            while (end > start && isFieldBlank(line[end - 1]))
+                --end;
+            fields << line.mid(start, end - start);
+        }
+        if (pos >= n || fields.size() > 3) break;
+        ++pos; // the comma
+    }
+    if (fields.size() != 3) return std::nullopt;
+    return UrlMark{fields[0], fields[1], fields[2]};
+}
+
+// The file's lines; a line ends at CR LF, a lone LF or a lone CR. A missing file has none;
+// one that cannot be read is an error, so that no rewrite replaces what it could not see.
+bool readUrlMarkFile(const QString& path, QList<UrlMarkFileLine>* lines, QString* error) {
+    lines->clear();
+    QFile f(path);
+    if (!f.exists()) return true;
+    QByteArray bytes;
+    if (f.open(QIODevice::ReadOnly)) bytes = f.readAll();
+    if (!f.isOpen() || f.error() != QFileDevice::NoError) {
+        if (error)
+            *error = QStringLiteral("ファイル「%1」を読めません: %2").arg(QDir::toNativeSeparators(path), f.errorString());
+        return false;
+    }
+    qsizetype start = 0;
+    const qsizetype n = bytes.size();
+    while (start < n) {
+        qsizetype end = start;
+        while (end < n && bytes[end] != '\r' && bytes[end] != '\n')
+            ++end;
+        const QString text = rt::decodeCp932(bytes.mid(start, end - start));
+        if (end < n && bytes[end] == '\r' && end + 1 < n && bytes[end + 1] == '\n')
+            end += 2;
+        else if (end < n)
+            ++end;
+        lines->append({bytes.mid(start, end - start), parseUrlMarkLine(text)});
+        start = end;
+    }
+    return true;
+}
+
+QByteArray joined(const QList<UrlMarkFileLine>& lines) {
+    QByteArray out;
+    for (const UrlMarkFileLine& l : lines)
+        out += l.bytes;
+    return out;
+}
+
+} // namespace
+
 QList<UrlMark> ReadUrlMarks(const QString& path) {
     QList<UrlMark> marks;
-    if (!QFileInfo::exists(path)) return marks;
-    auto in = rt::FieldReader::open(path);
-    if (!in) return marks;
-    while (!in->atEnd()) {
-        UrlMark m;
-        m.title = in->input();
-        m.address = in->input();
-        m.description = in->input();
-        marks.append(m);
-    }
+    QList<UrlMarkFileLine> lines;
+    readUrlMarkFile(path, &lines, nullptr);
+    for (const UrlMarkFileLine& l : lines)
+        if (l.mark) marks.append(*l.mark);
     return marks;
 }
 
 QString UrlMarkLine(const UrlMark& m) {
     const auto field = [](QString f) {
         f.replace(QLatin1Char('"'), QLatin1Char('\''));
+        // A line end inside a field would cut the bookmark in two.
+        f.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
         // Blanks at either end would be trimmed on reading, a comma would split the field.
         if (f.contains(QLatin1Char(',')) || f != f.trimmed()) return QLatin1Char('"') + f + QLatin1Char('"');
         return f;
@@ -81,6 +167,40 @@ bool WriteUrlMarks(const QString& path, const QList<UrlMark>& marks, QString* er
     for (const UrlMark& m : marks)
         w.print(UrlMarkLine(m));
     return w.save(path, error);
+}
+
+bool AddUrlMark(const QString& path, const UrlMark& mark, QString* error) {
+    bool ok = true;
+    QString bad;
+    const QByteArray line = rt::encodeCp932(UrlMarkLine(mark), &ok, &bad);
+    if (!ok) {
+        if (error)
+            *error = QStringLiteral("ファイル「%1」に保存できない文字があります: %2").arg(QDir::toNativeSeparators(path), bad);
+        return false;
+    }
+    QList<UrlMarkFileLine> lines;
+    if (!readUrlMarkFile(path, &lines, error)) return false;
+    QByteArray bytes = joined(lines);
+    // A last line cut off without its line end (a save that was stopped) stays a line of its own.
+    if (!bytes.isEmpty() && !bytes.endsWith('\n') && !bytes.endsWith('\r')) bytes += "\r\n";
+    return rt::writeBytesAtomic(path, bytes + line + "\r\n", error);
+}
+
+bool RemoveUrlMarks(const QString& path, const QList<UrlMark>& marks, QString* error) {
+    QList<UrlMarkFileLine> lines;
+    if (!readUrlMarkFile(path, &lines, error)) return false;
+    bool removed = false;
+    for (const UrlMark& m : marks) {
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            if (lines[i].mark && *lines[i].mark == m) {
+                lines.removeAt(i);
+                removed = true;
+                break;
+            }
+        }
+    }
+    if (!removed) return true;
+    return rt::writeBytesAtomic(path, joined(lines), error);
 }
 
 bool IsRecordedVisit(const QString& address, const QString& title) {
@@ -279,11 +399,8 @@ void web_form::LoadUrlMarks() {
 }
 
 void web_form::Command11_Click() {
-    const UrlMark m{Text4->Text(), Text5->Text(), Text6->Text()};
-    rt::LineWriter w;
-    w.print(UrlMarkLine(m));
     QString error;
-    if (!w.append(rt::appPath(kUrlMarkFile), &error)) {
+    if (!AddUrlMark(rt::appPath(kUrlMarkFile), UrlMark{Text4->Text(), Text5->Text(), Text6->Text()}, &error)) {
         plat::services().messageBoxes->show(QStringLiteral("ブックマークを登録できませんでした。\r\n") + error,
                                             plat::mb::Exclamation);
         return;
@@ -292,14 +409,11 @@ void web_form::Command11_Click() {
 }
 
 void web_form::Command8_Click() {
-    QList<UrlMark> kept = ReadUrlMarks(rt::appPath(kUrlMarkFile));
-    bool removed = false;
-    for (int i = 0; i < List1->count() && i < UrlMarkTable.size(); ++i) {
-        if (List1->item(i)->checkState() != Qt::Checked) continue;
-        removed = kept.removeOne(UrlMarkTable[i]) || removed;
-    }
+    QList<UrlMark> ticked;
+    for (int i = 0; i < List1->count() && i < UrlMarkTable.size(); ++i)
+        if (List1->item(i)->checkState() == Qt::Checked) ticked.append(UrlMarkTable[i]);
     QString error;
-    if (removed && !WriteUrlMarks(rt::appPath(kUrlMarkFile), kept, &error)) {
+    if (!RemoveUrlMarks(rt::appPath(kUrlMarkFile), ticked, &error)) {
         plat::services().messageBoxes->show(QStringLiteral("ブックマークを削除できませんでした。\r\n") + error,
                                             plat::mb::Exclamation);
         return;

@@ -15,12 +15,19 @@ struct UrlMark {
     bool operator==(const UrlMark&) const = default;
 };
 
-// The bookmark file: one bookmark a line, three comma fields. A missing file is an empty list.
+// The bookmark file: one bookmark a line, three comma fields; a line ends at CR LF, LF or CR.
+// A line that is not three fields (or holds a NUL) is no bookmark: it is not listed, and the
+// changes below keep it in the file byte for byte. A missing file is an empty list.
 QList<UrlMark> ReadUrlMarks(const QString& path);
 // One line of the bookmark file; a field that holds a comma is quoted so that it comes back
-// whole (a double quote cannot be kept inside a field and becomes "'").
+// whole (a double quote cannot be kept inside a field and becomes "'", a line break a blank).
 QString UrlMarkLine(const UrlMark& m);
 bool WriteUrlMarks(const QString& path, const QList<UrlMark>& marks, QString* error = nullptr);
+// The file with the bookmark added as its last line, replaced in one step.
+bool AddUrlMark(const QString& path, const UrlMark& mark, QString* error = nullptr);
+// The file without one line of each of the bookmarks, every other line byte for byte;
+// replaced in one step, and only when a line goes.
+bool RemoveUrlMarks(const QString& path, const QList<UrlMark>& marks, QString* error = nullptr);
 
 // The three lines the history page gets for one visit; title and address are written as
 // HTML text, so a page title cannot put markup into the history page.
