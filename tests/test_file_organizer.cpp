@@ -196,6 +196,7 @@ class TestFileOrganizer : public QObject {
         put("watch/b.jpg");
         put("watch/a.jpg");
         put("watch/c.txt");
+        put("watch/.hidden.jpg");
         Form8& f = f8();
         fx->env.advance(100);
         QVERIFY(QFile::exists(path("watch/a.jpg")));
@@ -211,6 +212,8 @@ class TestFileOrganizer : public QObject {
         fx->env.advance(100);
         QVERIFY(QFile::exists(path("dest1/b.jpg")));
         QVERIFY(QFile::exists(path("watch/c.txt")));
+        fx->env.advance(100);
+        QVERIFY(QFile::exists(path("watch/.hidden.jpg")));
         QCOMPARE(fx->queue().size(), 2);
     }
 
