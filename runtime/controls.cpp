@@ -728,7 +728,9 @@ void FileListBox::Refresh() {
 QStringList FileListBox::ListFolder(const QString& path, const QString& pattern) {
     QStringList names;
     const CompiledPatterns patterns(pattern); // once per refresh, not once per file
-    for (const QString& name : QDir(path).entryList(QDir::Files | QDir::Hidden, QDir::NoSort))
+    // Hidden files (a name starting with ".") are left out, as a file list leaves them out
+    // everywhere else.
+    for (const QString& name : QDir(path).entryList(QDir::Files, QDir::NoSort))
         if (patterns.matches(name)) names << name;
     std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) { return compareItems(a, b) < 0; });
     return names;

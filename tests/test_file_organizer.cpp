@@ -29,6 +29,9 @@ int refuseRemoval(const char*) {
     return -1;
 }
 
+// The plain copy, put back after a test's own.
+bool (*const copyOnly)(const char*, int, int) = transfer::copyContents;
+
 QString moveMessage(int unit, const QString& inserted) {
     return ComposeMessage(QString::number(1004 + unit), {inserted});
 }
@@ -76,6 +79,7 @@ class TestFileOrganizer : public QObject {
     }
     void cleanup() {
         transfer::removeSource = ::unlink;
+        transfer::copyContents = copyOnly;
         fx.reset();
     }
 
@@ -186,17 +190,20 @@ class TestFileOrganizer : public QObject {
         QVERIFY(f.TransferSettingsDiffer()); // the file still says "c:"
     }
 
-    // A file is moved once it has stayed the same over one tick; one file a tick.
+    // A file is moved once it has stayed the same for two seconds; one file a tick.
     void movesSettledFilesOneATick() {
         QVERIFY(settings(1, {1, 0, 0}).save(path("torvik.ini")));
         put("watch/b.jpg");
         put("watch/a.jpg");
         put("watch/c.txt");
+        put("watch/.hidden.jpg");
         Form8& f = f8();
         fx->env.advance(100);
         QVERIFY(QFile::exists(path("watch/a.jpg")));
         QVERIFY(f.Picture2(0)->Visible());
         QVERIFY(f.Dir4->isEnabled()); // a resumed unit locks its folders from its next tick
+        fx->env.advance(1900);
+        QVERIFY(QFile::exists(path("watch/a.jpg")));
         fx->env.advance(100);
         QVERIFY(!f.Dir4->isEnabled() && !f.Dir1->isEnabled() && f.Dir2->isEnabled());
         QVERIFY(!QFile::exists(path("watch/a.jpg")));
@@ -205,26 +212,30 @@ class TestFileOrganizer : public QObject {
         fx->env.advance(100);
         QVERIFY(QFile::exists(path("dest1/b.jpg")));
         QVERIFY(QFile::exists(path("watch/c.txt")));
+        fx->env.advance(100);
+        QVERIFY(QFile::exists(path("watch/.hidden.jpg")));
         QCOMPARE(fx->queue().size(), 2);
     }
 
+    // The first tick that finds the file starts its quiet while; the first tick two seconds
+    // later moves it.
     void speedSetsTheTick_data() {
         QTest::addColumn<int>("speed");
-        QTest::addColumn<int>("interval");
-        QTest::newRow("fast") << 10 << 100;
-        QTest::newRow("design") << 5 << 600;
-        QTest::newRow("slow") << 0 << 1100;
+        QTest::addColumn<int>("movedAt");
+        QTest::newRow("fast") << 10 << 2100;
+        QTest::newRow("design") << 5 << 3000;
+        QTest::newRow("slow") << 0 << 3300;
     }
     void speedSetsTheTick() {
         QFETCH(int, speed);
-        QFETCH(int, interval);
+        QFETCH(int, movedAt);
         QVERIFY(settings(0).save(path("torvik.ini")));
         Form8& f = f8();
         f.Check1->SetValue(1);
         f.Slider1->SetValue(speed);
         put("watch/a.jpg");
         f.Command7_Click();
-        fx->env.advance(2 * interval - 1);
+        fx->env.advance(movedAt - 1);
         QVERIFY(QFile::exists(path("watch/a.jpg")));
         fx->env.advance(1);
         QVERIFY(QFile::exists(path("dest1/a.jpg")));
@@ -262,9 +273,8 @@ class TestFileOrganizer : public QObject {
         for (const QString& p : present)
             put("dest1/" + p, "old");
         put("watch/" + name, "new");
-        Form8& f = f8();
-        f.WatchTick(0);
-        f.WatchTick(0);
+        f8();
+        fx->env.advance(2100);
         QCOMPARE(readBytes(path("dest1/" + landed)), QByteArray("new"));
         for (const QString& p : present)
             if (p != landed) QCOMPARE(readBytes(path("dest1/" + p)), QByteArray("old"));
@@ -272,48 +282,137 @@ class TestFileOrganizer : public QObject {
         QCOMPARE(fx->queue(), QStringList{moveMessage(1, said)});
     }
 
-    void growingFileWaits() {
+    // A writer that pauses for longer than a tick (a stalled download) and then writes
+    // more, or puts a new file under the name, has not finished: the file waits until it
+    // has stayed the same for two seconds.
+    void pausedWriterKeepsTheFile_data() {
+        QTest::addColumn<bool>("replace");
+        QTest::newRow("writes more") << false;
+        QTest::newRow("puts another file of the same size and time") << true;
+    }
+    void pausedWriterKeepsTheFile() {
+        QFETCH(bool, replace);
         QVERIFY(settings(1, {1, 0, 0}).save(path("torvik.ini")));
-        put("watch/a.jpg", "1");
-        Form8& f = f8();
-        for (const QByteArray& more : {QByteArray("12"), QByteArray("123"), QByteArray("1234")}) {
-            f.WatchTick(0);
-            put("watch/a.jpg", more);
+        const QByteArray first(2000, 'a'), whole = first + QByteArray(10000, 'b');
+        put("watch/a.jpg", first);
+        const QDateTime time(QDate(2026, 1, 1), QTime(9, 0), QTimeZone::utc());
+        if (replace) {
+            QFile f(path("watch/a.jpg"));
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QVERIFY(f.setFileTime(time, QFileDevice::FileModificationTime));
         }
-        f.WatchTick(0);
+        f8();
+        fx->env.advance(1500); // fifteen ticks at the fastest speed
         QVERIFY(QFile::exists(path("watch/a.jpg")));
-        f.WatchTick(0);
-        QCOMPARE(readBytes(path("dest1/a.jpg")), QByteArray("1234"));
+        if (replace) {
+            put("watch/a.part", QByteArray(2000, 'c'));
+            QFile part(path("watch/a.part"));
+            QVERIFY(part.open(QIODevice::ReadWrite));
+            QVERIFY(part.setFileTime(time, QFileDevice::FileModificationTime));
+            part.close();
+            QVERIFY(::rename(QFile::encodeName(path("watch/a.part")), QFile::encodeName(path("watch/a.jpg"))) == 0);
+        } else {
+            put("watch/a.jpg", whole);
+        }
+        fx->env.advance(1900);
+        QVERIFY(QFile::exists(path("watch/a.jpg")));
+        QVERIFY(!QFile::exists(path("dest1/a.jpg")));
+        fx->env.advance(200);
+        QCOMPARE(readBytes(path("dest1/a.jpg")), replace ? QByteArray(2000, 'c') : whole);
+        QVERIFY(!QFile::exists(path("watch/a.jpg")));
     }
 
-    // A source that cannot be removed after its copy is not copied again and again: the
-    // copy is taken back, nothing is said, and the files behind it still move.
-    void stuckSourceIsSkipped() {
-        QTemporaryDir usb(QStringLiteral("/dev/shm/merrowin-test-XXXXXX"));
-        if (!usb.isValid() || mountPointOf(usb.path()) == mountPointOf(path("watch")))
-            QSKIP("no second file system for temporary folders here");
+    // A destination on another file system (a memory disk).
+    std::optional<TransferSettings> settingsToOtherFileSystem(const QTemporaryDir& usb) {
+        if (!usb.isValid() || mountPointOf(usb.path()) == mountPointOf(path("watch"))) return std::nullopt;
         TransferSettings s = settings(1, {1, 0, 0});
         s.folders[0] = usb.path();
         s.drives[0] = mountPointOf(usb.path());
-        QVERIFY(s.save(path("torvik.ini")));
-        put("watch/a.jpg");
+        return s;
+    }
+
+    // A source that cannot be removed after its copy is not copied again and again: the
+    // copy is taken back, and a file of the same name it replaced comes back as it was;
+    // the files behind it still move.
+    void stuckSourceIsSkipped_data() {
+        QTest::addColumn<int>("rename");
+        QTest::newRow("renaming") << 1;
+        QTest::newRow("replacing") << 0;
+    }
+    void stuckSourceIsSkipped() {
+        QFETCH(int, rename);
+        QTemporaryDir usb(QStringLiteral("/dev/shm/merrowin-test-XXXXXX"));
+        std::optional<TransferSettings> s = settingsToOtherFileSystem(usb);
+        if (!s) QSKIP("no second file system for temporary folders here");
+        s->rename[0] = rename;
+        QVERIFY(s->save(path("torvik.ini")));
+        writeBytes(usb.filePath("a.jpg"), "old");
+        put("watch/a.jpg", "new");
         put("watch/b.jpg");
         refusals = 0;
         transfer::removeSource = refuseRemoval;
         Form8& f = f8();
-        for (int i = 0; i < 4; ++i)
-            f.WatchTick(0);
+        fx->env.advance(2400);
         QCOMPARE(refusals, 2); // a.jpg once, then b.jpg once
         QVERIFY(QFile::exists(path("watch/a.jpg")) && QFile::exists(path("watch/b.jpg")));
-        QVERIFY(QDir(usb.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
-        QVERIFY(fx->queue().isEmpty());
+        QCOMPARE(QDir(usb.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"a.jpg"});
+        QCOMPARE(readBytes(usb.filePath("a.jpg")), QByteArray("old"));
         transfer::removeSource = ::unlink;
         put("watch/c.jpg");
-        for (int i = 0; i < 3; ++i)
-            f.WatchTick(0);
+        fx->env.advance(2200);
         QVERIFY(QFile::exists(usb.filePath("c.jpg")));
         QVERIFY(QFile::exists(path("watch/a.jpg")));
-        QCOMPARE(fx->queue(), QStringList{moveMessage(1, "c.jpg")});
+        QVERIFY(fx->queue().contains(moveMessage(1, "c.jpg")));
+        Q_UNUSED(f);
+    }
+
+    // A writer at the source while it is copied to another file system: the copy is taken
+    // back, the file it would have replaced stays, and the file waits for its quiet while.
+    void sourceChangedDuringCopyWaits_data() {
+        QTest::addColumn<bool>("replace");
+        QTest::newRow("writes more") << false;
+        QTest::newRow("puts another file under the name") << true;
+    }
+    void sourceChangedDuringCopyWaits() {
+        QFETCH(bool, replace);
+        QTemporaryDir usb(QStringLiteral("/dev/shm/merrowin-test-XXXXXX"));
+        std::optional<TransferSettings> s = settingsToOtherFileSystem(usb);
+        if (!s) QSKIP("no second file system for temporary folders here");
+        s->rename[0] = 0;
+        QVERIFY(s->save(path("torvik.ini")));
+        writeBytes(usb.filePath("a.jpg"), "old");
+        put("watch/a.jpg", "first");
+        static bool replacing;
+        static QString source;
+        replacing = replace;
+        source = path("watch/a.jpg");
+        transfer::copyContents = [](const char*, int in, int out) {
+            char buffer[64];
+            const ssize_t n = ::read(in, buffer, sizeof buffer);
+            if (n < 0 || ::write(out, buffer, size_t(n)) != n) return false;
+            if (replacing) {
+                writeBytes(source + ".part", "other");
+                ::rename(QFile::encodeName(source + ".part"), QFile::encodeName(source));
+            } else {
+                QFile f(source);
+                if (!f.open(QIODevice::Append)) return false;
+                f.write(" and more");
+            }
+            transfer::copyContents = copyOnly;
+            return true;
+        };
+        f8();
+        fx->env.advance(2100);
+        QCOMPARE(QDir(usb.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"a.jpg"});
+        QCOMPARE(readBytes(usb.filePath("a.jpg")), QByteArray("old"));
+        const QByteArray now = replace ? QByteArray("other") : QByteArray("first and more");
+        QCOMPARE(readBytes(path("watch/a.jpg")), now);
+        QVERIFY(fx->queue().isEmpty());
+        fx->env.advance(1900);
+        QVERIFY(QFile::exists(path("watch/a.jpg")));
+        fx->env.advance(200);
+        QCOMPARE(readBytes(usb.filePath("a.jpg")), now);
+        QVERIFY(!QFile::exists(path("watch/a.jpg")));
     }
 
     // The watched folder under another name (a link, a trailing "/") is the watched folder.
@@ -381,7 +480,7 @@ class TestFileOrganizer : public QObject {
         QVERIFY(QFile::exists(path("watch/a.jpg")));
         f.Text2->SetText("*.jpg");
         f.Command7_Click();
-        fx->env.advance(1200);
+        fx->env.advance(3000);
         QVERIFY(QFile::exists(path("dest2/a.jpg")));
     }
 

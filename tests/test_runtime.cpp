@@ -556,7 +556,7 @@ private slots:
         QFETCH(QString, pattern);
         QFETCH(QStringList, expected);
         QTemporaryDir dir;
-        for (const char* n : {"A1.chr", "a02.CHR", "sA01.chr", "B1.chr", "note.txt"}) {
+        for (const char* n : {"A1.chr", "a02.CHR", "sA01.chr", "B1.chr", "note.txt", ".A3.chr", ".txt"}) {
             QFile f(dir.filePath(n));
             QVERIFY(f.open(QIODevice::WriteOnly));
         }

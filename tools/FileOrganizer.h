@@ -132,12 +132,15 @@ class Form8 : public rt::Form {
     bool placed_ = false;
 
     // What each unit saw at its last tick: the folder's stamp (the list is re-read only
-    // when it changed) and the file it will take next with that file's stamp (a file is
-    // moved only once it has not changed between two ticks).
+    // when it changed) and the files at the head of its list, each with its stamp and the
+    // time since which it has held it.
+    struct Quiet {
+        transfer::FileStamp stamp;
+        qint64 sinceMs = 0;
+    };
     struct UnitState {
         transfer::FolderStamp folder;
-        QString next;
-        transfer::FileStamp nextStamp;
+        QHash<QString, Quiet> quiet;
     };
     std::array<UnitState, 3> seen_;
     // Files that could not be moved (a source that cannot be removed, a failed copy), left

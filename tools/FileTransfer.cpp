@@ -54,7 +54,13 @@ bool removable(const QString& source, const struct stat& file) {
     return me == 0 || file.st_uid == me || d.st_uid == me;
 }
 
-bool copyContents(int in, int out) {
+// The same file, unchanged: same identity, size and modification time.
+bool sameFile(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
+           nanoseconds(a.st_mtim) == nanoseconds(b.st_mtim);
+}
+
+bool copyAll(const char*, int in, int out) {
     static thread_local char buffer[1 << 16];
     for (;;) {
         const ssize_t n = ::read(in, buffer, sizeof buffer);
@@ -77,6 +83,7 @@ bool copyContents(int in, int out) {
 } // namespace
 
 int (*removeSource)(const char* path) = ::unlink;
+bool (*copyContents)(const char* sourcePath, int in, int out) = copyAll;
 
 QString withCopyMarker(const QString& name, const QString& counter) {
     if (name.isEmpty()) return QStringLiteral("_copy") + counter;
@@ -119,7 +126,7 @@ bool sameFolder(const QString& a, const QString& b) {
 FileStamp stampOf(const QString& path) {
     struct stat st;
     if (::stat(native(path).constData(), &st) != 0 || !S_ISREG(st.st_mode)) return {};
-    return {true, qint64(st.st_size), nanoseconds(st.st_mtim)};
+    return {true, qint64(st.st_size), nanoseconds(st.st_mtim), quint64(st.st_dev), quint64(st.st_ino)};
 }
 
 FolderStamp folderStampOf(const QString& folder) {
@@ -175,7 +182,7 @@ MoveResult moveFile(const QString& source, const QString& target, bool replace, 
         return MoveResult::NotMoved;
     }
     const int in = ::open(src.constData(), O_RDONLY | O_CLOEXEC);
-    bool ok = in >= 0 && copyContents(in, out) && ::fsync(out) == 0;
+    bool ok = in >= 0 && copyContents(src.constData(), in, out) && ::fsync(out) == 0;
     int err = errno;
     struct stat copied, after;
     ok = ok && ::fstat(out, &copied) == 0 && ::fstat(in, &after) == 0;
@@ -185,32 +192,68 @@ MoveResult moveFile(const QString& source, const QString& target, bool replace, 
         ok = false;
         err = errno;
     }
+    bool changed = false;
     // The whole file, and the file as it was when we started: one that changed meanwhile
     // waits for a later tick.
-    if (ok && (copied.st_size != before.st_size || after.st_size != before.st_size ||
-               nanoseconds(after.st_mtim) != nanoseconds(before.st_mtim))) {
+    if (ok && (copied.st_size != before.st_size || !sameFile(after, before))) {
         ok = false;
+        changed = true;
         err = EAGAIN;
     }
+    // The file the copy replaces is kept under a second name until the source is gone, so
+    // that it can come back when the source stays.
+    QByteArray kept;
     struct stat existing;
-    const bool replacing = ::lstat(dst.constData(), &existing) == 0;
+    if (ok && replace && ::lstat(dst.constData(), &existing) == 0) {
+        for (int n = 0; n < 100 && kept.isEmpty(); ++n) {
+            const QByteArray name = native(QDir(folder).filePath(
+                QStringLiteral(".%1.%2-%3.kept").arg(QFileInfo(target).fileName()).arg(::getpid()).arg(n)));
+            if (::link(dst.constData(), name.constData()) == 0) {
+                kept = name;
+            } else if (errno != EEXIST) {
+                ok = false;
+                err = errno;
+                break;
+            }
+        }
+        if (ok && kept.isEmpty()) {
+            ok = false;
+            err = EEXIST;
+        }
+    }
     if (ok && renameInto(tmp, dst, replace) != 0) {
         ok = false;
         err = errno;
     }
     if (!ok) {
         ::unlink(tmp.constData());
+        if (!kept.isEmpty()) ::unlink(kept.constData());
         setError(error, target, err);
-        return MoveResult::NotMoved;
+        return changed ? MoveResult::Changed : MoveResult::NotMoved;
+    }
+    // Takes the copy back: the file it replaced returns, or the name is free again.
+    auto takeBack = [&] {
+        if (!kept.isEmpty())
+            ::rename(kept.constData(), dst.constData());
+        else
+            ::unlink(dst.constData());
+    };
+    // Looked at once more right before it goes: a writer that came back, or a new file
+    // put under the name, keeps the source where it is.
+    struct stat now;
+    if (::lstat(src.constData(), &now) != 0 || !sameFile(now, before)) {
+        takeBack();
+        setError(error, source, EAGAIN);
+        return MoveResult::Changed;
     }
     if (removeSource(src.constData()) != 0) {
         err = errno;
-        // Without a removed source the copy would be made again and again. A copy that
-        // replaced a file is kept: the file it replaced is gone either way.
-        if (!replacing) ::unlink(dst.constData());
+        // Without a removed source the file would be in two places.
+        takeBack();
         setError(error, source, err);
         return MoveResult::SourceStuck;
     }
+    if (!kept.isEmpty()) ::unlink(kept.constData());
     return MoveResult::Moved;
 }
 

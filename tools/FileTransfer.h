@@ -32,12 +32,13 @@ FreeName freeTargetName(const QString& folder, const QString& s, bool renameOnCl
 // Whether two folder paths name the same folder (links and spellings resolved).
 bool sameFolder(const QString& a, const QString& b);
 
-// The size and modification time of a file; equal stamps on two ticks mean the file has
-// settled.
+// The size, modification time and identity of a file: a file whose stamp has stayed the
+// same for a quiet while has settled (a writer that only paused would change it again).
 struct FileStamp {
     bool exists = false;
     qint64 size = -1;
     qint64 mtimeNs = 0;
+    quint64 dev = 0, ino = 0;
     bool operator==(const FileStamp&) const = default;
 };
 FileStamp stampOf(const QString& path);
@@ -61,15 +62,21 @@ enum class MoveResult {
     Moved,       // the file is in the destination under the target name, the source is gone
     NotMoved,    // nothing changed (source missing, copy failed, target taken meanwhile)
     SourceStuck, // the source could not be removed; no copy was left behind
+    Changed,     // the source changed while it was copied; the copy was taken back
 };
 
 // Moves one file. On one file system it is a rename; across file systems the file is
-// copied to a temporary name in the destination, its size checked, renamed into place and
-// only then the source removed. With replace off an existing target is never overwritten.
+// copied to a temporary name in the destination, its size checked, renamed into place,
+// the source looked at once more and only then removed. With replace off an existing
+// target is never overwritten; with it on, the file replaced comes back whenever the
+// source stays where it was.
 MoveResult moveFile(const QString& source, const QString& target, bool replace, QString* error = nullptr);
 
 // Removes the source after its copy (tests put a refusing one in its place: a test run as
 // the superuser cannot make a file that resists removal).
 extern int (*removeSource)(const char* path);
+// Copies the contents across file systems, from the open source to the open copy (tests
+// put one in its place that lets a writer at the source while the copy runs).
+extern bool (*copyContents)(const char* sourcePath, int in, int out);
 
 } // namespace transfer

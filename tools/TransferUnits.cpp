@@ -16,6 +16,11 @@
 
 namespace {
 
+// How long a file must have stayed the same before it is moved, on the runtime's clock.
+constexpr qint64 kQuietMs = 2000;
+// How many files at the head of a unit's list are watched for quiet at once.
+constexpr int kWatchedAtOnce = 32;
+
 int intervalFor(int speed) {
     return 1100 - 100 * speed;
 }
@@ -328,32 +333,41 @@ void Form8::moveOne(int n) {
     seen.folder = folder;
 
     const qint64 now = rt::scheduler().nowMs();
+    // A file moves once it has stayed the same (size, time, identity) for a quiet while
+    // and at least one tick: a download that stalls for longer than a tick is not
+    // finished. A few files at the head of the list are watched at once, so that one
+    // still being written does not hold up the settled files behind it.
+    QHash<QString, Quiet> looked;
     int i = 0;
     QString s;
     transfer::FileStamp stamp;
-    for (; i < list->ListCount(); ++i) {
+    bool found = false;
+    for (; i < list->ListCount() && looked.size() < kWatchedAtOnce; ++i) {
         s = list->List(i);
-        stamp = transfer::stampOf(QDir(from).filePath(s));
-        if (!stamp.exists) continue;
         const QString key = QDir(from).filePath(s);
+        stamp = transfer::stampOf(key);
+        if (!stamp.exists) continue;
         auto it = skipped_.find(key);
         if (it != skipped_.end()) {
             if (it->stamp == stamp && now - it->sinceMs < 60000) continue;
             skipped_.erase(it);
         }
-        break;
+        const auto q = seen.quiet.constFind(s);
+        const Quiet since = q != seen.quiet.cend() && q->stamp == stamp ? *q : Quiet{stamp, now};
+        if (since.sinceMs < now && now - since.sinceMs >= kQuietMs) {
+            found = true;
+            break;
+        }
+        looked.insert(s, since);
     }
-    if (i >= list->ListCount()) {
-        seen.next.clear();
+    if (!found) {
+        seen.quiet = looked;
         return;
     }
-    // A file still being written waits until it has stayed the same for a whole tick.
-    if (seen.next != s || !(seen.nextStamp == stamp)) {
-        seen.next = s;
-        seen.nextStamp = stamp;
-        return;
-    }
-    seen.next.clear();
+    // The files behind the one taken keep the quiet while they have had.
+    for (auto it = looked.cbegin(); it != looked.cend(); ++it)
+        seen.quiet.insert(it.key(), it.value());
+    seen.quiet.remove(s);
 
     const QString to = dirs_[size_t(n)]->Path();
     const bool rename = Check5(n)->Value() == 1;
@@ -376,11 +390,6 @@ void Form8::moveOne(int n) {
         QueueMessage(code, {s + QStringLiteral("をリネームし、") + target.name});
     else
         QueueMessage(code, {s});
-    // The file behind it has been seen once already.
-    if (i + 1 < list->ListCount()) {
-        seen.next = list->List(i + 1);
-        seen.nextStamp = transfer::stampOf(QDir(from).filePath(seen.next));
-    }
 }
 
 void Form8::Command1_Click() {
