@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Ctrl+V, Shift+Insert and the middle button into a multi-line box (the quick memo's page)
+# while nothing owns the X clipboard: nothing is pasted and she goes on.
+source "$(dirname "$0")/lib.sh" "$1"
+start_x
+
+cp -r "$INSTALL_SRC" "$APPDIR"
+sed -i "s/^op19=0/op19=1/; 14s/^[^\r]*/ 3000/" "$APPDIR/sys.ini"
+"$APPDIR/merrowin" >"$WORK/program.log" 2>&1 &
+PROGRAM_PID=$!
+
+memo=$(wait_window "ちょこっとメモ" 300) || fail "the quick memo never appeared"
+geometry() { eval "$(xdotool getwindowgeometry --shell "$memo")"; }
+for _ in $(seq 50); do
+  geometry
+  [ "$X" -ge $((1024 - 34)) ] && break
+  sleep 0.1
+done
+xdotool mousemove $((X + 21)) $((Y + 30)) click 1
+for _ in $(seq 80); do
+  geometry
+  [ "$X" -le 200 ] && break
+  sleep 0.1
+done
+[ "$X" = 200 ] || fail "the drawer did not open (left $X)"
+sleep 0.3
+xdotool mousemove $((X + 150)) $((Y + 150)) click 1
+wait_until 30 sh -c "[ \"\$(xdotool getwindowfocus)\" = $memo ]" || fail "the page did not get the keyboard"
+
+# Nobody owns the clipboard in a fresh X server.
+xdotool key ctrl+v
+xdotool key shift+Insert
+xdotool click 2
+sleep 1
+kill -0 "$PROGRAM_PID" 2>/dev/null || fail "she ended on a paste from an empty clipboard"
+
+screenshot "$ARTIFACTS/paste_empty_clipboard.png"
+echo ok
