@@ -72,6 +72,7 @@ void MessageBoxes::expect(int answer, const QString& textContains) {
 int MessageBoxes::show(const QString& text, int style, const QString& title) {
     const Shown box{text, style, title};
     shown.append(box);
+    if (onShow) onShow(box);
     QString problem;
     if (expected_.isEmpty()) {
         problem = QStringLiteral("unexpected message box: \"%1\"").arg(text);

@@ -15,6 +15,8 @@
 #include <QSet>
 #include <QTemporaryDir>
 
+#include <functional>
+
 namespace fake {
 
 // Follows the runtime's virtual time: advancing the scheduler advances the clock.
@@ -107,6 +109,8 @@ class MessageBoxes : public plat::MessageBoxes {
     bool verifyNoUnexpected() const { return unexpected.isEmpty(); }
 
     QList<Shown> shown;      // every box, in order
+    // Called as each box is shown, before it is answered.
+    std::function<void(const Shown&)> onShow;
     QList<Shown> unexpected; // boxes that failed the test
     bool failOnPendingAtEnd = true;
 
