@@ -185,8 +185,18 @@ void add_main::LoadMasterFile() {
             plat::mb::Exclamation);
     }
     List1->SetItems(r.records);
+    originals_ = std::move(r.originals);
     RebuildNameColumnFromAll();
     ShowCount();
+}
+
+QByteArray add_main::OriginalBytes(const QString& recordText) const {
+    const auto it = originals_.constFind(recordText);
+    return it == originals_.constEnd() || it->isEmpty() ? QByteArray() : it->first();
+}
+
+void add_main::KeepOriginalBytes(const QString& recordText, const QByteArray& lineBytes) {
+    originals_[recordText].prepend(lineBytes);
 }
 
 bool add_main::SaveMasterFile(QString* error) {
@@ -195,7 +205,7 @@ bool add_main::SaveMasterFile(QString* error) {
         if (error) *error = unreadable_;
         return false;
     }
-    return SaveMasterRecords(MasterFilePath(), List1->Items(), error);
+    return SaveMasterRecords(MasterFilePath(), List1->Items(), error, originals_);
 }
 
 void add_main::RebuildNameColumnFromAll() {
@@ -259,6 +269,7 @@ void add_main::OpenEditorFromAll() {
     e.Text3->SetText(QStringLiteral("-1"));
     e.RememberOpened(record, QString());
     e.Show();
+    e.Text1(1)->SetFocus(); // the name first
     HideFloatingButtons();
 }
 
@@ -278,6 +289,7 @@ void add_main::OpenEditorFromExtract() {
     e.Text3->SetText(QString::number(j));
     e.RememberOpened(List1->List(i), item);
     e.Show();
+    e.Text1(1)->SetFocus(); // the name first
     HideFloatingButtons();
 }
 
@@ -294,6 +306,7 @@ void add_main::OpenEditorForNewRecord() {
     e.Text3->SetText(QStringLiteral("-1"));
     e.RememberOpened(QString(), QString());
     e.Show();
+    e.Text1(1)->SetFocus(); // the name first
     HideFloatingButtons();
 }
 
@@ -341,8 +354,9 @@ void add_main::Form_QueryUnload(int& cancel, int) {
             return;
         }
     }
-    // Closing the book hangs up a dial that still waits for the modem.
-    Dialer().Detach();
+    // Closing the book hangs up a dial that still waits for the modem; the editor, which may
+    // stay open, goes back to its idle state.
+    Dialer().HangUp();
     rt::unload<add_setup>(rt::FormCode);
 }
 

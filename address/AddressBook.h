@@ -2,6 +2,7 @@
 // The address book's main window: while the book is open its three lists are the data (every
 // record, the current extraction, the name column beside the shown one).
 
+#include "address/AddressRecord.h"
 #include "address/RecordList.h"
 #include "runtime/controls.h"
 #include "runtime/form.h"
@@ -52,6 +53,10 @@ class add_main : public rt::Form {
     address::RecordListBox* ShownList() const { return ExtractView() ? List2 : List1; }
 
     void LoadMasterFile();
+    // The original bytes of records read from the file (see address::OriginalLines): the first
+    // kept for this record text, or nothing; and one kept for a record the editor wrote.
+    QByteArray OriginalBytes(const QString& recordText) const;
+    void KeepOriginalBytes(const QString& recordText, const QByteArray& lineBytes);
     // Writes List1 to the master file; false with the reason when nothing was written.
     bool SaveMasterFile(QString* error);
     void ShowAllRecords();
@@ -102,4 +107,5 @@ class add_main : public rt::Form {
     bool busy_ = false;
     // Set when the master file existed but could not be read: saving would lose it.
     QString unreadable_;
+    address::OriginalLines originals_;
 };

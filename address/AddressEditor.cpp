@@ -12,6 +12,9 @@
 #include <QFrame>
 #include <QLineEdit>
 #include <QPalette>
+#include <QPlainTextEdit>
+
+#include <vector>
 
 using namespace address;
 
@@ -32,6 +35,17 @@ void showInUse(rt::TextBox* b, bool on) {
         p.setColor(QPalette::Disabled, QPalette::Base, c);
         e->setPalette(p);
     }
+}
+
+// The caption of a field's box, to name it to the user.
+QString fieldCaption(int field) {
+    static const char* const captions[RecordFields] = {
+        "ｶﾅ", "氏名", "〒", "住所", "ＴＥＬ", "ＦＡＸ", "生年月日", "社名", "役職", "〒（職場）", "住所（職場）",
+        "E-mail", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, "連名１", "連名２", "連名３", "連名４",
+        "URL", "携帯", "年賀状", "備考", "宛名書き"};
+    if (field >= 12 && field <= 17) return rt::form<add_setup>().Text1(field - 11)->Text();
+    if (field >= 0 && field < RecordFields && captions[field]) return QString::fromUtf8(captions[field]);
+    return QStringLiteral("予備%1").arg(field);
 }
 
 } // namespace
@@ -153,6 +167,26 @@ add_edit::add_edit() : rt::Form(Border::Fixed) {
     Text3->SetText(QStringLiteral("-1"));
     Text3->SetVisible(false);
 
+    // Tab goes through the boxes as they stand on screen: the name row, the telephone row,
+    // the left column, the home and work blocks, the custom fields, the remarks.
+    auto box = [](rt::TextBox* b) -> QWidget* {
+        if (QPlainTextEdit* m = b->textEdit()) return m;
+        return b->lineEdit();
+    };
+    std::vector<QWidget*> order = {box(Text1(1)), box(Text1(0)), Command2, Command3, Command4, Command10,
+                                   box(Text1(4)), Command5(0), box(Text1(5)), Command5(2), box(Text1(23)),
+                                   Command5(1), box(Text1(6)), box(Text1(11)), box(Text1(22)), Check1(0)};
+    for (int k = 18; k <= 21; ++k) order.push_back(box(Text1(k)));
+    for (QWidget* w : {box(Text1(2)), static_cast<QWidget*>(Option1(0)), box(Text1(3)), box(Text1(7)), box(Text1(8)),
+                       box(Text1(9)), static_cast<QWidget*>(Option1(1)), box(Text1(10))})
+        order.push_back(w);
+    for (int k = 1; k <= 6; ++k) {
+        order.push_back(Check1(k));
+        order.push_back(box(Text1(11 + k)));
+    }
+    order.push_back(box(Text10));
+    for (size_t n = 1; n < order.size(); ++n) QWidget::setTabOrder(order[n - 1], order[n]);
+
     Option1(0)->SetValue(true);
     for (int k = 0; k <= 6; ++k) Check1(k)->Click = [this, k] { Check1_Click(k); };
     for (int i = 12; i <= 17; ++i) Text1(i)->Change = [this, i] { Text1_Change(i); };
@@ -240,7 +274,8 @@ void add_edit::Command2_Click() {
     f[24] = rt::Str(Check1(0)->Value());
     f[RemarksSlot] = StorableRemarks(NormalizeForCp932(Text10->Text()));
     f[26] = Option1(0)->Value() ? QStringLiteral("自宅") : QStringLiteral("職場");
-    const QString bad = UnstorableCharacters(f.join(QString()));
+    // Text read from bytes that are no code page 932 text shows as U+FFFD; it is dealt with below.
+    const QString bad = UnstorableCharacters(f.join(QString())).remove(QChar(UnreadableChar));
     if (!bad.isEmpty()) {
         say(QStringLiteral("「%1」はアドレス帳に保存できない文字です。\r\n別の文字に置き換えてから書き換えてください。").arg(bad),
             plat::mb::Exclamation);
@@ -250,10 +285,30 @@ void add_edit::Command2_Click() {
     const int j = Text3->Text().toInt();
     const bool isNew = Text2->Text() == QLatin1String("-1") && Text3->Text() == QLatin1String("-1");
     if (!isNew && !stillThere(i, j)) return;
+    add_main& m = rt::form<add_main>();
+    // A field the edit left as it was is written back with the bytes it was read from; a changed
+    // field holding unreadable text cannot be, so the user hears first what the save will write.
+    const QStringList was = SplitAddressRecord(openedRecord_);
+    const QByteArray wasBytes = isNew ? QByteArray() : m.OriginalBytes(openedRecord_);
+    QStringList lost;
+    QList<int> lostFields;
+    for (int k = 0; k < RecordFields; ++k) {
+        if (!f.at(k).contains(QChar(UnreadableChar)) || (!wasBytes.isEmpty() && f.at(k) == was.at(k))) continue;
+        lost << fieldCaption(k);
+        lostFields << k;
+    }
+    if (!lost.isEmpty()) {
+        const int answer = say(QStringLiteral("読めない文字（%1）のある項目が書き換えられています：%2\r\n"
+                                              "この文字は「?」に置き換えて保存します。よろしいですか？")
+                                   .arg(QString(QChar(UnreadableChar)), lost.join(QStringLiteral("、"))),
+                               plat::mb::OkCancel + plat::mb::Exclamation);
+        if (answer != plat::mb::Ok) return;
+        for (int k : lostFields) f[k].replace(QChar(UnreadableChar), QChar(u'?'));
+    }
     f[TagSlot] = MakeListIndexTag(i);
     const QString d = JoinRecordText(f);
+    if (!wasBytes.isEmpty()) m.KeepOriginalBytes(d, EditedLineBytes(openedRecord_, wasBytes, d));
 
-    add_main& m = rt::form<add_main>();
     const QString name = Text1(1)->Text();
     if (isNew) {
         if (m.ExtractView())

@@ -12,6 +12,9 @@
 
 #include <iconv.h>
 
+#include <algorithm>
+#include <vector>
+
 namespace address {
 
 namespace {
@@ -21,9 +24,10 @@ const QChar FullWidthComma = QChar(0xFF0C);
 const QChar FileLineBreak = QChar(0xFF5C); // "｜"
 const QLatin1String CrLf("\r\n");
 
-// Line breaks of the remarks as "｜": CR LF pairs and lone LFs; a lone CR stays.
+// Line breaks of the remarks as "｜": CR LF pairs, lone LFs and lone CRs. A CR or LF left in a
+// line would end it for the reader and split the record.
 QString remarksToFile(const QString& r) {
-    if (!r.contains(u'\n')) return r;
+    if (!r.contains(u'\n') && !r.contains(u'\r')) return r;
     QString out;
     out.reserve(r.size());
     for (qsizetype i = 0; i < r.size(); ++i) {
@@ -31,7 +35,7 @@ QString remarksToFile(const QString& r) {
         if (c == u'\r' && i + 1 < r.size() && r.at(i + 1) == u'\n') {
             out += FileLineBreak;
             ++i;
-        } else if (c == u'\n') {
+        } else if (c == u'\n' || c == u'\r') {
             out += FileLineBreak;
         } else {
             out += c;
@@ -40,6 +44,18 @@ QString remarksToFile(const QString& r) {
     return out;
 }
 
+// A one-line field never holds a line break: each one (CR LF, LF or CR) becomes a blank.
+QString oneLine(const QString& v) {
+    if (!v.contains(u'\n') && !v.contains(u'\r')) return v;
+    QString out;
+    out.reserve(v.size());
+    for (qsizetype i = 0; i < v.size(); ++i) {
+        const QChar c = v.at(i);
+        if (c == u'\r' && i + 1 < v.size() && v.at(i + 1) == u'\n') ++i;
+        out += (c == u'\r' || c == u'\n') ? QChar(u' ') : c;
+    }
+    return out;
+}
 
 // The file line of a record text, appended: a record of exactly 40 fields (every record the lists
 // hold) is copied with only its remarks' line breaks changed; anything else goes the long way.
@@ -52,7 +68,7 @@ void appendFileLine(QString& out, const QString& rec) {
             ++commas;
             if (commas == RemarksSlot) remarksStart = i + 1;
             if (commas == RemarksSlot + 1) remarksEnd = i;
-        } else if (c == u'\n' && commas != RemarksSlot) {
+        } else if ((c == u'\n' || c == u'\r') && commas != RemarksSlot) {
             breakElsewhere = true;
         }
     }
@@ -151,7 +167,8 @@ int TagPosition(const QString& tag) { return tag.right(4).toInt(); }
 
 QString FileLineFromRecordText(const QString& recordText) {
     QStringList fields = SplitAddressRecord(recordText);
-    fields[RemarksSlot] = remarksToFile(fields[RemarksSlot]);
+    for (int i = 0; i < RecordFields; ++i)
+        fields[i] = i == RemarksSlot ? remarksToFile(fields[i]) : oneLine(fields[i]);
     fields[TagSlot].clear();
     return JoinAllSlots(fields);
 }
@@ -214,6 +231,48 @@ int CompareRecords(const QString& a, const QString& b) { return QString::compare
 
 QString MasterFilePath() { return rt::appPath(QStringLiteral("\\ｱﾄﾞﾚｽ\\mst_data.csv")); }
 
+namespace {
+
+// Calls f(start, end) for every line of s that is not empty; a line ends at CR LF, LF or CR.
+template <class S, class F>
+void forEachLine(const S& s, F f) {
+    qsizetype start = 0;
+    const qsizetype n = s.size();
+    for (qsizetype i = 0; i <= n; ++i) {
+        if (i < n && s.at(i) != u'\r' && s.at(i) != u'\n') continue;
+        if (i > start) f(start, i);
+        if (i < n && s.at(i) == u'\r' && i + 1 < n && s.at(i + 1) == u'\n') ++i;
+        start = i + 1;
+    }
+}
+
+// A file line's bytes as the writer lays the line out: its first 40 fields and an empty 41st.
+// "," never stands inside a code page 932 character, so the bytes split where the text does.
+QByteArray lineLayoutBytes(const QByteArray& line) {
+    QByteArray out;
+    out.reserve(line.size() + RecordFields);
+    int commas = 0;
+    for (const char c : line) {
+        if (c == ',' && ++commas == RecordFields) break;
+        out += c;
+    }
+    // Commas copied: those between the fields present. Then the missing fields and the empty 41st.
+    out.append(RecordFields - std::min(commas, RecordFields - 1), ',');
+    return out;
+}
+
+// Bytes that may not come back the same from their text: bytes of no character, and the lead
+// bytes of characters the code page also holds under another code (NEC and IBM extensions).
+bool mayNotRoundTrip(const QByteArray& bytes) {
+    for (const char ch : bytes) {
+        const auto b = static_cast<unsigned char>(ch);
+        if (b == 0x80 || b == 0x87 || b == 0xA0 || b == 0xED || b == 0xEE || b >= 0xFA) return true;
+    }
+    return false;
+}
+
+} // namespace
+
 LoadResult LoadMasterRecords(const QString& path) {
     LoadResult r;
     QFile f(path);
@@ -225,36 +284,75 @@ LoadResult LoadMasterRecords(const QString& path) {
         r.error = QStringLiteral("ファイル「%1」を読めません: %2").arg(QDir::toNativeSeparators(path), f.errorString());
         return r;
     }
+    const QByteArray bytes = f.readAll();
     bool ok = true;
-    const QString text = rt::decodeCp932(f.readAll(), &ok);
+    const QString text = rt::decodeCp932(bytes, &ok);
     r.invalidBytes = !ok;
-    // A line ends at CR LF; "," and double quotes are ordinary characters.
-    qsizetype start = 0;
+    // A line ends at CR LF, LF or CR; "," and double quotes are ordinary characters.
     r.records.reserve(text.size() / 160 + 1);
-    while (start < text.size()) {
-        qsizetype end = text.indexOf(CrLf, start);
-        if (end < 0) end = text.size();
-        if (end > start) r.records.append(RecordTextFromFileLine(QStringView(text).mid(start, end - start).toString()));
-        start = end + 2;
-    }
+    forEachLine(text, [&](qsizetype a, qsizetype b) {
+        r.records.append(RecordTextFromFileLine(QStringView(text).mid(a, b - a).toString()));
+    });
+    if (ok && !mayNotRoundTrip(bytes)) return r;
+    // Some lines may not be written back the same from their text: those keep their bytes. The
+    // text encoded again has its line ends where the file has them, so the lines pair up.
+    const QByteArray again = EncodeStoredText(text);
+    if (again == bytes) return r;
+    std::vector<QByteArrayView> originalLines, encodedLines;
+    originalLines.reserve(size_t(r.records.size()));
+    encodedLines.reserve(size_t(r.records.size()));
+    forEachLine(bytes, [&](qsizetype a, qsizetype b) { originalLines.push_back(QByteArrayView(bytes).sliced(a, b - a)); });
+    forEachLine(again, [&](qsizetype a, qsizetype b) { encodedLines.push_back(QByteArrayView(again).sliced(a, b - a)); });
+    if (qsizetype(originalLines.size()) != r.records.size() || qsizetype(encodedLines.size()) != r.records.size()) return r;
+    for (size_t i = 0; i < originalLines.size(); ++i)
+        if (originalLines[i] != encodedLines[i])
+            r.originals[r.records.at(qsizetype(i))].append(lineLayoutBytes(originalLines[i].toByteArray()));
     return r;
 }
 
-QByteArray MasterFileBytes(const QStringList& records) {
+QByteArray MasterFileBytes(const QStringList& records, const OriginalLines& originals) {
     QString text;
     qsizetype size = 0;
     for (const QString& rec : records) size += rec.size() + 4;
     text.reserve(size);
+    QByteArray out;
+    OriginalLines left = originals;
     for (const QString& rec : records) {
         if (rec == DeletionMark) continue; // never a record of the file
+        if (!left.isEmpty()) {
+            const auto it = left.find(rec);
+            if (it != left.end() && !it->isEmpty()) {
+                // Not edited since it was read: its own bytes.
+                out += encodeStored(text);
+                text.clear();
+                out += it->takeFirst();
+                out += "\r\n";
+                continue;
+            }
+        }
         appendFileLine(text, rec);
         text += CrLf;
     }
-    return encodeStored(text);
+    if (out.isEmpty()) return encodeStored(text);
+    out += encodeStored(text);
+    return out;
 }
 
-bool SaveMasterRecords(const QString& path, const QStringList& records, QString* error) {
-    return WriteBytesAtomic(path, MasterFileBytes(records), error);
+QByteArray EditedLineBytes(const QString& before, const QByteArray& beforeBytes, const QString& after) {
+    const QStringList was = SplitAddressRecord(before);
+    const QStringList now = SplitAddressRecord(FileLineFromRecordText(after));
+    const QList<QByteArray> bytes = lineLayoutBytes(beforeBytes).split(',');
+    QByteArray out;
+    for (int i = 0; i < RecordFields; ++i) {
+        const QString wasInFile = i == RemarksSlot ? remarksToFile(was.at(i)) : was.at(i);
+        out += (wasInFile == now.at(i) && i < bytes.size()) ? bytes.at(i) : encodeStored(now.at(i));
+        out += ',';
+    }
+    return out;
+}
+
+bool SaveMasterRecords(const QString& path, const QStringList& records, QString* error, const OriginalLines& originals) {
+    return WriteBytesAtomic(path, MasterFileBytes(records, originals), error);
 }
 
 AddressRecord::AddressRecord() {
@@ -287,31 +385,143 @@ int AddressRecord::tagPosition() const {
 
 QString LegacyFilePath() { return rt::appPath(QStringLiteral("\\add.dat")); }
 
-QStringList LegacyRecordLines(const QString& legacyText) {
-    QStringList lines;
-    rt::FieldReader in(legacyText);
-    while (!in.atEnd()) {
-        // Past the end the reader gives empty items: a short last record is padded.
-        QString item[12];
-        for (QString& s : item) s = StorableField(in.input());
-        QStringList fields;
-        for (int i = 0; i < SlotCount; ++i) fields.append(QString());
-        fields[1] = item[1];
-        fields[4] = item[2];
-        fields[23] = item[4];
-        fields[5] = item[5];
-        fields[2] = item[6];
-        fields[3] = item[7];
-        fields[11] = item[8];
-        fields[22] = item[9];
-        fields[RemarksSlot] = item[10] + QStringLiteral("：　ＴＥＬ２：") + item[3];
-        fields[26] = QStringLiteral("自宅");
-        lines.append(JoinAllSlots(fields));
+namespace {
+
+// Comma-field input over the bytes of the older file, item for item as the text reader takes
+// them ("," '"' blanks and line ends never stand inside a code page 932 character), so that a
+// record's own bytes can be kept.
+class LegacyItems {
+  public:
+    explicit LegacyItems(const QByteArray& b) : b_(b) {}
+    bool atEnd() const {
+        const qsizetype left = b_.size() - pos_;
+        if (left <= 0) return true;
+        if (left == 1) return lineEnd(pos_);
+        return left == 2 && b_.at(pos_) == '\r' && b_.at(pos_ + 1) == '\n';
     }
-    return lines;
+    qsizetype pos() const { return pos_; }
+    // Steps over one item; false when nothing was left. itemEnd() is where its text ended.
+    bool skipItem() {
+        if (pos_ >= b_.size()) return false;
+        while (pos_ < b_.size() && (b_.at(pos_) == ' ' || b_.at(pos_) == '\t')) ++pos_;
+        if (pos_ < b_.size() && b_.at(pos_) == '"') {
+            ++pos_;
+            while (pos_ < b_.size() && b_.at(pos_) != '"' && !lineEnd(pos_)) ++pos_;
+            if (pos_ < b_.size() && b_.at(pos_) == '"') ++pos_;
+        }
+        while (pos_ < b_.size() && b_.at(pos_) != ',' && !lineEnd(pos_)) ++pos_;
+        itemEnd_ = pos_;
+        if (pos_ < b_.size() && b_.at(pos_) == ',') {
+            ++pos_;
+        } else {
+            if (pos_ < b_.size() && b_.at(pos_) == '\r') ++pos_;
+            if (pos_ < b_.size() && b_.at(pos_) == '\n') ++pos_;
+        }
+        return true;
+    }
+    qsizetype itemEnd() const { return itemEnd_; }
+
+  private:
+    bool lineEnd(qsizetype i) const { return i < b_.size() && (b_.at(i) == '\r' || b_.at(i) == '\n'); }
+    const QByteArray& b_;
+    qsizetype pos_ = 0;
+    qsizetype itemEnd_ = 0;
+};
+
+bool isAny(QChar c, const char16_t* set) {
+    for (; *set; ++set)
+        if (c == QChar(*set)) return true;
+    return false;
 }
 
-bool ImportLegacyAddressFile(QString* error) {
+bool isDigitChar(QChar c) { return (c >= u'0' && c <= u'9') || (c >= QChar(0xFF10) && c <= QChar(0xFF19)); }
+
+// Digits and what is written between them in a telephone number.
+bool isPhoneChar(QChar c) {
+    return isDigitChar(c) || isAny(c, u"-()+*#,. \u3000\uFF0D\u2212\u2010\u30FC\uFF70\uFF08\uFF09\uFF0B\uFF0A\uFF03\uFF0C\uFF0E");
+}
+
+bool allOf(const QString& s, bool (*pred)(QChar)) {
+    for (QChar c : s)
+        if (!pred(c)) return false;
+    return true;
+}
+
+bool hasDigit(const QString& s) {
+    for (QChar c : s)
+        if (isDigitChar(c)) return true;
+    return false;
+}
+
+// The shape of a record of the older file: twelve items of readable text, a name that is no
+// telephone number, telephone numbers with digits, a postcode of digits and hyphens. A record cut off by the file's end, or items moved along by a damaged
+// separator, do not have it.
+bool hasLegacyShape(const QString (&item)[12]) {
+    for (const QString& s : item) {
+        if (s.size() > 1000) return false;
+        for (QChar c : s)
+            if (c.unicode() < 0x20 || c.unicode() == 0x7F || c == QChar(UnreadableChar)) return false;
+    }
+    if (!item[1].isEmpty() && allOf(item[1], isPhoneChar)) return false;
+    for (int i : {2, 3, 4, 5})
+        if (!item[i].isEmpty() && !hasDigit(item[i])) return false;
+    QString postcode = item[6];
+    if (postcode.startsWith(QChar(0x3012))) postcode.remove(0, 1); // 〒
+    if (postcode.size() > 10 || !allOf(postcode, [](QChar c) {
+            return isDigitChar(c) || isAny(c, u"- \u3000\uFF0D\u2212\u2010\u30FC\uFF70");
+        }))
+        return false;
+    return true;
+}
+
+QString legacyLine(const QString (&item)[12]) {
+    QStringList fields;
+    for (int i = 0; i < SlotCount; ++i) fields.append(QString());
+    fields[1] = StorableField(item[1]);
+    fields[4] = StorableField(item[2]);
+    fields[23] = StorableField(item[4]);
+    fields[5] = StorableField(item[5]);
+    fields[2] = StorableField(item[6]);
+    fields[3] = StorableField(item[7]);
+    fields[11] = StorableField(item[8]);
+    fields[22] = StorableField(item[9]);
+    fields[RemarksSlot] = StorableField(item[10]) + QStringLiteral("：　ＴＥＬ２：") + StorableField(item[3]);
+    fields[26] = QStringLiteral("自宅");
+    return JoinAllSlots(fields);
+}
+
+} // namespace
+
+LegacyRecords ReadLegacyRecords(const QByteArray& bytes) {
+    LegacyRecords out;
+    LegacyItems in(bytes);
+    while (!in.atEnd()) {
+        const qsizetype start = in.pos();
+        int read = 0;
+        while (read < 12 && in.skipItem()) ++read;
+        const QByteArray own = bytes.mid(start, in.itemEnd() - start);
+        // Blank lines at the end are no record.
+        if (read < 12 && own.trimmed().isEmpty()) continue;
+        // The record's items, read again from its own text by the same rule.
+        QString item[12];
+        rt::FieldReader fields(rt::decodeCp932(own));
+        for (QString& s : item) s = fields.input();
+        if (read == 12 && hasLegacyShape(item)) {
+            out.lines.append(legacyLine(item));
+        } else {
+            // Kept as the file holds it, separators and line ends included.
+            ++out.refused;
+            out.refusedBytes += bytes.mid(start, in.pos() - start);
+        }
+    }
+    return out;
+}
+
+QStringList LegacyRecordLines(const QString& legacyText) { return ReadLegacyRecords(rt::encodeCp932(legacyText)).lines; }
+
+bool ImportLegacyAddressFile(QString* error, int* imported, int* left) {
+    if (imported) *imported = 0;
+    if (left) *left = 0;
     const QString legacyPath = LegacyFilePath();
     QFileInfo info(legacyPath);
     if (!info.exists() || !info.isFile()) return true;
@@ -320,26 +530,38 @@ bool ImportLegacyAddressFile(QString* error) {
         if (error) *error = QStringLiteral("ファイル「%1」を読めません: %2").arg(QDir::toNativeSeparators(legacyPath), legacy.errorString());
         return false;
     }
-    const QStringList lines = LegacyRecordLines(rt::decodeCp932(legacy.readAll()));
+    const LegacyRecords read = ReadLegacyRecords(legacy.readAll());
     legacy.close();
+    if (left) *left = read.refused;
+    // Nothing that has the older file's shape: the file stays as it is.
+    if (read.lines.isEmpty() && read.refused > 0) return true;
 
-    QByteArray bytes;
-    QFile master(MasterFilePath());
-    if (master.exists()) {
-        if (!master.open(QIODevice::ReadOnly)) {
-            if (error) *error = QStringLiteral("ファイル「%1」を読めません: %2").arg(QDir::toNativeSeparators(MasterFilePath()), master.errorString());
+    if (!read.lines.isEmpty()) {
+        QByteArray bytes;
+        QFile master(MasterFilePath());
+        if (master.exists()) {
+            if (!master.open(QIODevice::ReadOnly)) {
+                if (error) *error = QStringLiteral("ファイル「%1」を読めません: %2").arg(QDir::toNativeSeparators(MasterFilePath()), master.errorString());
+                if (left) *left = 0;
+                return false;
+            }
+            bytes = master.readAll();
+            master.close();
+            // A last line without its line end would otherwise run into the first new record.
+            if (!bytes.isEmpty() && !bytes.endsWith('\r') && !bytes.endsWith('\n')) bytes += "\r\n";
+        }
+        QString added;
+        for (const QString& line : read.lines) added += line + CrLf;
+        bytes += encodeStored(added);
+        if (!WriteBytesAtomic(MasterFilePath(), bytes, error)) {
+            if (left) *left = 0;
             return false;
         }
-        bytes = master.readAll();
-        master.close();
-        // A last line without its line end would otherwise run into the first new record.
-        if (!bytes.isEmpty() && !bytes.endsWith("\r\n")) bytes += "\r\n";
+        if (imported) *imported = int(read.lines.size());
     }
-    QString added;
-    for (const QString& line : lines) added += line + CrLf;
-    bytes += encodeStored(added);
-    if (!WriteBytesAtomic(MasterFilePath(), bytes, error)) return false;
-    // Deleted only once its records are safely in the master file.
+    // Once its records are safely in the master file, the older file goes, or keeps only the
+    // records that were refused, so that none is imported twice.
+    if (read.refused > 0) return WriteBytesAtomic(legacyPath, read.refusedBytes, error);
     if (!QFile::remove(legacyPath)) {
         if (error) *error = QStringLiteral("ファイル「%1」を削除できません。").arg(QDir::toNativeSeparators(legacyPath));
         return false;

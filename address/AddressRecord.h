@@ -4,6 +4,8 @@
 // the import of the older address file. No window here: the address book and the postcard
 // printing both build on it.
 
+#include <QHash>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -57,17 +59,26 @@ int CompareRecords(const QString& a, const QString& b);
 // The master file "\ｱﾄﾞﾚｽ\mst_data.csv".
 QString MasterFilePath();
 
+// The bytes of the file lines that would not come back the same from their record text (bytes
+// that are no code page 932 text, characters the code page holds under two codes such as 髙), by
+// record text: a record that was not edited is written back with them, byte for byte. Each
+// entry is the line's first 40 fields and the empty 41st, without its line end.
+using OriginalLines = QHash<QString, QList<QByteArray>>;
+
 struct LoadResult {
     QStringList records;  // record texts in file order
     bool missing = false; // no file: an empty book
     bool invalidBytes = false;
     QString error;        // the file exists but could not be read
+    OriginalLines originals;
 };
-// Reads a master file: one record a CR LF line, empty lines skipped.
+// Reads a master file: one record a line (CR LF, LF or CR ends it), empty lines skipped.
 LoadResult LoadMasterRecords(const QString& path);
 // Writes the record texts as master file lines, through a temporary file renamed over the old
-// one. False with a reason when nothing was written.
-bool SaveMasterRecords(const QString& path, const QStringList& records, QString* error);
+// one; a record found in originals is written with its original bytes. False with a reason when
+// nothing was written.
+bool SaveMasterRecords(const QString& path, const QStringList& records, QString* error,
+                       const OriginalLines& originals = {});
 // Replaces a file with bytes through a temporary file renamed over it (the folder is made when
 // missing); false with a reason naming the file.
 bool WriteBytesAtomic(const QString& path, const QByteArray& bytes, QString* error);
@@ -75,7 +86,12 @@ bool WriteBytesAtomic(const QString& path, const QByteArray& bytes, QString* err
 // cannot convert exactly.
 QByteArray EncodeStoredText(const QString& text);
 // The bytes SaveMasterRecords writes.
-QByteArray MasterFileBytes(const QStringList& records);
+QByteArray MasterFileBytes(const QStringList& records, const OriginalLines& originals = {});
+// The file line bytes of a record edited from one read with the original bytes before: fields
+// the edit left as they were keep their bytes, the others are encoded anew.
+QByteArray EditedLineBytes(const QString& before, const QByteArray& beforeBytes, const QString& after);
+// The character a byte that is no code page 932 text is read as.
+constexpr char16_t UnreadableChar = 0xFFFD;
 
 // One address as its 41 slots, with the text forms and the fields other windows read by name
 // (the postcard printing among them).
@@ -127,11 +143,21 @@ class MasterAddressFile {
 
 // The older address file "\add.dat" and its import.
 QString LegacyFilePath();
-// The file lines the import appends, twelve items a record; a short last record is padded.
+// The older file read as records of twelve items: the file lines of the records that have the
+// older file's shape, and the bytes of those that do not (the file without the records that
+// fit), which are not imported.
+struct LegacyRecords {
+    QStringList lines;
+    QByteArray refusedBytes;
+    int refused = 0;
+};
+LegacyRecords ReadLegacyRecords(const QByteArray& legacyBytes);
+// The file lines the import appends, twelve items a record (the text in code page 932).
 QStringList LegacyRecordLines(const QString& legacyText);
 // Imports "\add.dat" when it is there: the master file is written once (old content and the new
-// lines, temporary file and rename), then "\add.dat" is deleted. False with a reason when the
-// import failed; "\add.dat" then stays for the next opening.
-bool ImportLegacyAddressFile(QString* error);
+// lines, temporary file and rename); then "\add.dat" is deleted, or, when some of its records
+// were refused, left holding only those. False with a reason when the import failed; "\add.dat"
+// then stays as it was for the next opening. imported and left count the records.
+bool ImportLegacyAddressFile(QString* error, int* imported = nullptr, int* left = nullptr);
 
 } // namespace address

@@ -5,6 +5,7 @@
 #include "address/AddressBook.h"
 #include "address/AddressRecord.h"
 #include "core/MessageTable.h"
+#include "postcard/PostcardWindow.h"
 #include "platform/services.h"
 #include "runtime/text/apppath.h"
 #include "runtime/text/cp932.h"
@@ -34,7 +35,10 @@ bool isBlank(QChar c) { return c == u' ' || c == u'\t'; }
 
 // A text as a line that reads back whole: one holding "," or '"', or with blanks at either end,
 // is put in double quotes with its own quotes doubled.
-QString settingText(const QString& t) {
+QString settingText(const QString& text) {
+    // One value a line: a line break inside a text would shift every later line.
+    QString t = text;
+    t.replace(QLatin1String("\r\n"), QLatin1String(" ")).replace(u'\r', u' ').replace(u'\n', u' ');
     const bool plain = !t.contains(u',') && !t.contains(u'"') && (t.isEmpty() || (!isBlank(t.front()) && !isBlank(t.back())));
     if (plain) return t;
     return u'"' + QString(t).replace(QLatin1String("\""), QLatin1String("\"\"")) + u'"';
@@ -171,8 +175,15 @@ void add_setup::Form_Load() {
     QDir().mkpath(rt::appPath(QStringLiteral("\\ｱﾄﾞﾚｽ\\list")));
     // 1. The older address file, once.
     QString error;
-    if (!address::ImportLegacyAddressFile(&error))
+    int imported = 0, left = 0;
+    if (!address::ImportLegacyAddressFile(&error, &imported, &left))
         say(QStringLiteral("以前のアドレスファイルを取り込めませんでした。\r\n%1").arg(error),
+            plat::mb::Exclamation);
+    else if (left > 0)
+        say(QStringLiteral("以前のアドレスファイル（add.dat）から %1 件を取り込みました。\r\n"
+                           "形の合わない %2 件は取り込まずに、add.dat に残してあります。")
+                .arg(imported)
+                .arg(left),
             plat::mb::Exclamation);
     // 2. She says the book is opening.
     QueueMessage(QStringLiteral("0607"));
@@ -196,14 +207,23 @@ void add_setup::Form_Load() {
 void add_setup::LoadAddressSetup() {
     QFile f(AddressSetupPath());
     if (!f.open(QIODevice::ReadOnly)) return; // the design values stand
-    bool ok = true;
-    const QString text = rt::decodeCp932(f.readAll(), &ok);
-    if (!ok) return; // garbled: the design values stand
-    QStringList lines = text.split(QStringLiteral("\r\n"));
-    if (!lines.isEmpty() && lines.back().isEmpty()) lines.removeLast();
-    // A short file sets what it holds; the rest keeps the design values.
+    // One value a line; a line ends at CR LF, LF or CR, and an empty line is a value too.
+    const QByteArray bytes = f.readAll();
+    QList<QByteArray> lines;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        if (bytes.at(i) != '\r' && bytes.at(i) != '\n') continue;
+        lines.append(bytes.mid(start, i - start));
+        if (bytes.at(i) == '\r' && i + 1 < bytes.size() && bytes.at(i + 1) == '\n') ++i;
+        start = i + 1;
+    }
+    if (start < bytes.size()) lines.append(bytes.mid(start));
+    // A short file sets what it holds; the rest keeps the design values. A line that is not
+    // code page 932 text is damaged: that setting alone keeps its design value.
     for (int n = 0; n < std::min<qsizetype>(lines.size(), SettingLines); ++n) {
-        const QString& line = lines.at(n);
+        bool ok = true;
+        const QString line = rt::decodeCp932(lines.at(n), &ok);
+        if (!ok) continue;
         if (n < 4)
             Text3(n)->SetText(readSettingText(line));
         else if (n < 9)
@@ -241,6 +261,9 @@ void add_setup::FillMainWindow() {
         while (m.Combo1->ListCount() <= i) m.Combo1->AddItem(QString());
         m.Combo1->setItemText(i, text);
     };
+    // The entries fill the list only: the search text stays as it was (empty when the book
+    // opens, so that a search at once finds every record).
+    const QString typed = m.Combo1->Text();
     for (int i = 0; i < 16; ++i) setEntry(i, QString::fromUtf8(SearchEntries[i]));
     m.Text2->SetText(Text3(0)->Text());
     for (int i = 1; i <= 6; ++i) {
@@ -248,6 +271,7 @@ void add_setup::FillMainWindow() {
         m.Check1(13 + i)->SetCaption(Text1(i)->Text());
         Check1(13 + i)->SetCaption(Text1(i)->Text());
     }
+    m.Combo1->SetText(typed);
     for (int i = 0; i < 20; ++i) m.Check1(i)->SetValue(Check1(i)->Value() == 1 ? 1 : 0);
 }
 
@@ -290,5 +314,7 @@ void add_setup::List1_DblClick() {
     if (List1->ListIndex() < 0) return;
     Text3(1)->SetText(List1->Text());
     List1->SetVisible(false);
-    // The postcard window takes the address font from here when it is built.
+    // A shown postcard window takes the new font at once; a hidden one is closed and takes it
+    // from here when it is built again.
+    AddressFontChanged(AddressFontName());
 }

@@ -7,6 +7,7 @@
 #include "runtime/form.h"
 
 #include <QEventLoop>
+#include <algorithm>
 #include <QTimer>
 
 PhoneDialer& Dialer() {
@@ -18,8 +19,55 @@ void PhoneDialer::showHangUp(bool on) {
     if (ShowHangUp) ShowHangUp(on);
 }
 
-void PhoneDialer::DialButton(const QString& number) {
+QString DialableNumber(const QString& typed, QString* refused) {
+    QString out, bad;
+    for (const QChar c : typed) {
+        const char16_t u = c.unicode();
+        char16_t d = 0;
+        if ((u >= u'0' && u <= u'9') || u == u'*' || u == u'#' || u == u',' || u == u'-' || u == u' ' || u == u'(' ||
+            u == u')')
+            d = u;
+        else if (u >= 0xFF10 && u <= 0xFF19) // ０ .. ９
+            d = char16_t(u'0' + (u - 0xFF10));
+        else if (u == 0xFF0A) // ＊
+            d = u'*';
+        else if (u == 0xFF03) // ＃
+            d = u'#';
+        else if (u == 0xFF0C) // ，
+            d = u',';
+        else if (u == 0xFF0D || u == 0x2212 || (u >= 0x2010 && u <= 0x2015) || u == 0x30FC || u == 0xFF70 || u == 0xFE63)
+            d = u'-'; // － − ‐ ‑ ‒ – — ― ー ｰ
+        else if (u == 0x3000 || u == 0x00A0 || u == u'\t')
+            d = u' ';
+        else if (u == 0xFF08) // （
+            d = u'(';
+        else if (u == 0xFF09) // ）
+            d = u')';
+        if (d)
+            out += QChar(d);
+        else if (!bad.contains(c))
+            bad += c;
+    }
+    if (refused) *refused = bad;
+    return bad.isEmpty() ? out : QString();
+}
+
+void PhoneDialer::DialButton(const QString& typed) {
     if (dialling_) return; // the port is busy with the dial that waits
+    // A number the modem cannot dial is refused before anything is sent; the editor stays idle.
+    QString refused;
+    const QString number = DialableNumber(typed, &refused);
+    const bool anyDigit = std::any_of(number.begin(), number.end(), [](QChar c) { return c.isDigit() || c == u'*' || c == u'#'; });
+    if (!refused.isEmpty() || (!typed.isEmpty() && !anyDigit)) {
+        plat::services().messageBoxes->show(
+            refused.isEmpty()
+                ? QStringLiteral("電話番号「%1」には、ダイヤルする数字がありません。").arg(typed)
+                : QStringLiteral("電話番号「%1」には、ダイヤルできない文字「%2」があります。\r\n"
+                                 "数字と ＊ ＃ ，（区切りの －、空白、かっこ）だけにしてください。")
+                      .arg(typed, refused),
+            plat::mb::OkOnly + plat::mb::Exclamation);
+        return;
+    }
     showHangUp(true);
     // A hang-up pressed while nothing was dialled is forgotten, or it would end this
     // dial's wait at once.
@@ -49,6 +97,13 @@ void PhoneDialer::Detach() {
     }
 }
 
+void PhoneDialer::HangUp() {
+    if (wait_) {
+        HangUpRequested = true;
+        wait_->quit();
+    }
+}
+
 void PhoneDialer::finish() {
     dialling_ = false;
     if (EnableDialButtons) EnableDialButtons(true);
@@ -62,11 +117,12 @@ void PhoneDialer::DialNumber(const QString& number) {
     QString error;
     if (!MSComm1.open(line.Port(), QStringLiteral("9600,N,8,1"), &error)) {
         qWarning("modem port not opened: %s", qPrintable(error));
+        // The editor is idle again before the user is told.
+        showHangUp(false);
+        finish();
         plat::services().messageBoxes->show(
             QStringLiteral("現在の設定では使用できません。CommPort の設定を別のﾎﾟｰﾄに設定してください。\r\nもしくは、回線が使用されています。"),
             plat::mb::OkOnly);
-        showHangUp(false);
-        finish();
         return;
     }
     MSComm1.clearInput();
@@ -121,12 +177,14 @@ void PhoneDialer::DialNumber(const QString& number) {
         plat::services().messageBoxes->show(QStringLiteral("受話器をお取り下さい。\r\n\r\n【ＯＫ】＝電話を切る。"),
                                             plat::mb::OkOnly);
         QueueMessage(QStringLiteral("0601"));
-    } else if (outcome == Outcome::ModemRefused) {
-        plat::services().messageBoxes->show(
-            QStringLiteral("モデムが電話をかけられませんでした。（%1）").arg(refusal), plat::mb::OkOnly + plat::mb::Exclamation);
     }
+    // Hung up, and the editor idle, before anything more is said: the port is not held open
+    // while a box waits for the user.
     MSComm1.send(QByteArrayLiteral("ATH\r"));
     MSComm1.close();
     showHangUp(false);
     finish();
+    if (outcome == Outcome::ModemRefused)
+        plat::services().messageBoxes->show(
+            QStringLiteral("モデムが電話をかけられませんでした。（%1）").arg(refusal), plat::mb::OkOnly + plat::mb::Exclamation);
 }

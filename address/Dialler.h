@@ -27,9 +27,12 @@ public:
     void DialButton(const QString& number);
     // The hang-up button.
     void HangUpButton();
-    // The editor or the address book closes: a waiting dial hangs up and closes the port,
-    // and nothing more is shown in the editor.
+    // The editor closes: a waiting dial hangs up and closes the port, and nothing more is
+    // shown in the editor.
     void Detach();
+    // The address book closes: a waiting dial hangs up and closes the port, and the editor,
+    // which may stay open, goes back to its idle state.
+    void HangUp();
 
     bool Dialling() const { return dialling_; }
     // Dials and waits for the modem while the program's other events run.
@@ -47,3 +50,9 @@ private:
 };
 
 PhoneDialer& Dialer();
+
+// The number as a modem dials it: digits, "*", "#" and "," (a pause), with the hyphens, blanks
+// and parentheses written between them, each in its half-width form (an input method gives
+// "０３－１２３４"); the modem passes over the separators. When the number holds anything else
+// the result is empty and *refused holds those characters, each once.
+QString DialableNumber(const QString& typed, QString* refused);

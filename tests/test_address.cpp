@@ -26,6 +26,13 @@ QString record(std::initializer_list<std::pair<int, QString>> set) {
 
 QByteArray cp932(const QString& s) { return rt::encodeCp932(s); }
 
+// A file line of literal bytes: 41 fields (the last empty), the given ones set.
+QByteArray line(std::initializer_list<std::pair<int, QByteArray>> set) {
+    QList<QByteArray> f(SlotCount);
+    for (const auto& [i, v] : set) f[i] = v;
+    return f.join(',');
+}
+
 } // namespace
 
 class TestAddress : public QObject {
@@ -120,8 +127,12 @@ class TestAddress : public QObject {
         QTest::newRow("three lines of remarks") << three << record({{1, "名"}, {25, "一｜二｜三"}}) + "," << three;
         QTest::newRow("lone LF is a line break")
             << record({{25, "a\nb"}}) << record({{25, "a｜b"}}) + "," << record({{25, "a\r\nb"}});
-        QTest::newRow("lone CR stays") << record({{25, "a\rb"}}) << record({{25, "a\rb"}}) + ","
-                                       << record({{25, "a\rb"}});
+        // A CR left in the line would end it for the reader.
+        QTest::newRow("lone CR is a line break too")
+            << record({{25, "a\rb"}}) << record({{25, "a｜b"}}) + "," << record({{25, "a\r\nb"}});
+        QTest::newRow("breaks in a one-line field become blanks")
+            << record({{1, "Line\r\nBreak"}, {3, "a\nb\rc"}}) << record({{1, "Line Break"}, {3, "a b c"}}) + ","
+            << record({{1, "Line Break"}, {3, "a b c"}});
         QTest::newRow("bar elsewhere stays") << record({{3, "東京｜1"}}) << record({{3, "東京｜1"}}) + ","
                                              << record({{3, "東京｜1"}});
         QTest::newRow("extraction tag never written")
@@ -188,6 +199,76 @@ class TestAddress : public QObject {
         QCOMPARE(readBytes(MasterFilePath()), bytes);
     }
 
+    void everyLineEndEndsARecord_data() {
+        QTest::addColumn<QByteArray>("end");
+        QTest::newRow("LF") << QByteArray("\n");
+        QTest::newRow("CR") << QByteArray("\r");
+        QTest::newRow("CR LF") << QByteArray("\r\n");
+    }
+    void everyLineEndEndsARecord() {
+        QFETCH(QByteArray, end);
+        // 17 records, "ﾀﾅｶ<n>,田中<n>" and the other 39 fields empty.
+        QByteArray file, expected;
+        for (int n = 1; n <= 17; ++n) {
+            const QByteArray line = "\xC0\xC5\xB6" + QByteArray::number(n) + ",\x93\x63\x92\x86" + QByteArray::number(n) +
+                                    QByteArray(39, ',');
+            file += line + end;
+            expected += line + "\r\n";
+        }
+        writeBytes(MasterFilePath(), file);
+        const LoadResult r = LoadMasterRecords(MasterFilePath());
+        QCOMPARE(NameOfRecord(r.records.value(16)), QStringLiteral("田中17"));
+        QString error;
+        QVERIFY(SaveMasterRecords(MasterFilePath(), r.records, &error, r.originals));
+        QCOMPARE(readBytes(MasterFilePath()), expected);
+    }
+
+    void recordsNotEditedKeepTheirBytes() {
+        // 髙 stored as EE E0 (code page 932 also holds it as FB FC), a byte pair that is no
+        // character (82 2E), a lone lead byte before a ",", remarks over two lines, a short line:
+        // each comes back as it was, laid out in 41 fields. The last line holds 髙 as FB FC with
+        // the same text as the first: both keep their own form.
+        const QByteArray takano = line({{0, "\xC0\xB6\xC9"}, {1, "\xEE\xE0\x96\xEC"}, {25, "\x88\xEA\x81\x62\x93\xF1"}});
+        const QByteArray broken = line({{0, "\xCA\xDE\xC2"}, {1, "\x82\x2E\x96\xBC"}, {2, "\x81"}});
+        const QByteArray takano2 = line({{0, "\xC0\xB6\xC9"}, {1, "\xFB\xFC\x96\xEC"}, {25, "\x88\xEA\x81\x62\x93\xF1"}});
+        const QByteArray file = takano + "\r\n" + broken + "\r\n\xB1,\x90\xC2\x96\xD8\r\n" + takano2 + "\r\n";
+        const QByteArray written = takano + "\r\n" + broken + "\r\n" + line({{0, "\xB1"}, {1, "\x90\xC2\x96\xD8"}}) + "\r\n" +
+                                   takano2 + "\r\n";
+        writeBytes(MasterFilePath(), file);
+        const LoadResult r = LoadMasterRecords(MasterFilePath());
+        QVERIFY(r.invalidBytes);
+        QCOMPARE(SplitAddressRecord(r.records.value(0)).at(25), QStringLiteral("一\r\n二"));
+        QCOMPARE(MasterFileBytes(r.records, r.originals), written);
+        // Sorted in the list, each record still finds its own bytes.
+        QStringList sorted = r.records;
+        std::sort(sorted.begin(), sorted.end(), [](const QString& a, const QString& b) { return CompareRecords(a, b) < 0; });
+        const QList<QByteArray> lines = MasterFileBytes(sorted, r.originals).split('\n');
+        for (const QByteArray& l : written.split('\n')) QVERIFY2(lines.contains(l), l.toHex().constData());
+    }
+
+    void anEditedRecordKeepsTheBytesOfFieldsItLeft_data() {
+        QTest::addColumn<int>("field");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QByteArray>("written");
+        QTest::newRow("telephone changed")
+            << 4 << "03-1" << line({{0, "\xC0\xB6\xC9"}, {1, "\xEE\xE0\x96\xEC"}, {3, "\x82\x2E"}, {4, "03-1"}});
+        QTest::newRow("the name changed: written as it reads now")
+            << 1 << "\u9AD9\u91CE\u592A" << line({{0, "\xC0\xB6\xC9"}, {1, "\xFB\xFC\x96\xEC\x91\xBE"}, {3, "\x82\x2E"}});
+        QTest::newRow("the unreadable field changed")
+            << 3 << "?." << line({{0, "\xC0\xB6\xC9"}, {1, "\xEE\xE0\x96\xEC"}, {3, "?."}});
+    }
+    void anEditedRecordKeepsTheBytesOfFieldsItLeft() {
+        QFETCH(int, field);
+        QFETCH(QString, value);
+        QFETCH(QByteArray, written);
+        writeBytes(MasterFilePath(), QByteArray("\xC0\xB6\xC9,\xEE\xE0\x96\xEC,,\x82\x2E\r\n"));
+        const LoadResult r = LoadMasterRecords(MasterFilePath());
+        const QString was = r.records.value(0);
+        QStringList f = SplitAddressRecord(was);
+        f[field] = value;
+        QCOMPARE(EditedLineBytes(was, r.originals.value(was).value(0), JoinRecordText(f)), written);
+    }
+
     void loadRepairsLinesWhenWrittenBack_data() {
         QTest::addColumn<QString>("file");
         QTest::addColumn<QString>("written");
@@ -247,9 +328,8 @@ class TestAddress : public QObject {
         QTest::newRow("24 items over odd lines")
             << "0,山田\r\n03-1,090-2,,,,,,,メモ,0,0,佐藤\r\n06-1,,,,,,,,,0"
             << QStringList{line("山田", "03-1", "メモ：　ＴＥＬ２：090-2"), line("佐藤", "06-1", "：　ＴＥＬ２：")};
-        QTest::newRow("short last record is padded")
-            << "0,山田,03-1,,,,,,,,,0\r\n0,佐藤"
-            << QStringList{line("山田", "03-1", "：　ＴＥＬ２："), line("佐藤", "", "：　ＴＥＬ２：")};
+        QTest::newRow("a record cut off by the file's end is not imported")
+            << "0,山田,03-1,,,,,,,,,0\r\n0,佐藤" << QStringList{line("山田", "03-1", "：　ＴＥＬ２：")};
         QTest::newRow("quoted comma is kept in its field")
             << "0,\"山田,太郎\",03-1,,,,,,,,,0\r\n" << QStringList{line("山田，太郎", "03-1", "：　ＴＥＬ２：")};
     }
@@ -274,6 +354,53 @@ class TestAddress : public QObject {
         // Nothing left to import: the second opening changes nothing.
         QVERIFY(ImportLegacyAddressFile(&error));
         QCOMPARE(readBytes(MasterFilePath()), now);
+    }
+
+    void recordsWithoutTheOlderShapeStayInTheOlderFile_data() {
+        QTest::addColumn<QByteArray>("legacy");
+        QTest::addColumn<QByteArray>("master");
+        QTest::addColumn<QByteArray>("kept");
+        QTest::addColumn<int>("imported");
+        QTest::addColumn<int>("left");
+        const QByteArray remarks = "\x81\x46\x81\x40\x82\x73\x82\x64\x82\x6B\x82\x51\x81\x46"; // "：　ＴＥＬ２："
+        const QByteArray home = "\x8E\xA9\x91\xEE";                                           // "自宅"
+        const QByteArray yamada = line({{1, "\x8E\x52\x93\x63"}, {4, "03-1111"}, {25, remarks}, {26, home}}) + "\r\n";
+        const QByteArray yamadaIn = "0,\x8E\x52\x93\x63,03-1111,,,,,,,,,0\r\n";
+        const QByteArray sato = "0,\x8D\xB2\x93\xA1,06-2222,,,,,,,,,0\r\n";
+        const QByteArray suzuki = "0,\x97\xE9\x96\xD8,045-3333,,,,,,,,,0\r\n";
+        // Yamada's line lost a ",": his record takes Sato's first item, and Sato's would have
+        // his telephone number as the name.
+        // (His eleventh item, the remarks, is the "0" meant for the twelfth.)
+        QTest::newRow("a lost separator")
+            << "0,\x8E\x52\x93\x63,03-1111,,,,,,,,0\r\n" + sato + suzuki
+            << line({{1, "\x8E\x52\x93\x63"}, {4, "03-1111"}, {25, "0" + remarks}, {26, home}}) + "\r\n" << QByteArray("\x8D\xB2\x93\xA1,06-2222,,,,,,,,,0\r\n") + suzuki << 1 << 2;
+        QTest::newRow("a 1 MB line") << yamadaIn + QByteArray(1 << 20, 'x') + "\r\n" + suzuki << yamada
+                                     << QByteArray(1 << 20, 'x') + "\r\n" + suzuki << 1 << 2;
+        QTest::newRow("bytes that are no text")
+            << yamadaIn + "0,\x8D\xB2\x82\x2E,06-2222,,,,,,,,,0\r\n" << yamada
+            << QByteArray("0,\x8D\xB2\x82\x2E,06-2222,,,,,,,,,0\r\n") << 1 << 1;
+        // Nothing fits: the older file stays as it was and the master file is not touched.
+        QTest::newRow("an extra separator in the first record")
+            << "0,\x8E\x52,\x93\x63,03-1111,,,,,,,,,0\r\n" + sato << QByteArray()
+            << "0,\x8E\x52,\x93\x63,03-1111,,,,,,,,,0\r\n" + sato << 0 << 3;
+    }
+    void recordsWithoutTheOlderShapeStayInTheOlderFile() {
+        QFETCH(QByteArray, legacy);
+        QFETCH(QByteArray, master);
+        QFETCH(QByteArray, kept);
+        QFETCH(int, imported);
+        QFETCH(int, left);
+        writeBytes(LegacyFilePath(), legacy);
+        QString error;
+        int in = -1, out = -1;
+        QVERIFY2(ImportLegacyAddressFile(&error, &in, &out), qPrintable(error));
+        QCOMPARE(readBytes(MasterFilePath()), master);
+        QCOMPARE(readBytes(LegacyFilePath()), kept);
+        QCOMPARE(in, imported);
+        QCOMPARE(out, left);
+        // The next opening imports nothing twice.
+        QVERIFY(ImportLegacyAddressFile(&error));
+        QCOMPARE(readBytes(MasterFilePath()), master);
     }
 
     void aFailedImportKeepsTheOlderFile() {

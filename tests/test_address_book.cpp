@@ -5,12 +5,15 @@
 #include "core/Exit.h"
 #include "core/Module1.h"
 #include "core/Forms.h"
+#include "postcard/PostcardWindow.h"
 #include "postcard/PrintEngine.h"
 #include "runtime/text/apppath.h"
 #include "runtime/text/cp932.h"
 #include "support/assistant.h"
 #include "support/files.h"
 
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QStackedWidget>
 #include <QTextBrowser>
@@ -138,6 +141,19 @@ class TestAddressBook : public QObject {
         QTest::newRow("box value out of range is unticked")
             << rt::encodeCp932(QString("t\r\n").repeated(4) + QString("0\r\n").repeated(5) + "0\r\n7\r\n")
             << "t" << "登録先１" << 0;
+        // 42 lines: "題", the font name, two reserved texts, the boxes with 11 unticked, the
+        // custom group "登録先" and custom name 1 "趣味", the rest empty.
+        const auto setup = [](const QByteArray& font, const QByteArray& end) {
+            QByteArrayList l = {"\x91\xE8", font, "\x81\x45", "\x81\x45", "0", "0", "0", "0", "0"};
+            for (int i = 0; i < 20; ++i) l << "0";
+            l << "\x93\x6F\x98\x5E\x90\xE6" << "\x8E\xEF\x96\xA1";
+            for (int i = 0; i < 11; ++i) l << "";
+            return l.join(end) + end;
+        };
+        QTest::newRow("one bad byte defaults its own line only")
+            << setup("\x82\x2E", "\r\n") << "題" << "趣味" << 0;
+        QTest::newRow("LF line ends") << setup("IPAMincho", "\n") << "題" << "趣味" << 0;
+        QTest::newRow("CR line ends") << setup("IPAMincho", "\r") << "題" << "趣味" << 0;
     }
     void settingsReadBack() {
         QFETCH(QByteArray, file);
@@ -151,6 +167,20 @@ class TestAddressBook : public QObject {
         QCOMPARE(s.Text1(1)->Text(), custom1);
         QCOMPARE(s.Check1(1)->Value(), column1);
         QCOMPARE(rt::form<add_main>().Combo1->List(16), custom1 + "：" + s.Text2(0)->Text());
+    }
+
+    void aDamagedSettingsLineIsNotSavedOverTheOthers() {
+        writeBytes(ini(), QByteArray("\x91\xE8\r\nIPA\x82\x2E\r\n"));
+        OpenAddressBook();
+        rt::form<add_setup>().SaveAddressSetup();
+        const QByteArrayList lines = readBytes(ini()).split('\n');
+        QCOMPARE(lines.value(0), QByteArray("\x91\xE8\r"));
+        QCOMPARE(lines.value(1), QByteArray("\r")); // the design value: no font
+        // No text is ever written over two lines.
+        add_setup& s = rt::form<add_setup>();
+        s.Text1(1)->SetText("Line\r\nBreak");
+        s.SaveAddressSetup();
+        QCOMPARE(readBytes(ini()).split('\n').value(30), QByteArray("Line Break\r"));
     }
 
     void settingsTextsReadBackWhole() {
@@ -190,6 +220,30 @@ class TestAddressBook : public QObject {
         QVERIFY(!m.List2->Visible());
     }
 
+    void aDamagedOlderFileIsKeptAndSaid() {
+        // The second record's name is a telephone number (a separator was lost before it).
+        const QByteArray second = "0,06-2222,,,,,,,,,0\r\n";
+        writeBytes(fx->env.path("add.dat"), QByteArray("0,\x8E\x52\x93\x63,03-1111,,,,,,,,,0\r\n") + second);
+        boxes().expect(plat::mb::Ok, "から 1 件を取り込みました。\r\n形の合わない 1 件は取り込まずに、add.dat に残してあります。");
+        add_main& m = open({rec("ｱ", "既存")});
+        QCOMPARE(boxes().pending(), 0);
+        QCOMPARE(readBytes(fx->env.path("add.dat")), second);
+        QCOMPARE(names(m.List3), (QStringList{"山田", "既存"}));
+    }
+
+    void theSearchBoxOpensEmptyAndFindsEveryRecord() {
+        add_main& m = open({rec("ｱ", "青木"), rec("ｲ", "井上"), rec("ｳ", "上田")});
+        QCOMPARE(m.Combo1->Text(), QString());
+        QCOMPARE(m.Combo1->List(0), QStringLiteral("カナ：？？？？？"));
+        m.Command1->click();
+        QCOMPARE(names(m.List3), (QStringList{"青木", "井上", "上田"}));
+        // Applying the settings fills the list again and leaves the typed search as it was.
+        m.Combo1->SetText("氏名：井上");
+        m.Command5->click();
+        rt::form<add_setup>().Command1->click();
+        QCOMPARE(m.Combo1->Text(), QStringLiteral("氏名：井上"));
+    }
+
     void olderFileIsImportedAtOpening() {
         writeBytes(fx->env.path("add.dat"), rt::encodeCp932("0,山田,03-1,,,,,,,,,0\r\n"));
         add_main& m = open({rec("ｱ", "既存")});
@@ -218,6 +272,29 @@ class TestAddressBook : public QObject {
         QCOMPARE(f.at(25), QStringLiteral("一行目\r\n二行目"));
         QCOMPARE(f.at(26), QStringLiteral("自宅"));
         QCOMPARE(m.Text1->Text(), QStringLiteral("新規追加完了。 【井上】 総データ件数【 3】"));
+    }
+
+    void theEditorStartsInTheNameAndTabsAsTheBoxesStand() {
+        add_main& m = open({rec("ｱ", "青木")});
+        m.Command10->click();
+        add_edit& e = editor();
+        QCOMPARE(e.focusWidget(), static_cast<QWidget*>(e.Text1(1)->lineEdit()));
+        QHash<QWidget*, QString> boxes;
+        for (int i = 0; i <= 23; ++i) boxes.insert(e.Text1(i)->lineEdit(), QString::number(i));
+        boxes.insert(e.Text10->textEdit(), "備考");
+        QStringList order;
+        QWidget* w = e.Text1(1)->lineEdit();
+        do {
+            if (boxes.contains(w) && (w->focusPolicy() & Qt::TabFocus)) order << boxes.value(w);
+            w = w->nextInFocusChain();
+        } while (w != e.Text1(1)->lineEdit());
+        QCOMPARE(order, (QStringList{"1", "0", "4", "5", "23", "6", "11", "22", "18", "19", "20", "21", "2", "3", "7", "8",
+                                     "9", "10", "12", "13", "14", "15", "16", "17", "備考"}));
+        // Opened again for a record of the list: the name first again.
+        e.Text1(3)->SetFocus();
+        m.List1->SetListIndex(0);
+        m.List1_DblClick();
+        QCOMPARE(e.focusWidget(), static_cast<QWidget*>(e.Text1(1)->lineEdit()));
     }
 
     void postcodesOfOneToSixCharactersAreRefused_data() {
@@ -255,6 +332,52 @@ class TestAddressBook : public QObject {
         editor().Text1(1)->SetText("金");
         editor().Command2->click();
         QCOMPARE(SplitAddressRecord(m.List1->List(0)).at(3), QStringLiteral("～"));
+    }
+
+    void unreadableTextIsKeptOrToldBeforeTheSave() {
+        // 髙野 with 髙 stored as EE E0, and an address of bytes that are no text (82 2E).
+        const auto line = [](std::initializer_list<std::pair<int, QByteArray>> set) {
+            QList<QByteArray> f(SlotCount);
+            for (const auto& [i, v] : set) f[i] = v;
+            return f.join(',') + "\r\n";
+        };
+        const QByteArray aoki = line({{0, "\xB1"}, {1, "\x90\xC2\x96\xD8"}});
+        writeBytes(master(), aoki + line({{0, "\xC0\xB6\xC9"}, {1, "\xEE\xE0\x96\xEC"}, {3, "\x82\x2E"}}));
+        writeBytes(ini(), QByteArray());
+        const auto closeWithSave = [this] {
+            boxes().expect(plat::mb::Ok, "データを保存します。");
+            boxes().expect(plat::mb::Ok, "データを保存しました。");
+            rt::form<add_main>().Command4->click();
+        };
+        const QByteArray home = "\x8E\xA9\x91\xEE"; // 自宅
+        // Only the telephone is changed: the other fields keep their bytes, and nothing is asked.
+        OpenAddressBook();
+        rt::form<add_main>().List1->SetListIndex(1);
+        rt::form<add_main>().List1_DblClick();
+        editor().Text1(4)->SetText("03-1");
+        editor().Command2->click();
+        QVERIFY(!rt::isLoaded<add_edit>());
+        closeWithSave();
+        QCOMPARE(readBytes(master()), aoki + line({{0, "\xC0\xB6\xC9"}, {1, "\xEE\xE0\x96\xEC"}, {3, "\x82\x2E"},
+                                                   {4, "03-1"}, {24, " 0"}, {26, home}}));
+        // The unreadable address itself is changed: the user hears what the save will write.
+        OpenAddressBook();
+        rt::form<add_main>().List1->SetListIndex(1);
+        rt::form<add_main>().List1_DblClick();
+        editor().Text1(3)->SetText(editor().Text1(3)->Text() + "1");
+        boxes().expect(plat::mb::Cancel, "住所");
+        editor().Command2->click();
+        QVERIFY(rt::isLoaded<add_edit>());
+        QCOMPARE(boxes().shown.last().text,
+                 QStringLiteral("読めない文字（\uFFFD）のある項目が書き換えられています：住所\r\n"
+                                "この文字は「?」に置き換えて保存します。よろしいですか？"));
+        boxes().expect(plat::mb::Ok, "住所");
+        editor().Command2->click();
+        QVERIFY(!rt::isLoaded<add_edit>());
+        QCOMPARE(SplitAddressRecord(rt::form<add_main>().List1->List(1)).at(3), QStringLiteral("?.1"));
+        closeWithSave();
+        QCOMPARE(readBytes(master()), aoki + line({{0, "\xC0\xB6\xC9"}, {1, "\xEE\xE0\x96\xEC"}, {3, "?.1"},
+                                                   {4, "03-1"}, {24, " 0"}, {26, home}}));
     }
 
     void editingFromAllMovesTheRecordAndItsName() {
@@ -573,6 +696,14 @@ class TestAddressBook : public QObject {
         QVERIFY(!s.List1->Visible());
         QCOMPARE(s.AddressFontName(), s.List1->List(1));
         QCOMPARE(s.Label2->Caption(), s.List1->List(1));
+        // An open postcard window takes the chosen font at once.
+        m.PrintEngine().Command8_Click();
+        QVERIFY(rt::form<add_print1>().Visible());
+        s.Command4->click();
+        s.List1->SetListIndex(0);
+        s.List1->DblClick();
+        QCOMPARE(rt::form<add_print1>().face().Label4.fontName, s.List1->List(0));
+        QCOMPARE(rt::form<add_print1>().face().Label8[0].fontName, s.List1->List(0));
         // A click in the list offers the selected records as the search.
         m.Combo1->SetText(QString());
         m.List1->SetListIndex(0);

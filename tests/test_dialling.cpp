@@ -207,12 +207,54 @@ private slots:
             if (m.received.count('\r') == 1) m.say("\r\n" + word + "\r\n");
         };
         fx->env.fakes.boxes->expect(plat::mb::Ok, QString::fromLatin1(word));
+        // Hung up and idle before the user is told.
+        bool idleAtBox = false;
+        fx->env.fakes.boxes->onShow = [&](const fake::MessageBoxes::Shown&) {
+            idleAtBox = !Dialer().MSComm1.isOpen() && !Dialer().Dialling() && hangUpShown.last() == false &&
+                        dialButtonsEnabled.last() == true;
+        };
         Dialer().DialButton("0123");
         QTRY_VERIFY_WITH_TIMEOUT(!Dialer().Dialling(), 10000);
+        QVERIFY(idleAtBox);
         QTRY_VERIFY(modem.received.endsWith("ATH\r"));
         QCOMPARE(count("0604"), 0);
         QVERIFY(!Dialer().MSComm1.isOpen());
         QCOMPARE(hangUpShown.last(), false);
+    }
+
+    void fullWidthNumbersAreDialledAndOthersRefused_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QByteArray>("command"); // empty: refused before dialling
+        QTest::newRow("full-width digits and hyphens")
+            << "０３－１２３４－５６７８" << QByteArray("ATDT03-1234-5678;\r");
+        QTest::newRow("full-width parentheses, blank, star, hash, pause")
+            << "（０３）\u3000１２３４，＊＃" << QByteArray("ATDT(03) 1234,*#;\r");
+        QTest::newRow("long vowel mark and minus sign as hyphens") << "03ー1234−5678" << QByteArray("ATDT03-1234-5678;\r");
+        QTest::newRow("an extension in words") << "03-1234-5678 内線12" << QByteArray();
+        QTest::newRow("letters") << "0120-ABC-DEF" << QByteArray();
+        QTest::newRow("separators only") << "－（ ）" << QByteArray();
+    }
+    void fullWidthNumbersAreDialledAndOthersRefused() {
+        QFETCH(QString, typed);
+        QFETCH(QByteArray, command);
+        FakeModem modem;
+        useModem(modem, 1, true, false);
+        modem.onCommand = [](FakeModem& m) {
+            if (m.received.count('\r') == 1) m.say("OK\r\n");
+        };
+        if (command.isEmpty()) {
+            fx->env.fakes.boxes->expect(plat::mb::Ok, typed);
+            Dialer().DialButton(typed);
+            QVERIFY(!Dialer().Dialling());
+            QVERIFY(hangUpShown.isEmpty());
+            QCOMPARE(fx->queueCodes(), QStringList{});
+            QCOMPARE(modem.received, QByteArray());
+            return;
+        }
+        fx->env.fakes.boxes->expect(plat::mb::Ok, "受話器をお取り下さい。");
+        Dialer().DialButton(typed);
+        QTRY_VERIFY_WITH_TIMEOUT(!Dialer().Dialling(), 10000);
+        QTRY_COMPARE(modem.received, command + "ATH\r");
     }
 
     void portThatCannotBeOpened() {
@@ -254,6 +296,31 @@ private slots:
         QTRY_COMPARE(modem.received, QByteArray("ATDT0123;\rATH\r"));
         QVERIFY(!Dialer().MSComm1.isOpen());
         QCOMPARE(fx->env.fakes.boxes->shown.size(), 0);
+    }
+
+    // Closing the book while a dial waits hangs up; the editor, still open, is idle again.
+    void closingTheBookDuringADialLeavesTheEditorIdle() {
+        FakeModem modem;
+        useModem(modem, 1, true, false);
+        fx->writeFile("ｱﾄﾞﾚｽ/add_setup.ini", QByteArray());
+        OpenAddressBook();
+        rt::form<add_main>().Command10->click();
+        add_edit& e = rt::form<add_edit>();
+        e.Text1(4)->SetText("0123");
+        modem.onCommand = [this](FakeModem& m) {
+            if (m.received.count('\r') != 1) return;
+            QTimer::singleShot(0, [this] {
+                fx->env.fakes.boxes->expect(plat::mb::Ok, "データは保存されません。");
+                rt::unloadForm(&rt::form<add_main>(), rt::FormControlMenu);
+            });
+        };
+        e.Command5(0)->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!Dialer().Dialling(), 10000);
+        QVERIFY(!rt::isLoaded<add_main>());
+        QTRY_COMPARE(modem.received, QByteArray("ATDT0123;\rATH\r"));
+        QVERIFY(rt::isLoaded<add_edit>());
+        QVERIFY(!e.Command10->Visible());
+        for (int i = 0; i < 3; ++i) QVERIFY(e.Command5(i)->isEnabled());
     }
 
     // The editor's buttons: each dials its own box, the hang-up button shows only while

@@ -73,6 +73,7 @@ int MessageBoxes::show(const QString& text, int style, const QString& title) {
     const Shown box{text, style, title};
     shown.append(box);
     if (whileShown) whileShown();
+    if (onShow) onShow(box);
     QString problem;
     if (expected_.isEmpty()) {
         problem = QStringLiteral("unexpected message box: \"%1\"").arg(text);

@@ -16,6 +16,8 @@
 #include <QTemporaryDir>
 #include <functional>
 
+#include <functional>
+
 namespace fake {
 
 // Follows the runtime's virtual time: advancing the scheduler advances the clock.
@@ -108,6 +110,8 @@ class MessageBoxes : public plat::MessageBoxes {
     bool verifyNoUnexpected() const { return unexpected.isEmpty(); }
 
     QList<Shown> shown;      // every box, in order
+    // Called as each box is shown, before it is answered.
+    std::function<void(const Shown&)> onShow;
     QList<Shown> unexpected; // boxes that failed the test
     // Runs while a box is up: a modal box's own event loop lets the timers tick.
     std::function<void()> whileShown;

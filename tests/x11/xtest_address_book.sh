@@ -55,9 +55,13 @@ click_in "$main" 428 20 # 新規登録
 editor=$(wait_window '個人別情報') || fail "the editor did not open"
 xdotool windowmove "$editor" 0 0
 sleep 0.5
-click_in "$editor" 128 19 # 氏名
+# Focus starts in 氏名, and Tab goes on to ｶﾅ beside it.
+xdotool windowactivate --sync "$editor" 2>/dev/null || true
 xdotool type --delay 40 'Xvfb Taro'
+xdotool key Tab
+xdotool type --delay 40 'xvfb'
 sleep 0.3
+screenshot "$ARTIFACTS/address_editor_typed.png"
 click_in "$editor" 448 19 # 書換え
 sleep 0.5
 screenshot "$ARTIFACTS/address_record_added.png"
@@ -74,7 +78,7 @@ for box in 1 2; do
     sleep 0.1
   done
 done
-master_text | grep -q ',Xvfb Taro,' || fail "the record is not in the master file"
+master_text | grep -q '^xvfb,Xvfb Taro,' || fail "the record is not in the master file with its name and kana"
 [ "$(master_text | tail -c 2 | od -An -c | tr -d ' ')" = '\r\n' ] || fail "the master file does not end with CR LF"
 
 # Later opening: straight to the book, with the record.
