@@ -173,11 +173,38 @@ QString FileLineFromRecordText(const QString& recordText) {
     return JoinAllSlots(fields);
 }
 
-QString RecordTextFromFileLine(const QString& line) {
-    QStringList fields = SplitAddressRecord(line);
-    fields[RemarksSlot].replace(FileLineBreak, CrLf);
-    return JoinRecordText(fields);
+namespace {
+
+// The record text of a file line in one pass over the line: a book of ten thousand records
+// is read at every opening, and splitting each line into its fields first cost most of that.
+QString recordTextOfLine(QStringView line) {
+    QString out;
+    out.reserve(line.size() + RecordFields + 8);
+    qsizetype start = 0;
+    for (int i = 0; i < RecordFields; ++i) {
+        if (i) out += Comma;
+        if (start > line.size()) continue; // the line ended: the rest are empty
+        const qsizetype comma = line.indexOf(Comma, start);
+        const qsizetype end = comma < 0 ? line.size() : comma;
+        const QStringView field = line.mid(start, end - start);
+        if (i != RemarksSlot) {
+            out += field;
+        } else {
+            for (QChar c : field) {
+                if (c == FileLineBreak)
+                    out += CrLf;
+                else
+                    out += c;
+            }
+        }
+        start = comma < 0 ? line.size() + 1 : comma + 1;
+    }
+    return out;
 }
+
+} // namespace
+
+QString RecordTextFromFileLine(const QString& line) { return recordTextOfLine(line); }
 
 QString StorableField(const QString& value) {
     QString v = value;
@@ -291,7 +318,7 @@ LoadResult LoadMasterRecords(const QString& path) {
     // A line ends at CR LF, LF or CR; "," and double quotes are ordinary characters.
     r.records.reserve(text.size() / 160 + 1);
     forEachLine(text, [&](qsizetype a, qsizetype b) {
-        r.records.append(RecordTextFromFileLine(QStringView(text).mid(a, b - a).toString()));
+        r.records.append(recordTextOfLine(QStringView(text).mid(a, b - a)));
     });
     if (ok && !mayNotRoundTrip(bytes)) return r;
     // Some lines may not be written back the same from their text: those keep their bytes. The

@@ -1,7 +1,8 @@
 #pragma once
 // For the start-up benchmark only: with MERROWIN_BENCH_FRAME naming a file, the wall-clock
 // time (ns since the epoch) at which a window's first frame has been painted is written
-// there. Nothing happens without the variable.
+// there (the window is Form1, her own, unless MERROWIN_BENCH_WINDOW names another). Nothing
+// happens without the variable.
 
 #include <QCoreApplication>
 #include <QEvent>

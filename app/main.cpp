@@ -47,7 +47,7 @@ int main(int argc, char** argv) {
     app.installEventFilter(dialogs);
 
     watchSessionEnd();
-    bench::reportFirstFrame(QStringLiteral("Form1"));
+    bench::reportFirstFrame(qEnvironmentVariable("MERROWIN_BENCH_WINDOW", QStringLiteral("Form1")));
     SetStartupWaitsForFirstFrame(true);
     Main(QCoreApplication::applicationDirPath());
     const int rc = StartupFailed() ? 1 : QApplication::exec();

@@ -3,6 +3,8 @@
 // all records again, and saving. Each is the median of five runs; the ratio is to the floor.
 //
 //   merrowin-bench-address [records]        (QT_QPA_PLATFORM=offscreen is fine)
+//   merrowin-bench-address --master <file> [records]   writes such a master file and ends
+//   (bench/address_open.sh opens it through the window).
 
 #include "address/AddressBook.h"
 #include "address/AddressExport.h"
@@ -88,6 +90,11 @@ class NoBoxes : public plat::MessageBoxes {
 
 int main(int argc, char** argv) {
     std::setvbuf(stdout, nullptr, _IONBF, 0);
+    if (argc > 2 && QByteArray(argv[1]) == "--master") {
+        QFile f(QString::fromLocal8Bit(argv[2]));
+        const QByteArray bytes = generate(argc > 3 ? std::max(1, atoi(argv[3])) : 10000);
+        return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size() ? 0 : 1;
+    }
     QApplication app(argc, argv);
     const int count = argc > 1 ? std::max(1, atoi(argv[1])) : 10000;
     auto services = plat::makeRealServices();

@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# Start-up and idle cost of Merrowin next to a floor: a minimal Qt program showing her
-# picture in one window cut by its key colour. Under a private Xvfb + openbox it reports
+# Start-up and idle cost of Merrowin next to two floors: a minimal Qt program showing her
+# picture in one window cut by its key colour (still), and the same program also typing one
+# Japanese greeting into a balloon and walking a 64 x 64 clock window by her clock's rules
+# (walking: what she shows at rest). Under a private Xvfb + openbox it reports
 #  - process start to her first painted frame (median of interleaved rounds),
 #  - peak memory after warm-up + idle seconds,
 #  - wake-ups per second while idle (context switches of all its threads),
 #  - processor time while idle,
-# as a table with Merrowin's ratio to the floor.
+# as a table with Merrowin's ratio to the walking floor (to the still one with the clock off).
 #   bench/startup_idle.sh [build folder] [idle seconds] [rounds]
 # With MERROWIN_BENCH_NO_CLOCK=1 the clock mascot is switched off in the copied settings:
 # its walk is a visible animation, and this shows what the rest costs on its own.
@@ -77,18 +79,22 @@ idle_run() {
   wait "$pid" 2>/dev/null || true
 }
 idle_run floor "${floor[@]}"
+idle_run walk "${floor[@]}" --walk
 idle_run merrowin "${merrowin[@]}"
 
 read -r fkb fwake fcpu <"$work/floor.idle"
+read -r wkb wwake wcpu <"$work/walk.idle"
 read -r mkb mwake mcpu <"$work/merrowin.idle"
 fms=$(median <"$work/floor.ms")
 mms=$(median <"$work/merrowin.ms")
-ratio() { if [ "$(echo "$2 > 0" | bc)" = 1 ]; then echo "$(echo "scale=1; $1 / $2" | bc)×"; else echo "-"; fi; }
-printf '%-46s %10s %10s %8s\n' "" floor Merrowin ratio
-printf '%-46s %7d ms %7d ms %8s\n' "first painted frame (median of $rounds)" "$fms" "$mms" "$(ratio "$mms" "$fms")"
-printf '%-46s %7d MB %7d MB %8s\n' "peak memory after $((warm + idle)) s" $((fkb / 1024)) $((mkb / 1024)) \
-  "$(ratio "$mkb" "$fkb")"
-printf '%-46s %10s %10s %8s\n' "wake-ups per second, idle" "$fwake" "$mwake" "$(ratio "$mwake" "$fwake")"
-printf '%-46s %8s %% %8s %% %8s\n' "processor, idle over $idle s" "$fcpu" "$mcpu" ""
+ratio() { if [ "$(echo "$2 > 0" | bc)" = 1 ]; then echo "$(echo "scale=2; $1 / $2" | bc)×"; else echo "-"; fi; }
+# The floor the idle figures are judged against: what she shows at rest.
+if [ -n "${MERROWIN_BENCH_NO_CLOCK:-}" ]; then jkb=$fkb jwake=$fwake jcpu=$fcpu; else jkb=$wkb jwake=$wwake jcpu=$wcpu; fi
+printf '%-40s %10s %10s %10s %8s\n' "" still walking Merrowin ratio
+printf '%-40s %7d ms %10s %7d ms %8s\n' "first painted frame (median of $rounds)" "$fms" "" "$mms" "$(ratio "$mms" "$fms")"
+printf '%-40s %7.1f MB %7.1f MB %7.1f MB %8s\n' "peak memory after $((warm + idle)) s" "$(echo "scale=1; $fkb / 1024" | bc)" \
+  "$(echo "scale=1; $wkb / 1024" | bc)" "$(echo "scale=1; $mkb / 1024" | bc)" "$(ratio "$mkb" "$jkb")"
+printf '%-40s %10s %10s %10s %8s\n' "wake-ups per second, idle" "$fwake" "$wwake" "$mwake" "$(ratio "$mwake" "$jwake")"
+printf '%-40s %8s %% %8s %% %8s %% %8s\n' "processor, idle over $idle s" "$fcpu" "$wcpu" "$mcpu" "$(ratio "$mcpu" "$jcpu")"
 echo "first frames (ms), floor: $(tr '\n' ' ' <"$work/floor.ms")"
 echo "first frames (ms), Merrowin: $(tr '\n' ' ' <"$work/merrowin.ms")"

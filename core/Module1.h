@@ -38,7 +38,6 @@ struct ModuleState {
     TwipsPoint LauncherBarHome;
     double QuickMemoLeft = 0;
     double QuickMemoTop = 0;
-    int CpuTickCount = 0;
     // The exit routine has begun; a second request must not run it again.
     bool Quitting = false;
     // The start could not go on (no message map); the program ends.

@@ -7,6 +7,9 @@
 #include <QScreen>
 #include <QStyleHints>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace plat {
 
 SysInfoControl::SysInfoControl(QObject* owner) : QObject(owner) {
@@ -110,6 +113,53 @@ MemoryStatus& memoryStatus() {
 
 void installMemoryStatus(MemoryStatus* status) {
     installedMemoryStatus = status;
+}
+
+ProcessorTimes parseProcStat(const QByteArray& text) {
+    ProcessorTimes r;
+    const int end = text.indexOf('\n');
+    const QList<QByteArray> fields = text.left(end < 0 ? text.size() : end).simplified().split(' ');
+    // "cpu" then user, nice, system, idle, and on later kernels iowait, irq, softirq, steal,
+    // guest, guest_nice. The guest times are already inside user and nice.
+    if (fields.size() < 5 || fields[0] != "cpu") return r;
+    quint64 total = 0, idle = 0;
+    for (int i = 1; i < fields.size() && i <= 8; ++i) {
+        bool ok = false;
+        const quint64 v = fields[i].toULongLong(&ok);
+        if (!ok) return r;
+        total += v;
+        if (i == 4 || i == 5) idle += v;
+    }
+    r.ok = true;
+    r.idleTicks = idle;
+    r.totalTicks = total;
+    return r;
+}
+
+ProcessorTimes RealProcessorCounters::read() const {
+    // The summary line is at the start; the rest of the file (a line a processor, the
+    // interrupt counts) is not needed. Plain system calls: this runs ten times a second.
+    const QByteArray name = QFile::encodeName(path_);
+    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return {};
+    char buf[512];
+    const ssize_t n = ::read(fd, buf, sizeof buf);
+    ::close(fd);
+    if (n <= 0) return {};
+    return parseProcStat(QByteArray::fromRawData(buf, int(n)));
+}
+
+namespace {
+ProcessorCounters* installedProcessorCounters = nullptr;
+}
+
+ProcessorCounters& processorCounters() {
+    static RealProcessorCounters real;
+    return installedProcessorCounters ? *installedProcessorCounters : real;
+}
+
+void installProcessorCounters(ProcessorCounters* counters) {
+    installedProcessorCounters = counters;
 }
 
 } // namespace plat

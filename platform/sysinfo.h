@@ -69,4 +69,35 @@ MemoryReading parseMemInfo(const QByteArray& text);
 MemoryStatus& memoryStatus();
 void installMemoryStatus(MemoryStatus* status); // nullptr puts the real one back
 
+// The processors' time counters since boot, summed over all processors, in the kernel's
+// clock ticks. Two readings apart give the share of time the processors had free.
+struct ProcessorTimes {
+    bool ok = false;            // false when the system gave no reading
+    quint64 idleTicks = 0;      // idle, and waiting for the disk (free for her all the same)
+    quint64 totalTicks = 0;     // every kind of time, the idle ticks among them
+};
+
+class ProcessorCounters {
+  public:
+    virtual ~ProcessorCounters() = default;
+    virtual ProcessorTimes read() const = 0;
+};
+
+// Reads the summary line of /proc/stat (or another file of that form, for checks).
+class RealProcessorCounters : public ProcessorCounters {
+  public:
+    explicit RealProcessorCounters(QString path = QStringLiteral("/proc/stat")) : path_(std::move(path)) {}
+    ProcessorTimes read() const override;
+
+  private:
+    QString path_;
+};
+
+// The reading in the text of /proc/stat: its first line, "cpu" and the time counters.
+ProcessorTimes parseProcStat(const QByteArray& text);
+
+// The processor counters in force: the real ones unless a test installed its own.
+ProcessorCounters& processorCounters();
+void installProcessorCounters(ProcessorCounters* counters); // nullptr puts the real ones back
+
 } // namespace plat

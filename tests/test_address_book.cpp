@@ -664,8 +664,8 @@ class TestAddressBook : public QObject {
         m.Command2->click();
         add_list& l = rt::form<add_list>();
         QVERIFY(l.Visible() && !l.showsFolder());
-        QVERIFY(l.page->toPlainText().contains("青木 & <b>"));
-        QVERIFY(l.page->toPlainText().contains("東京"));
+        QVERIFY(l.pageText().contains("青木 & <b>"));
+        QVERIFY(l.pageText().contains("東京"));
         QCOMPARE(rt::decodeCp932(readBytes(fx->env.path("ｱﾄﾞﾚｽ/list/リスト.csv"))), QString("青木 & <b>,-,東京,自宅"));
         m.Command11->click();
         QVERIFY(l.showsFolder());

@@ -1,5 +1,5 @@
 // The CPU and memory meters: the opening, the glide home, the pause, the readings with
-// fake memory and counted ticks, dragging, and reading the memory status.
+// fake memory and processor counters, dragging, and reading the memory status.
 
 #include "core/Forms.h"
 #include "core/Module1.h"
@@ -195,65 +195,72 @@ class TestMeters : public QObject {
         QCOMPARE(m.ShownFrame(), 2);
     }
 
+    // The reading is the free share of the time since the last reading, from the system's
+    // counters; one that equals the last changes neither the frame nor the tip.
     void cpuReadingShowsFrameAndTip_data() {
-        QTest::addColumn<int>("ticks");
+        QTest::addColumn<quint64>("total");
+        QTest::addColumn<quint64>("idle");
         QTest::addColumn<int>("frame");
         QTest::addColumn<QString>("percent");
-        QTest::newRow("11 ticks: full speed") << 11 << 10 << " 100";
-        QTest::newRow("12 ticks") << 12 << 10 << " 109";
-        QTest::newRow("10 ticks") << 10 << 9 << "  90";
-        QTest::newRow("5 ticks") << 5 << 5 << "  45";
-        QTest::newRow("1 tick") << 1 << 1 << "   9";
-        QTest::newRow("none") << 0 << 0 << "   0";
-        QTest::newRow("a long pause keeps four digits") << 1200 << 10 << "0909";
+        QTest::newRow("all free") << quint64(80) << quint64(80) << 10 << " 100";
+        QTest::newRow("nine tenths free") << quint64(80) << quint64(72) << 9 << "  90";
+        QTest::newRow("half free") << quint64(80) << quint64(40) << 5 << "  50";
+        QTest::newRow("2.5 tenths rounds to 2") << quint64(80) << quint64(20) << 2 << "  25";
+        QTest::newRow("one tick of 80") << quint64(80) << quint64(1) << 0 << "   1";
+        QTest::newRow("all busy") << quint64(800) << quint64(0) << 0 << "   0";
     }
     void cpuReadingShowsFrameAndTip() {
-        QFETCH(int, ticks);
+        QFETCH(quint64, total);
+        QFETCH(quint64, idle);
         QFETCH(int, frame);
         QFETCH(QString, percent);
+        fake::ProcessorCounters counters;
         cpu_MT& m = rt::form<cpu_MT>();
         settle(m);
-        m.Timer2.SetEnabled(false); // the test counts
-        Module().CpuTickCount = 7;  // a different reading first
+        counters.pass(80, 60); // a different reading first
         m.Timer1_Timer();
-        Module().CpuTickCount = ticks;
+        counters.pass(total, idle);
         m.Timer1_Timer();
         QCOMPARE(m.ShownFrame(), frame);
         QCOMPARE(m.Picture1->ToolTipText(), percent + CpuTail);
-        QCOMPARE(Module().CpuTickCount, 1);
         QCOMPARE(Module().CpuMeterHome.Left, double(m.MeterLeft()));
         QCOMPARE(Module().CpuMeterHome.Top, double(m.MeterTop()));
         // An unchanged reading changes neither the frame nor the tip.
         const QString tip = m.Picture1->ToolTipText();
-        Module().CpuTickCount = ticks;
+        counters.pass(total, idle);
         m.Picture1->SetPicture(QImage());
         m.Timer1_Timer();
         QVERIFY(m.Picture1->Picture().isNull());
         QCOMPARE(m.Picture1->ToolTipText(), tip);
     }
 
-    // On virtual time the 10 ms counter delivers every tick: the meter reads full speed,
-    // and the first measurement after a pause counts the whole pause.
-    void cpuCounterRunsOnVirtualTime() {
+    // The meter keeps no timer of its own beside its display tick: it reads at that rate;
+    // the first reading spans the rest before it, one after a pause spans the pause; no
+    // reading from the system, or no time passed, leaves the gauge as it is.
+    void cpuMeterReadsTheCountersAtItsOwnRate() {
+        fake::ProcessorCounters counters;
         cpu_MT& m = rt::form<cpu_MT>();
-        settle(m);
+        m.Show();
+        QVERIFY(fx->env.scheduler().advanceUntil([&] { return m.State() == SystemMeter::Resting; }, 60000));
+        counters.pass(8000, 8000); // before the rest: not counted
+        fx->env.advance(999);      // the rest: its reading is the start
+        QCOMPARE(m.State(), int(SystemMeter::Measuring));
+        QCOMPARE(m.Picture1->ToolTipText(), QStringLiteral("wait"));
+        counters.pass(80, 20);
         fx->env.advance(100);
-        fx->env.advance(100);
-        QCOMPARE(m.ShownFrame(), 10);
-        QCOMPARE(m.Picture1->ToolTipText(), QStringLiteral(" 100") + CpuTail);
+        QCOMPARE(m.Picture1->ToolTipText(), QStringLiteral("  25") + CpuTail);
         m.Hide();
+        counters.pass(800, 600);
         fx->env.advance(1000);
         m.Show();
         fx->env.advance(100);
-        QCOMPARE(m.ShownFrame(), 10);
-        QCOMPARE(m.Picture1->ToolTipText(), QStringLiteral("1009") + CpuTail); // 111 ticks
-        // Loading again keeps the counter and starts the reading over at 1.
-        fx->env.advance(50);
-        rt::unload<cpu_MT>();
-        const int kept = Module().CpuTickCount;
-        QVERIFY(kept > 1);
-        rt::form<cpu_MT>();
-        QCOMPARE(Module().CpuTickCount, kept);
+        QCOMPARE(m.Picture1->ToolTipText(), QStringLiteral("  75") + CpuTail);
+        fx->env.advance(100); // no time passed on the counters
+        QCOMPARE(m.Picture1->ToolTipText(), QStringLiteral("  75") + CpuTail);
+        counters.times.ok = false;
+        fx->env.advance(100);
+        QCOMPARE(m.ShownFrame(), 8);
+        QCOMPARE(m.Picture1->ToolTipText(), QStringLiteral("  75") + CpuTail);
     }
 
     void memoryReadingShowsFrameAndTip_data() {
@@ -364,6 +371,43 @@ class TestMeters : public QObject {
         const plat::MemoryReading r = plat::parseMemInfo(text);
         QCOMPARE(r.ok, ok);
         QCOMPARE(r.availableKb, available);
+    }
+
+    void procStatIsRead_data() {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<quint64>("idle");
+        QTest::addColumn<quint64>("total");
+        QTest::newRow("today's kernel, guests inside user")
+            << QByteArray("cpu  4705 150 1120 16250 520 20 15 3 100 7\ncpu0 1393 40 280 4000 120 5 4 1 0 0\n"
+                          "intr 1 2 3\n")
+            << true << quint64(16770) << quint64(22783);
+        QTest::newRow("older kernel, four counters") << QByteArray("cpu 10 0 5 85\n") << true << quint64(85)
+                                                     << quint64(100);
+        QTest::newRow("beyond 32 bits") << QByteArray("cpu 1 0 1 8589934592 0 0 0 0\n") << true
+                                        << quint64(8589934592ULL) << quint64(8589934594ULL);
+        QTest::newRow("a processor's line first") << QByteArray("cpu0 1 2 3 4\n") << false << quint64(0)
+                                                  << quint64(0);
+        QTest::newRow("too few counters") << QByteArray("cpu 1 2 3\n") << false << quint64(0) << quint64(0);
+        QTest::newRow("not a number") << QByteArray("cpu 1 2 x 4\n") << false << quint64(0) << quint64(0);
+        QTest::newRow("empty") << QByteArray() << false << quint64(0) << quint64(0);
+    }
+    void procStatIsRead() {
+        QFETCH(QByteArray, text);
+        QFETCH(bool, ok);
+        QFETCH(quint64, idle);
+        QFETCH(quint64, total);
+        const plat::ProcessorTimes r = plat::parseProcStat(text);
+        QCOMPARE(r.ok, ok);
+        QCOMPARE(r.idleTicks, idle);
+        QCOMPARE(r.totalTicks, total);
+    }
+
+    void realProcessorCountersReadThisMachine() {
+        const plat::ProcessorTimes r = plat::RealProcessorCounters().read();
+        QVERIFY(r.ok);
+        QVERIFY(r.idleTicks > 0 && r.idleTicks < r.totalTicks);
+        QVERIFY(!plat::RealProcessorCounters(QStringLiteral("/nonexistent/stat")).read().ok);
     }
 
     void realMemoryStatusReadsThisMachine() {

@@ -1,6 +1,7 @@
 #include "tools/CpuMeter.h"
 
 #include "core/Module1.h"
+#include "platform/sysinfo.h"
 #include "runtime/text/numtext.h"
 
 #include <cmath>
@@ -9,7 +10,8 @@ namespace {
 
 // The meter window's own values that outlive the window.
 struct CpuMeterMemory {
-    double lastReading = 1;
+    double lastReading = -1;          // no reading yet
+    plat::ProcessorTimes counters;    // the counters at the last reading
     MeterDragStart drag;
 };
 CpuMeterMemory memory;
@@ -21,9 +23,16 @@ QString CpuMeterTip(double x) {
     return percent.right(4) + QStringLiteral("% = 実用実行速度 ");
 }
 
+double CpuMeterScale(const plat::ProcessorTimes& before, const plat::ProcessorTimes& now) {
+    if (!before.ok || !now.ok || now.totalTicks <= before.totalTicks || now.idleTicks < before.idleTicks)
+        return -1;
+    const double total = double(now.totalTicks - before.totalTicks);
+    const double idle = double(now.idleTicks - before.idleTicks);
+    return std::min(10.0, 10 * idle / total);
+}
+
 cpu_MT::cpu_MT() : SystemMeter(QStringLiteral("CPUメーター"), 495, QStringLiteral("meter_plate_cpu.png")) {
     setObjectName(QStringLiteral("cpu_MT"));
-    Timer2.onTimer = [this] { Timer2_Timer(); };
 }
 
 TwipsPoint& cpu_MT::Home() const { return Module().CpuMeterHome; }
@@ -31,21 +40,20 @@ MeterDragStart& cpu_MT::dragStart() const { return memory.drag; }
 
 void cpu_MT::ResetMeterMemory() { memory = CpuMeterMemory(); }
 
-void cpu_MT::Loaded() { memory.lastReading = 1; }
+void cpu_MT::Loaded() { memory.lastReading = -1; }
 
-void cpu_MT::Rested() { Timer2.SetInterval(10); }
-
-void cpu_MT::Timer2_Timer() { ++Module().CpuTickCount; }
+// The second's rest before the first measurement is the first reading's span.
+void cpu_MT::Rested() { memory.counters = plat::processorCounters().read(); }
 
 void cpu_MT::Measure() {
-    auto& m = Module();
-    m.CpuMeterHome = {MeterLeft(), MeterTop()};
-    const double r = PracticalSpeedReference;
-    if (m.CpuTickCount != memory.lastReading) {
-        const double x = m.CpuTickCount / (r / 10);
+    Module().CpuMeterHome = {MeterLeft(), MeterTop()};
+    const plat::ProcessorTimes now = plat::processorCounters().read();
+    const double x = CpuMeterScale(memory.counters, now);
+    if (now.ok) memory.counters = now;
+    if (x < 0) return; // no reading this time: the gauge keeps what it shows
+    if (x != memory.lastReading) {
         ShowFrame(GaugeFrame(x));
         Picture1->SetToolTipText(CpuMeterTip(x));
     }
-    memory.lastReading = m.CpuTickCount;
-    m.CpuTickCount = 1;
+    memory.lastReading = x;
 }

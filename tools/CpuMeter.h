@@ -1,22 +1,23 @@
 #pragma once
 // The CPU meter: glides to its place near the lower right and shows how much of the
-// processor's speed is left for her: how many ticks of a 10 ms timer the system really
-// delivered in each 100 ms.
+// processor's speed is left for her: the share of time the processors had free since the
+// last reading, from the system's own time counters.
 
+#include "platform/sysinfo.h"
 #include "tools/SystemMeter.h"
 
 // The tool tip for a reading X on the 0..10 scale ("  100% = 実用実行速度 " for 10).
 QString CpuMeterTip(double x);
 
+// The reading on the 0..10 scale between two counter readings: ten times the free share of
+// the time that passed. No value (a negative number) when either reading failed or no time
+// passed.
+double CpuMeterScale(const plat::ProcessorTimes& before, const plat::ProcessorTimes& now);
+
 class cpu_MT : public SystemMeter {
     Q_OBJECT
   public:
-    // The tick count that means 100 %: the counter's starting 1 and ten 10 ms ticks.
-    static constexpr int PracticalSpeedReference = 11;
-
     cpu_MT();
-    rt::Timer Timer2{0}; // the 10 ms tick counter
-    void Timer2_Timer();
     // Forgets what the meter kept across loads (a fresh run, for checks).
     static void ResetMeterMemory();
 
@@ -28,6 +29,5 @@ class cpu_MT : public SystemMeter {
     void Measure() override;
     void Rested() override;
     void Loaded() override;
-    void Unloaded() override { Timer2.SetInterval(0); }
     MeterDragStart& dragStart() const override;
 };

@@ -1,6 +1,8 @@
 #include "runtime/text/cp932.h"
 
+#include <QSysInfo>
 #include <algorithm>
+#include <cstring>
 #include <cerrno>
 #include <iconv.h>
 
@@ -20,6 +22,12 @@ class Converter {
     bool valid() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
 
     enum class Stop { Done, BadInput, Incomplete };
+
+    // One call of the converter into a buffer of the caller's; false with errno set when it
+    // stopped early.
+    bool convert(char*& in, size_t& inLeft, char*& out, size_t& outLeft) {
+        return iconv(cd_, &in, &inLeft, &out, &outLeft) != static_cast<size_t>(-1);
+    }
 
     // Converts as much of [in, in+inLeft) as possible, appending to out. Returns why it stopped;
     // in/inLeft then point at the offending bytes.
@@ -140,30 +148,48 @@ QString replaceUnencodable(const QString& text, const QString& replacement) {
 }
 
 QString decodeCp932(const QByteArray& b, bool* ok) {
-    bool good = true;
-    QByteArray utf8;
-    // Room for the usual text up front: growing the buffer a piece at a time copies it over and
-    // over, which made reading a large file slow.
-    utf8.reserve(b.size() + b.size() / 2 + 16);
-    Converter cv("UTF-8", "CP932");
+    // Straight into the text's own UTF-16 buffer, sized up front: every byte of the code page
+    // gives at most one UTF-16 unit. Going through UTF-8 and growing buffers made opening a
+    // large file slow.
+    Converter cv(QSysInfo::ByteOrder == QSysInfo::LittleEndian ? "UTF-16LE" : "UTF-16BE", "CP932");
     if (!cv.valid()) {
         if (ok) *ok = false;
         return {};
     }
-    QByteArray work = b;
-    char* in = work.data();
-    size_t left = static_cast<size_t>(work.size());
+    bool good = true;
+    QString out(b.size() + 16, Qt::Uninitialized);
+    char* base = reinterpret_cast<char*>(out.data());
+    char* dst = base;
+    size_t room = size_t(out.size()) * 2;
+    const auto grow = [&] {
+        const qsizetype used = dst - base;
+        out.resize(out.size() * 2);
+        base = reinterpret_cast<char*>(out.data());
+        dst = base + used;
+        room = size_t(out.size()) * 2 - size_t(used);
+    };
+    // iconv does not write to its input.
+    char* in = const_cast<char*>(b.constData());
+    size_t left = static_cast<size_t>(b.size());
     while (left > 0) {
-        Converter::Stop stop = cv.run(in, left, utf8);
-        if (stop == Converter::Stop::Done) break;
+        if (cv.convert(in, left, dst, room)) break;
+        if (errno == E2BIG) {
+            grow();
+            continue;
+        }
         good = false;
-        utf8.append("\xEF\xBF\xBD");                    // U+FFFD
-        if (stop == Converter::Stop::Incomplete) break; // a lead byte cut off at the end
+        if (room < 2) grow();
+        const char16_t replacement = 0xFFFD;
+        std::memcpy(dst, &replacement, 2);
+        dst += 2;
+        room -= 2;
+        if (errno == EINVAL) break; // a lead byte cut off at the end
         ++in;
         --left;
     }
+    out.truncate((dst - base) / 2);
     if (ok) *ok = good;
-    return QString::fromUtf8(utf8);
+    return out;
 }
 
 } // namespace rt

@@ -1,5 +1,5 @@
 #pragma once
-// A memory status that reads what the test sets. Installed for its lifetime.
+// A memory status and processor counters that read what the test sets.
 
 #include "platform/sysinfo.h"
 
@@ -18,6 +18,22 @@ class MemoryStatus : public plat::MemoryStatus {
     void setAvailableKb(qint64 kb) { reading = {true, kb, reading.totalKb}; }
     plat::MemoryReading reading{true, 4 * 1024 * 1024, 8 * 1024 * 1024};
     mutable int reads = 0;
+};
+
+// Processor counters that read what the test sets. Installed for its lifetime.
+class ProcessorCounters : public plat::ProcessorCounters {
+  public:
+    ProcessorCounters() { plat::installProcessorCounters(this); }
+    ~ProcessorCounters() override { plat::installProcessorCounters(nullptr); }
+    ProcessorCounters(const ProcessorCounters&) = delete;
+    ProcessorCounters& operator=(const ProcessorCounters&) = delete;
+    plat::ProcessorTimes read() const override { return times; }
+    // Time passes: so many ticks, so many of them free.
+    void pass(quint64 total, quint64 idle) {
+        times.totalTicks += total;
+        times.idleTicks += idle;
+    }
+    plat::ProcessorTimes times{true, 5000, 20000};
 };
 
 } // namespace fake

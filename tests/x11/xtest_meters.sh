@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The CPU and memory meters of the real program: with both options on they come after their
 # start-up messages, open, glide to their homes near the lower right (the CPU meter above the
-# memory meter) and show a lit gauge.
+# memory meter) and show their gauges: the memory gauge lit, the CPU gauge lit as far as the
+# machine's processors are free (on a fully busy machine, its unlit frame).
 source "$(dirname "$0")/lib.sh" "$1"
 start_x
 cp -r "$INSTALL_SRC" "$APPDIR"
@@ -40,7 +41,15 @@ lit() {
   g=$((16#${c:3:2}))
   [ "$g" -gt 120 ] && [ "$c" != "$DESKTOP_COLOUR" ]
 }
-lit $((cx + 20)) $((cy + 19)) || fail "the CPU gauge is dark ($(pixel "$ARTIFACTS/meters.png" $((cx + 20)) $((cy + 19))))"
+# An unlit segment of a gauge frame: dark grey-green, neither the black ground nor the desktop.
+unlit() {
+  local c r g
+  c=$(pixel "$ARTIFACTS/meters.png" "$1" "$2")
+  r=$((16#${c:1:2})) g=$((16#${c:3:2}))
+  [ "$g" -ge 30 ] && [ "$g" -le 70 ] && [ "$r" -lt "$g" ]
+}
+lit $((cx + 20)) $((cy + 19)) || unlit $((cx + 20)) $((cy + 19)) ||
+  fail "the CPU meter shows no gauge ($(pixel "$ARTIFACTS/meters.png" $((cx + 20)) $((cy + 19))))"
 lit $((mx + 20)) $((my + 19)) || fail "the memory gauge is dark"
 [ "$(pixel "$ARTIFACTS/meters.png" $((cx + 169)) $((cy + 30)))" = "$DESKTOP_COLOUR" ] || fail "the CPU meter is not cut to its gauge"
 kill -0 "$PROGRAM_PID" 2>/dev/null || fail "the program ended"
