@@ -101,7 +101,9 @@ void PlaceClearOfHer(rt::Form& window, const QList<QRect>& alsoAvoid) {
                                                                               : withFrame(window);
     // The bar and the windows named by the caller would cover the window's own buttons; her
     // figure only stands beside it, under a window that comes up above her.
-    const QList<QRect> must = launcherBar() + alsoAvoid;
+    // A little room around each: a frame not yet drawn is only estimated.
+    QList<QRect> must;
+    for (const QRect& r : launcherBar() + alsoAvoid) must << r.adjusted(-6, -6, 6, 6);
     const QList<QRect> avoid = AssistantWindowRects() + must;
     // A window clear of them stays, also one kept off the screen on purpose.
     if (!meetsAny(frame, avoid)) return;
