@@ -6,6 +6,7 @@
 #include "core/InstanceLock.h"
 #include "core/Module1.h"
 #include "core/Startup.h"
+#include "core/WindowStacking.h"
 #include "platform/dialogguard.h"
 #include "platform/services.h"
 #include "runtime/form.h"
@@ -45,6 +46,8 @@ int main(int argc, char** argv) {
     // Every dialog stands above her and where she does not cover it.
     auto* dialogs = new plat::DialogGuard(AssistantWindowRects, &app);
     app.installEventFilter(dialogs);
+    // And so does every window of ours that the user opens, clear of her and the launcher bar.
+    app.installEventFilter(new UserWindowGuard(&app));
 
     watchSessionEnd();
     bench::reportFirstFrame(qEnvironmentVariable("MERROWIN_BENCH_WINDOW", QStringLiteral("Form1")));

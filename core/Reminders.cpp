@@ -5,6 +5,7 @@
 #include "core/Forms.h"
 #include "core/MessageTable.h"
 #include "core/Module1.h"
+#include "core/WindowStacking.h"
 #include "platform/services.h"
 #include "runtime/text/numtext.h"
 #include "schedule/WeeklyNoticeEditor.h"
@@ -95,6 +96,7 @@ void Form1::Timer6_Timer() {
         if (toSay) {
             QueueMessage(QString::fromLatin1(toSay->code), {item.mid(5, 17)});
             today.ShowReminder(i, toSay->minutesBefore == 0);
+            KeepNoticeClearOfToday();
         }
         Timer6.SetInterval((61 - now.time().second()) * 1000);
     }
@@ -175,6 +177,7 @@ void CheckTimedNotices() {
         if (OptionTicked(16)) plat::services().beep->beep();
         popup.Show();
         popup.raise();
+        KeepNoticeClearOfToday();
     }
     // An emptied caption lets the same comment come again at its next due minute.
     if (due.isEmpty() && !popup.Visible()) popup.Label1->SetCaption(QString());

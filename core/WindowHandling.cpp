@@ -5,6 +5,7 @@
 #include "core/MessageTable.h"
 #include "core/Module1.h"
 #include "platform/services.h"
+#include "runtime/twips.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -13,6 +14,9 @@
 #include <cmath>
 
 namespace {
+
+// How far left of the mini window its speech strip reaches.
+constexpr double MiniStripReach = 3000;
 
 // A move or release only counts after a press on her. When the mini window is hidden under
 // a pointer whose button is still down, she may be the window under it, and must not take
@@ -223,7 +227,10 @@ void PlaceBesideAssistant(rt::Form* window, BesideRule rule) {
         // She is hidden: the mini window is in use, and the window goes beside it.
         Form5& mini = rt::form<Form5>();
         const double l = mini.Left(), t = mini.Top(), mw = mini.Width(), mh = mini.Height();
-        const double left = l + mw / 2 <= sw / 2 ? l + mw : l - w;
+        // On its left the mini window's speech strip stands (from its Left − 3000, along its
+        // top): the window goes beyond the strip, whose words would lie on its title and buttons.
+        const double frameWidth = w + rt::toTwips(window->frameGeometry().width() - window->geometry().width());
+        const double left = l + mw / 2 <= sw / 2 ? l + mw : l - MiniStripReach - frameWidth - 60;
         const double top = t + mh / 2 <= sh / 2 ? t : t + mh - window->Height();
         window->Move(left, top);
         return;

@@ -7,6 +7,7 @@
 #include "core/Forms.h"
 #include "core/MessageTable.h"
 #include "core/Module1.h"
+#include "core/WindowStacking.h"
 #include "platform/services.h"
 
 namespace {
@@ -105,6 +106,7 @@ void openBrowser() {
     web_form& browser = rt::form<web_form>();
     browser.GoHome();
     browser.Show();
+    StandAboveOurWindows(&browser);
     QueueMessage(QStringLiteral("1421"));
 }
 

@@ -9,7 +9,9 @@
 #include "platform/services.h"
 #include "runtime/text/numtext.h"
 
+#include <QGuiApplication>
 #include <QLineEdit>
+#include <QStyleHints>
 
 // Items from the top right down an arc to the bottom left; the dictionary block at the left.
 const PanelLayout ArcLayout{7260,
@@ -193,6 +195,40 @@ CommandPanel::CommandPanel(const QString& name, const PanelLayout& layout)
     Label4->MouseUp = Picture5->MouseUp;
     Picture6->MouseDown = [this](int, int, double, double) { Picture6_MouseDown(); };
     Picture6->MouseUp = [this](int, int, double, double) { Picture6_MouseUp(); };
+
+    for (int i = 0; i < ItemCount; ++i) {
+        ignoreEarlyClicks(Picture2(i));
+        ignoreEarlyClicks(Label1(i));
+    }
+    for (rt::PictureBox* b : {Picture3, Picture4, Picture5, Picture6})
+        ignoreEarlyClicks(b);
+    for (rt::Label* l : {Label2, Label3, Label4})
+        ignoreEarlyClicks(l);
+}
+
+template <class Control> void CommandPanel::ignoreEarlyClicks(Control* c) {
+    const auto down = c->MouseDown;
+    const auto up = c->MouseUp;
+    c->MouseDown = [this, down](int b, int s, double x, double y) {
+        pressIgnored_ = tooSoonAfterShowing();
+        if (!pressIgnored_ && down) down(b, s, x, y);
+    };
+    c->MouseUp = [this, up](int b, int s, double x, double y) {
+        if (pressIgnored_) {
+            pressIgnored_ = false;
+            return;
+        }
+        if (up) up(b, s, x, y);
+    };
+}
+
+bool CommandPanel::tooSoonAfterShowing() const {
+    return rt::scheduler().nowMs() - shownAtMs_ < QGuiApplication::styleHints()->mouseDoubleClickInterval();
+}
+
+void CommandPanel::Form_Activate() {
+    shownAtMs_ = rt::scheduler().nowMs();
+    pressIgnored_ = false;
 }
 
 void CommandPanel::Form_Load() {

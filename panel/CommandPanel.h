@@ -41,6 +41,7 @@ class CommandPanel : public rt::Form {
 
     CommandPanel(const QString& name, const PanelLayout& layout);
     void Form_Load() override;
+    void Form_Activate() override;
     const PanelLayout& layout() const { return layout_; }
 
     rt::ControlArray<rt::PictureBox> Picture2; // the item buttons
@@ -85,6 +86,14 @@ class CommandPanel : public rt::Form {
     DictionaryState dictionaryState() const;
 
   private:
+    // The second click of a double-click on her lands on the panel her first click opened:
+    // presses within the double-click interval after the panel appeared, with their
+    // releases, are no clicks on the panel.
+    template <class Control> void ignoreEarlyClicks(Control* c);
+    bool tooSoonAfterShowing() const;
+    qint64 shownAtMs_ = 0;
+    bool pressIgnored_ = false;
+
     void setDictionaryBlock(bool dictionaryEnabled, bool cancelAndRegisterEnabled, bool searchShown);
     void OpenDictionarySearch(const QString& key);
     void OpenDictionaryRegister();

@@ -9,6 +9,8 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <algorithm>
+#include <cstdlib>
 #include <limits>
 
 namespace plat {
@@ -32,11 +34,39 @@ qint64 overlap(const QRect& r, const QList<QRect>& avoid) {
     return area;
 }
 
+// The asked rectangle slid just off each obstacle it meets (left, right, up, down), and once
+// more off the obstacles those places meet: the nearest clear place usually lies among them.
+QList<QRect> slidOff(const QRect& asked, const QRect& screen, const QList<QRect>& avoid) {
+    constexpr int gap = 4;
+    const auto slides = [&](const QRect& r) {
+        QList<QRect> out;
+        for (const QRect& a : avoid) {
+            if (!r.intersects(a)) continue;
+            out << r.translated(a.left() - gap - 1 - r.right(), 0) << r.translated(a.right() + gap + 1 - r.left(), 0)
+                << r.translated(0, a.top() - gap - 1 - r.bottom()) << r.translated(0, a.bottom() + gap + 1 - r.top());
+        }
+        return out;
+    };
+    QList<QRect> out;
+    for (const QRect& once : slides(asked)) {
+        out << clampedInto(once, screen);
+        for (const QRect& twice : slides(clampedInto(once, screen))) out << clampedInto(twice, screen);
+    }
+    const auto distance = [&](const QRect& r) {
+        return std::abs(r.left() - asked.left()) + std::abs(r.top() - asked.top());
+    };
+    std::stable_sort(out.begin(), out.end(), [&](const QRect& a, const QRect& b) { return distance(a) < distance(b); });
+    return out;
+}
+
 } // namespace
 
 QPoint PlaceClearOf(const QSize& size, const QRect& screen, const QList<QRect>& avoid, const QPoint& asked) {
     const auto centredAt = [&](QPoint c) { return QRect(c - QPoint(size.width() / 2, size.height() / 2), size); };
-    QList<QRect> candidates{QRect(asked, size), centredAt(screen.center())};
+    QList<QRect> candidates{QRect(asked, size)};
+    // Nearest first, so a window that only touches her moves aside rather than across the screen.
+    candidates << slidOff(clampedInto(QRect(asked, size), screen), screen, avoid);
+    candidates << centredAt(screen.center());
     const int qx = screen.width() / 4, qy = screen.height() / 4;
     for (QPoint c : {QPoint(screen.left() + qx, screen.center().y()), QPoint(screen.right() - qx, screen.center().y()),
                      QPoint(screen.left() + qx, screen.top() + qy), QPoint(screen.right() - qx, screen.top() + qy),

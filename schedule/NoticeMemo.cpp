@@ -2,6 +2,7 @@
 
 #include "core/MessageTable.h"
 #include "core/Module1.h"
+#include "core/WindowStacking.h"
 #include "platform/services.h"
 #include "runtime/twips.h"
 
@@ -144,8 +145,13 @@ void Form4::Form_QueryUnload(int& cancel, int) {
 
 void Form4::Command3_Click() {
     Form20& notices = rt::form<Form20>();
-    notices.Move(Left(), Top());
+    // Beside the memo rather than over it, where both can be read and their buttons told apart.
+    const double sw = plat::services().screen->screenTwips().width();
+    const double width = rt::toTwips(frameGeometry().width()), theirs = notices.Width() + (width - Width());
+    const double right = Left() + width + 60, left = Left() - theirs - 60;
+    notices.Move(right + theirs <= sw || left < 0 ? right : left, Top());
     notices.Show();
+    PlaceClearOfHer(notices, {frameGeometry()});
     notices.raise();
 }
 

@@ -1,5 +1,6 @@
 #include "schedule/QuickMemo.h"
 
+#include "core/FirstPlaces.h"
 #include "core/Module1.h"
 #include "core/SpeechBalloon.h"
 #include "panel/OptionsDialog.h"
@@ -96,6 +97,8 @@ MultiText::MultiText() : rt::Form(Border::None) {
 
 void MultiText::Form_Load() {
     auto& m = Module();
+    // The shipped settings have no open place yet (0): it opens beside her first place.
+    if (m.QuickMemoLeft == 0) m.QuickMemoLeft = FirstQuickMemoLeft(Width());
     // 1.
     ysTransForm1->TransForm(false);
     // 2. Every tab at the back, page 0 in front.

@@ -6,6 +6,8 @@
 #include "core/Module1.h"
 #include "support/assistant.h"
 
+#include <QGuiApplication>
+#include <QStyleHints>
 #include <QtTest>
 
 namespace {
@@ -459,11 +461,42 @@ class TestCommandPanel : public QObject {
     void aClickOnACaptionIsAClickOnItsButton() {
         CommandPanel& p = rt::form<Form10>();
         p.Show();
+        fx->env.advance(QGuiApplication::styleHints()->mouseDoubleClickInterval());
         QTest::mousePress(p.Label1(3), Qt::LeftButton);
         QCOMPARE(p.Picture2(3)->Picture(), p.Picture7(1)->Picture());
         QTest::mouseRelease(p.Label1(3), Qt::RightButton);
         QCOMPARE(fx->queueCodes(), QStringList{"0830"});
         QVERIFY(shown("Form4"));
+    }
+
+    // The second click of a double-click on her falls on the panel that her first click
+    // opened: within the double-click interval after the panel appeared it is no click.
+    void clicksRightAfterOpeningAreIgnored_data() {
+        QTest::addColumn<int>("afterMs");
+        QTest::addColumn<bool>("acts");
+        const int interval = QGuiApplication::styleHints()->mouseDoubleClickInterval();
+        QTest::newRow("at once") << 0 << false;
+        QTest::newRow("just inside the interval") << interval - 10 << false;
+        QTest::newRow("after the interval") << interval << true;
+    }
+    void clicksRightAfterOpeningAreIgnored() {
+        QFETCH(int, afterMs);
+        QFETCH(bool, acts);
+        CommandPanel& p = rt::form<Form10>();
+        p.Show();
+        fx->env.advance(afterMs);
+        p.Label1(3)->MouseDown(1, 0, 10, 10);
+        // A release that comes later still belongs to the ignored press.
+        fx->env.advance(500);
+        p.Label1(3)->MouseUp(1, 0, 10, 10);
+        QCOMPARE(shown("Form4"), acts);
+        QCOMPARE(p.Visible(), !acts);
+        // Shown again later, the panel takes clicks after the interval as before.
+        if (!acts) {
+            p.Picture2(3)->MouseDown(1, 0, 10, 10);
+            p.Picture2(3)->MouseUp(1, 0, 10, 10);
+            QVERIFY(shown("Form4"));
+        }
     }
 
     // ---- The dictionary block

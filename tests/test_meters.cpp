@@ -123,6 +123,44 @@ class TestMeters : public QObject {
         QVERIFY(fx->env.fakes.shaper->hasShape(&m));
     }
 
+    // The shipped settings hold 0, 0 for both homes (never placed). With the last positions
+    // asked for, each meter's home is decided from the screen: on the work area's bottom
+    // edge, apart from the other meter, clear of her and of the launcher bar standing open.
+    void homesNeverPlacedGetPlacesOfTheirOwn_data() {
+        QTest::addColumn<bool>("barLoaded");
+        QTest::newRow("bar not loaded yet") << false;
+        QTest::newRow("bar loaded") << true;
+    }
+    void homesNeverPlacedGetPlacesOfTheirOwn() {
+        QFETCH(bool, barLoaded);
+        rt::form<Form6>().Check1->SetValue(1);
+        Module().CpuMeterHome = {0, 0};
+        Module().MemoryMeterHome = {0, 0};
+        const QRect s = fx->env.fakes.screen->screen;
+        Module().LauncherBarHome = {0, s.height() - 2000.0}; // where it stands with the option off
+        if (barLoaded) rt::form<Form25>();
+        const QRect work = fx->env.fakes.screen->workArea;
+        const Form1& her = rt::form<Form1>();
+        const QRectF herRect(her.Left(), her.Top(), her.Width(), her.Height());
+        const QRectF bar(s.width() - Form25::BarWidth, s.height() - 2000, Form25::BarWidth, Form25::BarHeight);
+        SystemMeter& cpu = meter("cpu");
+        SystemMeter& mem = meter("memory");
+        const QRectF c(Module().CpuMeterHome.Left, Module().CpuMeterHome.Top, cpu.Width(), cpu.Height());
+        const QRectF m(Module().MemoryMeterHome.Left, Module().MemoryMeterHome.Top, mem.Width(), mem.Height());
+        for (const QRectF& r : {c, m}) {
+            QVERIFY(QRectF(work).contains(r));
+            QVERIFY2(work.bottom() - r.bottom() < 200, "on the bottom edge");
+            QVERIFY(!r.intersects(herRect));
+            QVERIFY(!r.intersects(bar));
+        }
+        QVERIFY(!c.intersects(m));
+        // Once placed, the homes are kept as they are.
+        rt::unload<cpu_MT>();
+        Module().CpuMeterHome = {1234, 5678};
+        meter("cpu");
+        QCOMPARE(Module().CpuMeterHome.Left, 1234.0);
+    }
+
     void openingRunsThroughTheFramesThenGlides_data() {
         QTest::addColumn<QString>("which");
         QTest::addColumn<int>("glide");

@@ -60,6 +60,21 @@ class TestQuickMemo : public QObject {
         QVERIFY(m.mask().isEmpty() || (m.mask().contains(QPoint(10, 30)) && !m.mask().contains(QPoint(0, 0))));
     }
 
+    // The shipped settings hold 0 as the open place: the first opening stops beside her
+    // first place (the screen's middle), at her right, and not at the screen's left edge.
+    void firstOpeningStopsBesideHer() {
+        startWith([](SettingsFile& s) { s.quickMemoLeft = 0; });
+        QCOMPARE(Module().QuickMemoLeft, 0.0);
+        MultiText& m = closedDrawer();
+        QTest::mouseClick(m.Command2, Qt::LeftButton, {}, QPoint(30, 20));
+        fx->env.advance(2000);
+        QVERIFY(!m.Timer1.running());
+        const Form1& her = rt::form<Form1>();
+        QCOMPARE(her.Left(), int(std::lround(ScreenWidth / 2.0 - her.Width() / 2.0)));
+        QVERIFY2(m.Left() >= her.Left() + her.Width(), qPrintable(QString::number(m.Left())));
+        QVERIFY(m.Left() + m.Width() <= ScreenWidth);
+    }
+
     void opensToItsStoredPlace_data() {
         QTest::addColumn<double>("stored");
         QTest::addColumn<int>("open");

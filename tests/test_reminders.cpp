@@ -198,7 +198,8 @@ class TestReminders : public QObject {
         QCOMPARE(beeps(), 0);
     }
 
-    void theNoticesButtonOpensTheWeeklyNoticesOverTheMemo() {
+    // Beside the memo, not over it: both can be read.
+    void theNoticesButtonOpensTheWeeklyNoticesBesideTheMemo() {
         begin(QDateTime(Monday, QTime(8, 0, 0)));
         Form4& memo = rt::form<Form4>();
         memo.Move(1500, 900);
@@ -206,8 +207,7 @@ class TestReminders : public QObject {
         memo.Command3_Click();
         Form20& notices = rt::form<Form20>();
         QVERIFY(notices.Visible());
-        QCOMPARE(notices.Left(), 1500);
-        QCOMPARE(notices.Top(), 900);
+        QVERIFY(!notices.frameGeometry().intersects(memo.frameGeometry()));
     }
 
     // ---- The weekly notices' file ------------------------------------------------------

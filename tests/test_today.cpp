@@ -263,7 +263,9 @@ class TestToday : public QObject {
         }
         runReminders(20);
         Form9& w = today();
-        QCOMPARE(w.Left(), rightSide ? beside.Left() + beside.Width() : beside.Left() - w.Width());
+        // On the mini window's left its speech strip reaches 3000 twips: the window docks beyond it.
+        const int leftOfIt = mini ? beside.Left() - 3000 - w.Width() - 60 : beside.Left() - w.Width();
+        QCOMPARE(w.Left(), rightSide ? beside.Left() + beside.Width() : leftOfIt);
         if (!mini)
             QCOMPARE(w.Top(), beside.Top() + rt::form<Form15>().Height());
         else

@@ -402,8 +402,11 @@ class TestWindowHandling : public QObject {
             << 0 << false << 6000.0 << miniAway << QPoint(9000, 4050);
         QTest::newRow("centre, hidden: mini at the upper left")
             << 1 << false << 6000.0 << QPoint(2000, 1000) << QPoint(3200, 1000);
+        // On the mini window's left its speech strip reaches 3000 twips: the window goes beyond it.
         QTest::newRow("centre, hidden: mini at the lower right")
-            << 1 << false << 6000.0 << QPoint(12000, 8000) << QPoint(8000, 8500);
+            << 1 << false << 6000.0 << QPoint(12000, 8000) << QPoint(12000 - 3000 - 4000 - 60, 8500);
+        QTest::newRow("centre, hidden: mini pinned top right")
+            << 1 << false << 6000.0 << QPoint(ScreenW - 1200, 0) << QPoint(ScreenW - 1200 - 3000 - 4000 - 60, 0);
         QTest::newRow("centre, hidden: mini centred")
             << 1 << false << 6000.0 << QPoint(7080, 4260) << QPoint(8280, 4260);
     }

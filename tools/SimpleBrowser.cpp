@@ -1,5 +1,6 @@
 #include "tools/SimpleBrowser.h"
 
+#include "core/WindowStacking.h"
 #include "platform/services.h"
 #include "runtime/text/apppath.h"
 #include "runtime/text/cp932.h"
@@ -488,4 +489,6 @@ void ShowHelpPage(const QString& page) {
     web_form& browser = rt::form<web_form>();
     browser.NavigateLocal(rt::appPath(QStringLiteral("\\Merrowinヘルプ\\") + page));
     browser.Show();
+    // Already open somewhere under the window asking for help: it comes up to be read.
+    StandAboveOurWindows(&browser);
 }

@@ -1,6 +1,7 @@
 #include "tools/SystemMeter.h"
 
 #include "core/AssistantWindow.h"
+#include "core/FirstPlaces.h"
 #include "core/MiniWindow.h"
 #include "core/Module1.h"
 #include "core/SpeechBalloon.h"
@@ -79,6 +80,8 @@ void SystemMeter::Form_Load() {
     SetMeterPosition(sw - Width() - 50, sh / 2 + StartTopOffset());
     // 3. Without the start-at-last-position option the home is worked out anew.
     if (OptionTick(1) == 0) Home() = {sw - Width() - 50 - 3000, sh / 1.3 + HomeTopOffset()};
+    // With it, a home never placed (the shipped 0, 0) is decided from this screen.
+    else if (Home().Left == 0 && Home().Top == 0) Home() = FirstMeterHome(&Home() == &Module().CpuMeterHome);
     // 4., 5.
     ysTransForm1->TransForm(true);
     if (OptionTicked(8)) plat::services().topmost->setTopmost(this, true);

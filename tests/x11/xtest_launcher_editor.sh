@@ -4,6 +4,7 @@
 # launcher bar's first button then shows the new title and starts the entry's program (a
 # small script that leaves a file behind).
 source "$(dirname "$0")/lib.sh" "$1"
+source "$(dirname "$0")/placement.sh"
 start_x
 
 TARGET_DIR=$WORK/target
@@ -36,6 +37,17 @@ eval "$(xdotool getwindowgeometry --shell "$options")"
 xdotool mousemove $((X + 179)) $((Y + 336)) click 1
 editor=$(wait_window 'ランチャエディター' 50) || fail "the launcher settings button did not open the editor"
 [ -d "$APPDIR/temp" ] || fail "the editor did not make its drop folder"
+# The bar slides out with the editor: the editor stands clear of where the bar ends up.
+for _ in $(seq 50); do
+  eval "$(xdotool getwindowgeometry --shell "$bar")"
+  [ "$X" -le $((1024 - WIDTH)) ] && break
+  sleep 0.1
+done
+settle "$editor"
+read -r _ by bw bh <<<"$(frame_of "$bar")"
+screenshot "$ARTIFACTS/launcher_editor_and_bar.png"
+echo "editor at $(frame_of "$editor"), bar at $((1024 - bw)) $by $bw $bh"
+overlap "$(frame_of "$editor")" "$((1024 - bw)) $by $bw $bh" && fail "the launcher bar stands over the editor"
 
 # As if dropped: the entry lies in the drop folder.
 cp "$WORK/harmless.desktop" "$APPDIR/temp/"

@@ -1,0 +1,147 @@
+#include "core/WindowStacking.h"
+
+#include "core/LauncherBar.h"
+#include "schedule/TodayScheduleWindow.h"
+#include "schedule/WeeklyNoticePopup.h"
+#include "core/Module1.h"
+#include "platform/dialogguard.h"
+#include "platform/services.h"
+#include "runtime/form.h"
+#include "runtime/twips.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QEvent>
+#include <QPointer>
+#include <QScreen>
+#include <QWidget>
+
+namespace {
+
+// Set on a window that is kept on top only because a window of ours was when it came up.
+constexpr char OnTopForOthers[] = "merrowinOnTopForOthers";
+
+QRect screenPixels() {
+    const QRect t = plat::services().screen->screenTwips();
+    return QRect(rt::toPixels(t.left()), rt::toPixels(t.top()), rt::toPixels(t.width()), rt::toPixels(t.height()));
+}
+
+QRect workPixels() {
+    const QRect t = plat::services().screen->workAreaTwips();
+    return QRect(rt::toPixels(t.left()), rt::toPixels(t.top()), rt::toPixels(t.width()), rt::toPixels(t.height()));
+}
+
+bool anotherShownOnTop(const QWidget* window) {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w == window || !w->isVisible()) continue;
+        if (plat::services().topmost->isTopmost(w)) return true;
+    }
+    return false;
+}
+
+// The launcher bar as it stands, or where it is going to stand when it is sliding out.
+QList<QRect> launcherBar() {
+    rt::Form* f = rt::FormRegistry::find(typeid(Form25));
+    if (!f || !f->isVisible()) return {};
+    auto* bar = static_cast<Form25*>(f);
+    const QRect r = bar->frameGeometry();
+    if (bar->Command2->Visible()) return {QRect(screenPixels().right() + 1 - r.width(), r.top(), r.width(), r.height())};
+    return {r.intersected(screenPixels())};
+}
+
+bool meetsAny(const QRect& r, const QList<QRect>& rects) {
+    for (const QRect& a : rects)
+        if (r.intersects(a)) return true;
+    return false;
+}
+
+} // namespace
+
+QList<QRect> WindowsToKeepClear() {
+    return AssistantWindowRects() + launcherBar();
+}
+
+void StandAboveOurWindows(QWidget* window) {
+    if (!window) return;
+    plat::Topmost& topmost = *plat::services().topmost;
+    if (anotherShownOnTop(window)) {
+        if (!topmost.isTopmost(window)) {
+            topmost.setTopmost(window, true);
+            window->setProperty(OnTopForOthers, true);
+        }
+    } else if (window->property(OnTopForOthers).toBool()) {
+        topmost.setTopmost(window, false);
+        window->setProperty(OnTopForOthers, false);
+    }
+    window->raise();
+}
+
+namespace {
+
+// The window with its title bar and borders. Before the window manager has framed a window
+// for the first time they are not known yet: those of another framed window of ours stand in,
+// so that a title bar is never put above the screen's top.
+QRect withFrame(const QWidget& window) {
+    const QRect frame = window.frameGeometry();
+    if (frame != window.geometry()) return frame;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w == &window || !w->isVisible() || w->windowFlags().testFlag(Qt::FramelessWindowHint)) continue;
+        const QRect other = w->frameGeometry(), inner = w->geometry();
+        // Until then the window's place is its frame's place.
+        if (other != inner) return QRect(frame.topLeft(), frame.size() + (other.size() - inner.size()));
+    }
+    return frame;
+}
+
+} // namespace
+
+void PlaceClearOfHer(rt::Form& window, const QList<QRect>& alsoAvoid) {
+    if (!window.isVisible()) return;
+    const QRect frame = window.windowFlags().testFlag(Qt::FramelessWindowHint) ? window.frameGeometry()
+                                                                              : withFrame(window);
+    // The bar and the windows named by the caller would cover the window's own buttons; her
+    // figure only stands beside it, under a window that comes up above her.
+    // A little room around each: a frame not yet drawn is only estimated.
+    QList<QRect> must;
+    for (const QRect& r : launcherBar() + alsoAvoid) must << r.adjusted(-6, -6, 6, 6);
+    const QList<QRect> avoid = AssistantWindowRects() + must;
+    // A window clear of them stays, also one kept off the screen on purpose.
+    if (!meetsAny(frame, avoid)) return;
+    QPoint at = plat::PlaceClearOf(frame.size(), workPixels(), avoid, frame.topLeft());
+    // No room clear of her too: the nearest place clear of the rest (she stays under it).
+    if (meetsAny(QRect(at, frame.size()), avoid))
+        at = plat::PlaceClearOf(frame.size(), workPixels(), must, frame.topLeft());
+    if (at == frame.topLeft()) return;
+    window.Move(rt::toTwips(at.x()), rt::toTwips(at.y()));
+}
+
+void KeepNoticeClearOfToday() {
+    rt::Form* popup = rt::FormRegistry::find(typeid(Form21));
+    if (!popup || !popup->isVisible()) return;
+    QList<QRect> today;
+    if (rt::Form* f = rt::FormRegistry::find(typeid(Form9)); f && f->isVisible()) today << f->frameGeometry();
+    PlaceClearOfHer(*popup, today);
+    popup->raise();
+}
+
+bool UserWindowGuard::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::Show) return false;
+    auto* form = qobject_cast<rt::Form*>(watched);
+    // Her shaped windows, balloons, panels, meters and bars place themselves.
+    if (!form || !form->isWindow() || form->windowFlags().testFlag(Qt::FramelessWindowHint)) return false;
+    // A window kept off the screen (the taskbar title) only stands for its taskbar button.
+    if (!form->frameGeometry().intersects(screenPixels())) return false;
+    // Before it is mapped, so that it comes up in the layer it belongs to.
+    StandAboveOurWindows(form);
+    // Placed once the window stands: moving it inside its own showing would show it twice.
+    QPointer<rt::Form> guarded(form);
+    QMetaObject::invokeMethod(
+        form,
+        [guarded] {
+            if (!guarded || guarded->isUnloaded()) return;
+            PlaceClearOfHer(*guarded);
+            guarded->raise();
+        },
+        Qt::QueuedConnection);
+    return false;
+}

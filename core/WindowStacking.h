@@ -1,0 +1,42 @@
+#pragma once
+// Where a framed window of ours comes up: above every window of ours when it appears, and
+// clear of her windows and of the launcher bar, so that a window the user opens can be
+// seen and used at once.
+
+#include <QList>
+#include <QObject>
+#include <QRect>
+
+class QWidget;
+
+namespace rt {
+class Form;
+}
+
+// What a window that comes up keeps clear of (pixels): her windows and balloons, and the
+// launcher bar as it stands, or as it will stand once open when it is sliding out.
+QList<QRect> WindowsToKeepClear();
+
+// Puts the window above every window of ours that is shown: while one of them is kept on
+// top, so is this one; once none is, a window kept on top only for this reason no longer is.
+// Then it comes to the front.
+void StandAboveOurWindows(QWidget* window);
+
+// Moves a shown window off WindowsToKeepClear and off `alsoAvoid` (pixels), to the nearest
+// place on the screen clear of them; a window already clear stays where it is. Where no place
+// is clear of her too, the nearest place clear of the bar and `alsoAvoid` is taken.
+void PlaceClearOfHer(rt::Form& window, const QList<QRect>& alsoAvoid = {});
+
+// The weekly notice pop-up, while shown, stands clear of today's schedule window and of her
+// windows, so that a notice and a reminder of the same minute can both be read.
+void KeepNoticeClearOfToday();
+
+// Watches the application's framed windows (not her shaped ones, not dialogs, which have
+// their own guard): each time one is shown it stands above ours and is placed clear of her.
+class UserWindowGuard : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+};

@@ -1,0 +1,209 @@
+// Windows the user opens: they come up above every window of ours and clear of her and of
+// the launcher bar.
+
+#include "core/Forms.h"
+#include "core/Module1.h"
+#include "core/WindowStacking.h"
+#include "support/assistant.h"
+
+#include <QtTest>
+
+namespace {
+
+bool onTop(QWidget* w) {
+    return plat::services().topmost->isTopmost(w);
+}
+
+// The queued placement of a window that was just shown.
+void settle() {
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+}
+
+QString overlapText(const QRect& a, const QList<QRect>& others) {
+    for (const QRect& o : others)
+        if (a.intersects(o))
+            return QStringLiteral("%1,%2 %3x%4 meets %5,%6 %7x%8")
+                .arg(a.x()).arg(a.y()).arg(a.width()).arg(a.height())
+                .arg(o.x()).arg(o.y()).arg(o.width()).arg(o.height());
+    return {};
+}
+
+} // namespace
+
+class TestWindowStacking : public QObject {
+    Q_OBJECT
+    std::unique_ptr<AssistantFixture> fx;
+    std::unique_ptr<UserWindowGuard> guard;
+
+    void startWith(bool alwaysOnTop) {
+        fx = std::make_unique<AssistantFixture>();
+        fx->writeSettings([&](SettingsFile& s) {
+            s.setOption(8, alwaysOnTop);
+            s.setOption(5, false);
+        });
+        fx->start();
+        fx->quiet();
+        guard = std::make_unique<UserWindowGuard>();
+        qApp->installEventFilter(guard.get());
+        // She stands in the middle of the screen, as on a first start.
+        Form1& her = rt::form<Form1>();
+        her.Show();
+        Module().HomeLeft = her.Left();
+        Module().HomeTop = her.Top();
+    }
+
+  private slots:
+    void cleanup() {
+        guard.reset();
+        fx.reset();
+    }
+
+    // A window opened from a window kept on top is itself on top; with nothing of ours on
+    // top it is not, and a window on top only for that reason steps back when shown again.
+    void openedWindowStandsAbove_data() {
+        QTest::addColumn<bool>("alwaysOnTop");
+        QTest::addColumn<QString>("opener");
+        QTest::addColumn<bool>("expectOnTop");
+        QTest::newRow("subscription from the options dialog") << true << "options" << true;
+        QTest::newRow("help from today's schedule") << false << "today" << true;
+        QTest::newRow("schedule book from today's schedule") << false << "todayBook" << true;
+        QTest::newRow("nothing of ours on top") << false << "plain" << false;
+    }
+    void openedWindowStandsAbove() {
+        QFETCH(bool, alwaysOnTop);
+        QFETCH(QString, opener);
+        QFETCH(bool, expectOnTop);
+        startWith(alwaysOnTop);
+        QWidget* opened = nullptr;
+        if (opener == "options") {
+            Form6& options = rt::form<Form6>();
+            options.Show();
+            QVERIFY(onTop(&options));
+            options.Command3_Click();
+            opened = &rt::form<Form17>();
+        } else if (opener == "today" || opener == "todayBook") {
+            Form9& today = rt::form<Form9>();
+            plat::services().topmost->setTopmost(&today, true); // as its load step does with op5
+            today.Show();
+            if (opener == "today") {
+                today.Command4_Click();
+                opened = &rt::form<web_form>();
+            } else {
+                today.Command1_Click();
+                opened = &rt::form<sr001>();
+            }
+        } else {
+            rt::form<Form1>().Hide();
+            rt::form<sr001>().Show();
+            opened = &rt::form<sr001>();
+        }
+        settle();
+        QVERIFY(opened->isVisible());
+        QCOMPARE(onTop(opened), expectOnTop);
+    }
+
+    void onTopOnlyWhileAnotherIs() {
+        startWith(false);
+        Form9& today = rt::form<Form9>();
+        plat::services().topmost->setTopmost(&today, true);
+        today.Show();
+        today.Command1_Click();
+        sr001& book = rt::form<sr001>();
+        QVERIFY(onTop(&book));
+        book.Hide();
+        today.Hide();
+        book.Show();
+        QVERIFY(!onTop(&book));
+    }
+
+    // Tool windows that open at the screen's middle or at her side land clear of her.
+    void toolWindowPlacedClearOfHer_data() {
+        QTest::addColumn<QString>("window");
+        QTest::newRow("schedule book") << "sr001";
+        QTest::newRow("dictionary search") << "Form2";
+        QTest::newRow("dictionary register") << "Form3";
+        QTest::newRow("options") << "Form6";
+    }
+    void toolWindowPlacedClearOfHer() {
+        QFETCH(QString, window);
+        startWith(true);
+        Form1& her = rt::form<Form1>();
+        rt::Form* f = nullptr;
+        if (window == "sr001") {
+            f = &rt::form<sr001>();
+        } else if (window == "Form2") {
+            f = &rt::form<Form2>();
+            f->Move(her.Left() + 2500, her.Top() + 2500);
+        } else if (window == "Form3") {
+            f = &rt::form<Form3>();
+            f->Move(her.Left() + 2500, her.Top() + 2500);
+        } else {
+            // Centred on the screen, as her panel's item opens it.
+            f = &rt::form<Form6>();
+            f->Move(15360 / 2.0 - f->Width() / 2.0, 11520 / 2.0 - f->Height() / 2.0);
+        }
+        f->Show();
+        settle();
+        QVERIFY(f->isVisible());
+        const QString meets = overlapText(f->frameGeometry(), AssistantWindowRects());
+        QVERIFY2(meets.isEmpty(), qPrintable(meets));
+        const QRect screen(0, 0, 1024, 768 - 40);
+        QVERIFY(screen.contains(f->frameGeometry()));
+    }
+
+    // The launcher editor opens with the bar sliding out under it: it stands clear of the
+    // bar's open place.
+    void launcherEditorClearOfTheBar() {
+        startWith(true);
+        Form25& bar = rt::form<Form25>();
+        bar.Show();
+        rt::form<Form6>().Command12_Click();
+        runtya& editor = rt::form<runtya>();
+        settle();
+        QVERIFY(editor.isVisible());
+        QVERIFY(bar.Command2->Visible());
+        const QRect open(1024 - bar.frameGeometry().width(), bar.frameGeometry().top(), bar.frameGeometry().width(),
+                         bar.frameGeometry().height());
+        const QString meets = overlapText(editor.frameGeometry(), QList<QRect>{open});
+        QVERIFY2(meets.isEmpty(), qPrintable(meets));
+    }
+
+    // Windows that come up together each stand where they can be read whole: the weekly
+    // notices beside the memo that opened them, and a weekly pop-up clear of today's
+    // schedule that a reminder of the same minute brings up.
+    void theNoticesOpenBesideTheMemo() {
+        startWith(true);
+        Form4& memo = rt::form<Form4>();
+        memo.Show();
+        settle();
+        memo.Command3_Click();
+        Form20& notices = rt::form<Form20>();
+        settle();
+        QVERIFY(notices.isVisible());
+        const QString meets = overlapText(notices.frameGeometry(), QList<QRect>{memo.frameGeometry()});
+        QVERIFY2(meets.isEmpty(), qPrintable(meets));
+        const QRect n = notices.frameGeometry();
+        QVERIFY2(QRect(0, 0, 1024, 768 - 40).contains(n), qPrintable(QString("%1,%2").arg(n.x()).arg(n.y())));
+    }
+
+    void aWeeklyPopupAndAReminderOfOneMinute() {
+        startWith(true);
+        const QDateTime now = plat::services().clock->now();
+        const QString hhmm = now.time().toString(QStringLiteral("HH:mm"));
+        rt::form<Form20>().List1->AddItem(hhmm + QStringLiteral("月火水木金土日>ゴミ出しの日です"));
+        Form9& today = rt::form<Form9>();
+        today.List1->Clear();
+        today.List1->AddItem(hhmm + QStringLiteral("会議") + QString(18, QChar(0x3000)) + QStringLiteral("資料"));
+        CheckTimedNotices();
+        Form21& popup = rt::form<Form21>();
+        QVERIFY(popup.isVisible());
+        rt::form<Form1>().Timer6_Timer();
+        QVERIFY(today.isVisible());
+        const QString meets = overlapText(popup.frameGeometry(), QList<QRect>{today.frameGeometry()});
+        QVERIFY2(meets.isEmpty(), qPrintable(meets));
+    }
+};
+
+QTEST_MAIN(TestWindowStacking)
+#include "test_window_stacking.moc"

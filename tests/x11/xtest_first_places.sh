@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# Places the shipped settings leave to the first start, in the real program: the quick
+# memo's first opening stops beside her (not across the screen at its left edge), and with
+# "start at the last position" and both meters on, the meters glide to homes of their own on
+# the screen's bottom edge, clear of her, of each other and of the launcher bar.
+source "$(dirname "$0")/lib.sh" "$1"
+source "$(dirname "$0")/placement.sh"
+start_x
+
+stop_program() {
+  kill "$PROGRAM_PID" 2>/dev/null || true
+  wait "$PROGRAM_PID" 2>/dev/null || true
+  PROGRAM_PID=
+}
+
+# ---- The quick memo, shipped settings with its option on.
+cp -r "$INSTALL_SRC" "$APPDIR"
+sed -i "s/^op19=0/op19=1/" "$APPDIR/sys.ini"
+"$APPDIR/merrowin" >"$WORK/program.log" 2>&1 &
+PROGRAM_PID=$!
+her=$(wait_for_her) || exit 1
+memo=$(wait_window "ちょこっとメモ" 300) || fail "the quick memo never appeared"
+for _ in $(seq 50); do
+  eval "$(xdotool getwindowgeometry --shell "$memo")"
+  [ "$X" -ge $((1024 - 34)) ] && break
+  sleep 0.1
+done
+[ "$X" -ge $((1024 - 34)) ] || fail "the drawer did not slide in (left $X)"
+sleep 0.3
+xdotool mousemove $((X + 21)) $((Y + 30)) click 1
+settle "$memo"
+screenshot "$ARTIFACTS/first_quick_memo_open.png"
+read -r mx my mw mh <<<"$(frame_of "$memo")"
+read -r hx hy hw hh <<<"$(frame_of "$her")"
+echo "drawer open at $mx,$my ${mw}x$mh; she at $hx,$hy ${hw}x$hh"
+[ "$mx" -lt $((1024 - 34)) ] || fail "the drawer did not open"
+[ "$mx" -ge $((hx + hw)) ] && [ $((mx + mw)) -le 1024 ] || fail "the drawer opened at $mx, not beside her"
+stop_program
+
+# ---- The meters, with the last positions kept and the shipped homes (0, 0).
+rm -rf "$APPDIR"
+cp -r "$INSTALL_SRC" "$APPDIR"
+# She stands where she was left (400, 150 pixels), the launcher bar at its usual height.
+sed -i "s/^op1=0/op1=1/; s/^op15=0/op15=1/; s/^op16=0/op16=1/; 1s/^[^\r]*/ 6000/; 2s/^[^\r]*/ 2250/; 13s/^[^\r]*/ $((768 * 15 - 2000))/" "$APPDIR/sys.ini"
+"$APPDIR/merrowin" >"$WORK/program.log" 2>&1 &
+PROGRAM_PID=$!
+her=$(wait_for_her) || exit 1
+bar=$(wait_window 'ランチャ' 300) || fail "the launcher bar never appeared"
+cpu=$(wait_window 'CPUメーター' 300) || fail "no CPU meter"
+memory=$(wait_window 'メモリメーター' 300) || fail "no memory meter"
+# They wait ten seconds at their start points, open, then glide home and stay.
+start_cpu=$(frame_of "$cpu")
+for _ in $(seq 200); do [ "$(frame_of "$cpu")" != "$start_cpu" ] && break; sleep 0.1; done
+settle "$cpu"
+settle "$memory"
+sleep 1
+screenshot "$ARTIFACTS/first_meter_homes.png"
+c=$(frame_of "$cpu") m=$(frame_of "$memory") h=$(frame_of "$her")
+read -r _ by bw bh <<<"$(frame_of "$bar")"
+open_bar="$((1024 - bw)) $by $bw $bh"
+echo "cpu at $c; memory at $m; she at $h; bar open at $open_bar"
+overlap "$c" "$m" && fail "the meters lie on each other"
+for r in "$c" "$m"; do
+  read -r x y w hh <<<"$r"
+  [ "$x" -gt 0 ] || [ "$y" -gt 0 ] || fail "a meter stands at the corner (0, 0)"
+  [ $((y + hh)) -ge $((768 - 20)) ] && [ $((x + w)) -le 1024 ] || fail "a meter is not on the bottom edge ($r)"
+  overlap "$r" "$h" && fail "a meter lies on her ($r)"
+  overlap "$r" "$open_bar" && fail "a meter lies under the launcher bar ($r)"
+done
+kill -0 "$PROGRAM_PID" 2>/dev/null || fail "the program ended"
+echo "ok"

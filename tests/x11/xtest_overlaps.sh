@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Windows that come up together each stand where they can be read whole, in the real
+# program: the weekly notices open beside the memo that opens them, not over it.
+source "$(dirname "$0")/lib.sh" "$1"
+source "$(dirname "$0")/placement.sh"
+start_x
+
+# ---- The memo and its weekly notices; no start-up look at today's schedule.
+cp -r "$INSTALL_SRC" "$APPDIR"
+sed -i "s/^op13=[^\r]*/op13=0,0/; s/^op5=1/op5=0/" "$APPDIR/sys.ini"
+"$APPDIR/merrowin" >"$WORK/program.log" 2>&1 &
+PROGRAM_PID=$!
+her=$(wait_for_her) || exit 1
+eval "$(xdotool getwindowgeometry --shell "$her")"
+xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) click 1
+panel=$(wait_window '^コマンド$' 30) || fail "no panel after a click on her"
+sleep 0.5
+eval "$(xdotool getwindowgeometry --shell "$panel")"
+xdotool mousemove $((X + 408)) $((Y + 120)) click 1 # おしらせメモ
+memo=$(wait_window '^お知らせメモ$' 50) || fail "the memo item opened no memo"
+settle "$memo"
+read -r cx cy <<<"$(client_of "$memo")"
+xdotool mousemove $((cx + 52)) $((cy + 212)) click 1 # 定時お知らせ
+notices=$(wait_window '^お知らせメモ（定時）$' 50) || fail "the memo's button opened no weekly notices"
+settle "$notices"
+screenshot "$ARTIFACTS/overlaps_memo_and_notices.png"
+echo "memo at $(frame_of "$memo"), notices at $(frame_of "$notices")"
+overlap "$(frame_of "$memo")" "$(frame_of "$notices")" && fail "the weekly notices opened over the memo"
+over=$(covering "$notices")
+[ -z "$over" ] || fail "the weekly notices came up under $over"
+kill -0 "$PROGRAM_PID" 2>/dev/null || fail "the program ended"
+echo "ok"

@@ -1,0 +1,79 @@
+#!/usr/bin/env bash
+# Windows the user opens in the real program come up where they can be used: help from
+# today's schedule (which keeps itself on top) and the page subscription settings from the
+# options dialog (kept on top with the shipped "always on top") stand above every window of
+# ours and clear of her; a double-click on her opens her panel and nothing from it.
+source "$(dirname "$0")/lib.sh" "$1"
+source "$(dirname "$0")/placement.sh"
+start_x
+
+cp -r "$INSTALL_SRC" "$APPDIR"
+# The shipped options: always on top, today's schedule at start; the arc panel.
+sed -i "s/^op13=[^\r]*/op13=0,0/" "$APPDIR/sys.ini"
+"$APPDIR/merrowin" >"$WORK/program.log" 2>&1 &
+PROGRAM_PID=$!
+
+her=$(wait_for_her) || exit 1
+today=$(wait_window '^本日の予定$' 300) || fail "today's schedule did not come up at start"
+settle "$today"
+
+# Nothing of ours stands over the window (her speech balloon, which may open over anything
+# while she talks, is given the time to close).
+usable() {
+  for _ in $(seq 100); do
+    [ -z "$(covering "$1")" ] && return 0
+    sleep 0.1
+  done
+  fail "$2 came up under $(covering "$1")"
+}
+
+# ---- Help from today's schedule: its "?" at 5400,2640 twips.
+read -r cx cy <<<"$(client_of "$today")"
+xdotool mousemove $((cx + 368)) $((cy + 184)) click 1
+browser=$(wait_window '^簡易ブラウザ$' 300) || fail "the help button did not open the browser"
+settle "$browser"
+screenshot "$ARTIFACTS/stacking_help_from_today.png"
+echo "today at $(frame_of "$today"), browser at $(frame_of "$browser"), she at $(frame_of "$her")"
+usable "$browser" "the browser"
+xdotool windowclose "$browser" 2>/dev/null || xdotool key --window "$browser" alt+F4
+for _ in $(seq 30); do xdotool search --onlyvisible --name '^簡易ブラウザ$' >/dev/null 2>&1 || break; sleep 0.1; done
+
+# ---- The page subscription settings from the options dialog.
+eval "$(xdotool getwindowgeometry --shell "$her")"
+xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) click 1
+panel=$(wait_window '^コマンド$' 30) || fail "no panel after a click on her"
+sleep 0.5
+eval "$(xdotool getwindowgeometry --shell "$panel")"
+xdotool mousemove $((X + 368)) $((Y + 64)) click 1
+options=$(wait_window '^おぷしょん$' 50) || fail "the options item did not open the options dialog"
+settle "$options"
+usable "$options" "the options dialog"
+read -r cx cy <<<"$(client_of "$options")"
+xdotool mousemove $((cx + 180)) $((cy + 324)) click 1 # ＨＰ購読機能設定
+settings=$(wait_window '^ホームページ定期購読設定$' 50) || fail "the subscription button opened nothing"
+settle "$settings"
+screenshot "$ARTIFACTS/stacking_subscription.png"
+echo "options at $(frame_of "$options"), settings at $(frame_of "$settings")"
+usable "$settings" "the subscription settings"
+xdotool key --window "$settings" Escape 2>/dev/null || true
+xdotool windowclose "$settings" 2>/dev/null || true
+xdotool windowclose "$options" 2>/dev/null || true
+sleep 0.5
+
+# ---- A double-click on her: the panel opens and stays, and nothing of it acts.
+before=$(xdotool search --onlyvisible --name '.' 2>/dev/null | sort)
+eval "$(xdotool getwindowgeometry --shell "$her")"
+xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) click --repeat 2 --delay 120 1
+panel=$(wait_window '^コマンド$' 30) || fail "no panel after a double-click on her"
+sleep 1.5
+screenshot "$ARTIFACTS/stacking_double_click.png"
+xdotool search --onlyvisible --name '^コマンド$' >/dev/null 2>&1 || fail "the double-click's second click closed the panel"
+for w in $(xdotool search --onlyvisible --name '.' 2>/dev/null | sort); do
+  grep -qx "$w" <<<"$before" && continue
+  [ "$w" = "$panel" ] && continue
+  n=$(xdotool getwindowname "$w")
+  case "$n" in Merrowin) continue ;; esac # her balloon
+  fail "the double-click opened '$n'"
+done
+kill -0 "$PROGRAM_PID" 2>/dev/null || fail "the program ended"
+echo "ok"
