@@ -727,6 +727,27 @@ class TestAddressBook : public QObject {
         m.Command8->click();
         QVERIFY(rt::isLoaded<add_print1>() && rt::form<add_print1>().Command1->Visible());
     }
+
+    // A postcard run ends when the book's extraction changes under it and says how far it came
+    // instead of "印刷終了。": shown whole again, or a new extraction as long as the old one.
+    void postcardRunEndsWhenTheExtractionChanges() {
+        for (bool again : {false, true}) {
+            add_main& m = open({rec("ｱ", "青木"), rec("ｲ", "井上"), rec("ｳ", "上田")});
+            extract(m, {0, 1, 2});
+            boxes().expect(plat::mb::Cancel, QStringLiteral("印刷をします。")); // preview
+            m.PrintEngine().Command9_Click();
+            fx->env.advance(3000);
+            if (again)
+                extract(m, {2, 1, 0});
+            else
+                m.Command3->click();
+            boxes().expect(plat::mb::Ok, QStringLiteral("3枚のうち1枚を表示しました。"));
+            fx->env.advance(3000);
+            QVERIFY(!rt::isLoaded<add_print1>());
+            boxes().expect(plat::mb::Ok, QStringLiteral("データは保存されません。"));
+            rt::unload<add_main>(rt::FormCode);
+        }
+    }
 };
 
 QTEST_MAIN(TestAddressBook)

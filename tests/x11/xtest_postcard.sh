@@ -34,7 +34,8 @@ answer() {
   local b
   b=$(wait_window "$1") || fail "the box $1 did not come"
   xdotool windowactivate --sync "$b" 2>/dev/null || true
-  xdotool key --window "$b" Return 2>/dev/null || true
+  # A key sent to the box's window reaches the program twice; the keyboard's own reaches it once.
+  xdotool key Return 2>/dev/null || true
   wait_until 100 sh -c "! xdotool search --onlyvisible --name '$1' >/dev/null 2>&1" ||
     fail "the box $1 did not close"
 }
@@ -65,20 +66,22 @@ xdotool windowmove "$card" 560 0
 # The run's one card goes to the PDF, then the end message.
 wait_until 150 test -s "$PDF" || fail "no card reached the PDF"
 screenshot "$ARTIFACTS/postcard_printed.png"
-# "印刷終了。" comes in a box with the program's title (a small window, unlike hers).
+# "印刷終了。" comes in a dialog box with the program's title (her window and balloon bear
+# the title too, but are no dialogs).
 end_box() {
   local w
   for w in $(xdotool search --onlyvisible --name '^Merrowin$' 2>/dev/null || true); do
-    eval "$(xdotool getwindowgeometry --shell "$w")"
-    [ "$HEIGHT" -lt 300 ] && { echo "$w"; return 0; }
+    xprop -id "$w" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q DIALOG && { echo "$w"; return 0; }
   done
   return 1
 }
 wait_until 100 end_box >/dev/null || fail "no end message came"
 box=$(end_box)
 screenshot "$ARTIFACTS/postcard_end.png"
+# The card stays on the window while the box is open.
+xdotool search --onlyvisible --name '宛名印刷　（はがき）' >/dev/null 2>&1 || fail "the postcard window closed before the end message"
 xdotool windowactivate --sync "$box" 2>/dev/null || true
-xdotool key --window "$box" Return 2>/dev/null || true
+xdotool key Return 2>/dev/null || true
 wait_until 100 sh -c "! xdotool search --onlyvisible --name '宛名印刷　（はがき）' >/dev/null 2>&1" ||
   fail "the postcard window stayed after the end message"
 
