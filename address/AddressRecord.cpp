@@ -1,4 +1,5 @@
 #include "address/AddressRecord.h"
+#include "runtime/text/errortext.h"
 
 #include "runtime/text/apppath.h"
 #include "runtime/text/cp932.h"
@@ -222,7 +223,7 @@ LoadResult LoadMasterRecords(const QString& path) {
         return r;
     }
     if (!f.open(QIODevice::ReadOnly)) {
-        r.error = QStringLiteral("ファイル「%1」を読めません: %2").arg(QDir::toNativeSeparators(path), f.errorString());
+        r.error = QStringLiteral("ファイル「%1」を読めません: %2").arg(QDir::toNativeSeparators(path), rt::FileErrorText(f));
         return r;
     }
     bool ok = true;
@@ -317,7 +318,7 @@ bool ImportLegacyAddressFile(QString* error) {
     if (!info.exists() || !info.isFile()) return true;
     QFile legacy(legacyPath);
     if (!legacy.open(QIODevice::ReadOnly)) {
-        if (error) *error = QStringLiteral("ファイル「%1」を読めません: %2").arg(QDir::toNativeSeparators(legacyPath), legacy.errorString());
+        if (error) *error = QStringLiteral("ファイル「%1」を読めません: %2").arg(QDir::toNativeSeparators(legacyPath), rt::FileErrorText(legacy));
         return false;
     }
     const QStringList lines = LegacyRecordLines(rt::decodeCp932(legacy.readAll()));
@@ -327,7 +328,7 @@ bool ImportLegacyAddressFile(QString* error) {
     QFile master(MasterFilePath());
     if (master.exists()) {
         if (!master.open(QIODevice::ReadOnly)) {
-            if (error) *error = QStringLiteral("ファイル「%1」を読めません: %2").arg(QDir::toNativeSeparators(MasterFilePath()), master.errorString());
+            if (error) *error = QStringLiteral("ファイル「%1」を読めません: %2").arg(QDir::toNativeSeparators(MasterFilePath()), rt::FileErrorText(master));
             return false;
         }
         bytes = master.readAll();

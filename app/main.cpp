@@ -6,6 +6,7 @@
 #include "core/Module1.h"
 #include "core/Startup.h"
 #include "platform/dialogguard.h"
+#include "platform/japanese.h"
 #include "platform/services.h"
 #include "runtime/form.h"
 
@@ -29,6 +30,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Merrowin"));
     QApplication::setQuitOnLastWindowClosed(false);
+    plat::SpeakJapanese();
     installFontSubstitutions();
     QApplication::setFont(QFont(QStringLiteral("ＭＳ Ｐゴシック"), 9));
 
