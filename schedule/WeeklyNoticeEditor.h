@@ -5,6 +5,7 @@
 
 #include "runtime/controls.h"
 #include "runtime/form.h"
+#include "runtime/timer.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -48,4 +49,10 @@ class Form20 : public rt::Form {
     QHash<QString, QByteArray> rawLines_;
     bool readFailed_ = false;
     bool changed_ = false;
+    // The box telling that the file could not be read waits until she has finished
+    // speaking: the window loads inside the notice duty, and a box open there would hold
+    // her greetings until it is answered.
+    QString unreadableText_;
+    rt::Timer UnreadableBoxTimer{0};
+    void UnreadableBoxTimer_Timer();
 };
