@@ -76,6 +76,8 @@ public:
 protected:
     // Esc closes the open font list first (choosing nothing), then the dialog.
     void keyPressEvent(QKeyEvent* e) override;
+
+public:
     int& PanelWasOpen = OptionStore().panelWasOpen;
 
 private:

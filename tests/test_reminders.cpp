@@ -267,6 +267,8 @@ class TestReminders : public QObject {
         fx->env.fakes.boxes->expect(plat::mb::Ok, "memo2.ini");
         begin(QDateTime(Monday, QTime(8, 0, 0)));
         Form20& notices = rt::form<Form20>();
+        fx->env.advance(600); // the box comes once she is quiet
+        QCOMPARE(fx->env.fakes.boxes->pending(), 0);
         QCOMPARE(notices.List1->ListCount(), 0);
         notices.Command2_Click();
         QVERIFY(QFileInfo(fx->env.path("memo2.ini")).isDir());
