@@ -1,4 +1,5 @@
 #include "address/AddressRecord.h"
+#include "runtime/text/errortext.h"
 
 #include "runtime/text/apppath.h"
 #include "runtime/text/cp932.h"
@@ -308,7 +309,7 @@ LoadResult LoadMasterRecords(const QString& path) {
         return r;
     }
     if (!f.open(QIODevice::ReadOnly)) {
-        r.error = QStringLiteral("ファイル「%1」を読めません: %2").arg(QDir::toNativeSeparators(path), f.errorString());
+        r.error = QStringLiteral("ファイル「%1」を読めません: %2").arg(QDir::toNativeSeparators(path), rt::FileErrorText(f));
         return r;
     }
     const QByteArray bytes = f.readAll();
@@ -554,7 +555,7 @@ bool ImportLegacyAddressFile(QString* error, int* imported, int* left) {
     if (!info.exists() || !info.isFile()) return true;
     QFile legacy(legacyPath);
     if (!legacy.open(QIODevice::ReadOnly)) {
-        if (error) *error = QStringLiteral("ファイル「%1」を読めません: %2").arg(QDir::toNativeSeparators(legacyPath), legacy.errorString());
+        if (error) *error = QStringLiteral("ファイル「%1」を読めません: %2").arg(QDir::toNativeSeparators(legacyPath), rt::FileErrorText(legacy));
         return false;
     }
     const LegacyRecords read = ReadLegacyRecords(legacy.readAll());
@@ -568,7 +569,7 @@ bool ImportLegacyAddressFile(QString* error, int* imported, int* left) {
         QFile master(MasterFilePath());
         if (master.exists()) {
             if (!master.open(QIODevice::ReadOnly)) {
-                if (error) *error = QStringLiteral("ファイル「%1」を読めません: %2").arg(QDir::toNativeSeparators(MasterFilePath()), master.errorString());
+                if (error) *error = QStringLiteral("ファイル「%1」を読めません: %2").arg(QDir::toNativeSeparators(MasterFilePath()), rt::FileErrorText(master));
                 if (left) *left = 0;
                 return false;
             }

@@ -8,6 +8,7 @@
 #include "core/Startup.h"
 #include "core/WindowStacking.h"
 #include "platform/dialogguard.h"
+#include "platform/japanese.h"
 #include "platform/services.h"
 #include "runtime/form.h"
 
@@ -31,6 +32,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Merrowin"));
     QApplication::setQuitOnLastWindowClosed(false);
+    plat::SpeakJapanese();
     installFontSubstitutions();
     QApplication::setFont(QFont(QStringLiteral("ＭＳ Ｐゴシック"), 9));
 

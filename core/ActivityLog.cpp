@@ -1,4 +1,5 @@
 #include "core/ActivityLog.h"
+#include "runtime/text/errortext.h"
 
 #include "core/AssistantWindow.h"
 #include "core/Module1.h"
@@ -30,7 +31,7 @@ bool OpenActivityLog() {
     if (broken) return false;
     QFile f(logPath());
     if (!f.open(QIODevice::WriteOnly | QIODevice::Append)) {
-        giveUp(logPath() + QStringLiteral(": ") + f.errorString());
+        giveUp(logPath() + QStringLiteral(": ") + rt::FileErrorText(f));
         return false;
     }
     streamOpen = true;

@@ -32,7 +32,8 @@ Form15::Form15() : rt::Form(Border::None) {
     Label1 = new rt::Label(Picture1);
     Label1->Move(60, 60, 4755, 615);
     Label1->setFont(QFont(QStringLiteral("ＤＦＰPOP体"), 12));
-    Label1->setStyleSheet(QStringLiteral("color: #4a3a34; background: transparent;"));
+    // The text keeps off the balloon's rounded border.
+    Label1->setStyleSheet(QStringLiteral("color: #4a3a34; background: transparent; padding-left: 6px;"));
     TailLeft = new rt::PictureBox(this);
     TailLeft->SetPicture(KeyColourSeeThrough(BuiltinPicture(QStringLiteral("balloon_tail_left.png"), QSize(24, 24))));
     TailRight = new rt::PictureBox(this);

@@ -73,6 +73,7 @@ int svg(const QString& in, const QString& outPath, int w, int h) {
     // or less than half covered becomes the key, the rest fully opaque.
     QImage hard(w, h, QImage::Format_RGB32);
     const QImage straight = soft.convertToFormat(QImage::Format_ARGB32);
+    bool keyed = false;
     for (int y = 0; y < h; ++y) {
         const QRgb* src = reinterpret_cast<const QRgb*>(straight.constScanLine(y));
         QRgb* dst = reinterpret_cast<QRgb*>(hard.scanLine(y));
@@ -81,12 +82,16 @@ int svg(const QString& in, const QString& outPath, int w, int h) {
             const bool nearKey = qRed(c) > 200 && qGreen(c) < 90 && qBlue(c) > 200;
             if (qAlpha(c) < 128 || nearKey) {
                 dst[x] = Key;
+                keyed = true;
             } else {
                 dst[x] = qRgb(qRed(c), qGreen(c), qBlue(c));
             }
         }
     }
-    hard.setPixel(0, 0, Key);
+    // A picture with a see-through part names its key by its top-left pixel, which the
+    // shape and the see-through drawing read; a picture without one (a button, a toolbar,
+    // a card in a rectangular window) keeps every pixel it was drawn with.
+    if (keyed) hard.setPixel(0, 0, Key);
     QDir().mkpath(QFileInfo(outPath).absolutePath());
     if (!hard.save(outPath + ".part", "PNG")) return fail("cannot write " + outPath);
     QFile::remove(outPath);

@@ -1,4 +1,6 @@
 #include "panel/OptionsDialog.h"
+
+#include <QKeyEvent>
 #include "runtime/text/cp932.h"
 
 #include "core/Forms.h"
@@ -96,8 +98,10 @@ Form6::Form6() : rt::Form(Border::Dialog) {
     Command2 = button("Merrowinのﾌﾟﾛﾌｨｰﾙ", 1920, 4980, 1575, 255, 8.25);
     Command12 = button("ランチャ設定", 1920, 5220, 1575, 255, 8.25);
     Command1 = button("適用／保存／閉じる", 3780, 5100, 1875, 375);
-    List1 = new rt::ListBox(this, true);
-    List1->Move(3840, 660, 1815, 3660);
+    // The font list keeps the order it is given: the families that can write Japanese
+    // first. It opens wide enough for long family names, over the choosers to its left.
+    List1 = new rt::ListBox(this, false);
+    List1->Move(2400, 660, 3255, 3660);
     List1->SetToolTipText(QStringLiteral("ダブルクリックで選択して下さい。"));
     List1->SetVisible(false);
     Label1 = new rt::Label(this, QStringLiteral("メッセージ速度"));
@@ -360,6 +364,14 @@ void Form6::Command15_Click() {
     }
     List1->SetVisible(true);
     List1->raise();
+}
+
+void Form6::keyPressEvent(QKeyEvent* e) {
+    if (e->key() == Qt::Key_Escape && List1->Visible()) {
+        List1->SetVisible(false);
+        return;
+    }
+    rt::Form::keyPressEvent(e);
 }
 
 void Form6::List1_DblClick() {

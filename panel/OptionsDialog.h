@@ -72,6 +72,12 @@ public:
     void Command6_Click();
     void Command15_Click();
     void List1_DblClick();
+
+protected:
+    // Esc closes the open font list first (choosing nothing), then the dialog.
+    void keyPressEvent(QKeyEvent* e) override;
+
+public:
     int& PanelWasOpen = OptionStore().panelWasOpen;
 
 private:

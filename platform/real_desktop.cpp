@@ -2,6 +2,7 @@
 // window shape, always-on-top, sounds, beep, message boxes, fonts.
 
 #include "platform/real.h"
+#include "platform/fontnames.h"
 
 #include <QApplication>
 #include <QDir>
@@ -255,7 +256,7 @@ int RealMessageBoxes::show(const QString& text, int style, const QString& title)
 }
 
 QStringList RealFonts::families() const {
-    return QFontDatabase::families();
+    return FontChoiceList(InstalledFontFamilies());
 }
 
 } // namespace plat

@@ -2,6 +2,7 @@
 // shutting the machine down, reading the power supply.
 
 #include "platform/real.h"
+#include "runtime/text/errortext.h"
 
 #include <QDesktopServices>
 #include <QDir>
@@ -36,11 +37,11 @@ QString findProgram(const QString& name, const QDir& base) {
 bool RealLauncher::start(const QString& commandLine, const QString& workingDir, QString* error) {
     QStringList parts = QProcess::splitCommand(commandLine);
     if (parts.isEmpty()) {
-        setError(error, QStringLiteral("empty command line"));
+        setError(error, QStringLiteral("実行するものが指定されていません"));
         return false;
     }
     if (!workingDir.isEmpty() && !QFileInfo(workingDir).isDir()) {
-        setError(error, QStringLiteral("working folder not found: %1").arg(workingDir));
+        setError(error, QStringLiteral("作業フォルダが見つかりません: %1").arg(workingDir));
         return false;
     }
     const QDir base = workingDir.isEmpty() ? QDir::current() : QDir(workingDir);
@@ -54,11 +55,11 @@ bool RealLauncher::start(const QString& commandLine, const QString& workingDir, 
         used = n;
     }
     if (program.isEmpty()) {
-        setError(error, QStringLiteral("program not found: %1").arg(parts.first()));
+        setError(error, QStringLiteral("プログラムが見つかりません: %1").arg(parts.first()));
         return false;
     }
     if (!QFileInfo(program).isExecutable()) {
-        setError(error, QStringLiteral("not an executable program: %1").arg(program));
+        setError(error, QStringLiteral("実行できるプログラムではありません: %1").arg(program));
         return false;
     }
 
@@ -68,7 +69,7 @@ bool RealLauncher::start(const QString& commandLine, const QString& workingDir, 
     if (!workingDir.isEmpty()) process.setWorkingDirectory(workingDir);
     process.setStandardInputFile(QProcess::nullDevice());
     if (!process.startDetached()) {
-        setError(error, QStringLiteral("could not start %1: %2").arg(program, process.errorString()));
+        setError(error, QStringLiteral("%1 を起動できませんでした: %2").arg(program, rt::ProcessErrorText(process)));
         return false;
     }
     return true;
@@ -77,15 +78,15 @@ bool RealLauncher::start(const QString& commandLine, const QString& workingDir, 
 bool RealLauncher::open(const QString& pathOrUrl, QString* error) {
     const QUrl url = QUrl::fromUserInput(pathOrUrl, QDir::currentPath(), QUrl::AssumeLocalFile);
     if (!url.isValid()) {
-        setError(error, QStringLiteral("not a path or address: %1").arg(pathOrUrl));
+        setError(error, QStringLiteral("パスでもアドレスでもありません: %1").arg(pathOrUrl));
         return false;
     }
     if (url.isLocalFile() && !QFileInfo::exists(url.toLocalFile())) {
-        setError(error, QStringLiteral("not found: %1").arg(url.toLocalFile()));
+        setError(error, QStringLiteral("見つかりません: %1").arg(url.toLocalFile()));
         return false;
     }
     if (!QDesktopServices::openUrl(url)) {
-        setError(error, QStringLiteral("no application could open %1").arg(pathOrUrl));
+        setError(error, QStringLiteral("%1 を開くアプリケーションがありません").arg(pathOrUrl));
         return false;
     }
     return true;

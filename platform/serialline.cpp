@@ -1,4 +1,5 @@
 #include "platform/serialline.h"
+#include "runtime/text/errortext.h"
 
 #include <QSerialPort>
 #include <QStringList>
@@ -34,7 +35,7 @@ bool applySettings(QSerialPort& p, const QString& settings, QString* error) {
                       p.setDataBits(QSerialPort::DataBits(data)) &&
                       p.setStopBits(stop == QLatin1String("2") ? QSerialPort::TwoStop : QSerialPort::OneStop) &&
                       p.setFlowControl(QSerialPort::NoFlowControl);
-    if (!done && error) *error = p.errorString();
+    if (!done && error) *error = rt::JapaneseErrorText(p.errorString());
     return done;
 }
 
@@ -48,7 +49,7 @@ bool SerialLine::open(int port, const QString& settings, QString* error) {
     close();
     port_ = std::make_unique<QSerialPort>(SerialDeviceFor(port));
     if (!port_->open(QIODevice::ReadWrite)) {
-        if (error) *error = QStringLiteral("%1: %2").arg(port_->portName(), port_->errorString());
+        if (error) *error = QStringLiteral("%1: %2").arg(port_->portName(), rt::JapaneseErrorText(port_->errorString()));
         port_.reset();
         return false;
     }
@@ -59,7 +60,7 @@ bool SerialLine::open(int port, const QString& settings, QString* error) {
     connect(port_.get(), &QSerialPort::readyRead, this, &SerialLine::dataArrived);
     connect(port_.get(), &QSerialPort::errorOccurred, this, [this](QSerialPort::SerialPortError e) {
         if (e == QSerialPort::ResourceError || e == QSerialPort::ReadError || e == QSerialPort::WriteError)
-            emit failed(port_ ? port_->errorString() : QString());
+            emit failed(port_ ? rt::JapaneseErrorText(port_->errorString()) : QString());
     });
     return true;
 }

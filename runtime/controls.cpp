@@ -233,9 +233,11 @@ void TextBox::SetText(const QString& t) {
     setting_ = true;
     if (fieldOnly_)
         pending_ = wanted.left(maxLength_ > 0 ? maxLength_ : 32767);
-    else if (line_)
+    else if (line_) {
         line_->setText(foldLineBreaks(wanted));
-    else
+        // A text put in by the program is shown from its start, not scrolled to its end.
+        line_->setCursorPosition(0);
+    } else
         multi_->setPlainText(QString(wanted).replace(QLatin1String("\r\n"), QLatin1String("\n")));
     setting_ = false;
     const QString now = held();

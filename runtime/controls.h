@@ -214,8 +214,18 @@ public:
     Handler Change;
     Handler Scroll;
 
+protected:
+    // A vertical bar too short for arrows and a thumb (the hour and minute pickers) is
+    // drawn and worked as two arrow buttons, each half its height.
+    bool spinArrows() const;
+    void paintEvent(QPaintEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+
 private:
     int last_;
+    int pressedHalf_ = -1; // 0 the upper arrow, 1 the lower one
 };
 
 class Slider : public QSlider, public TwipsGeometry {

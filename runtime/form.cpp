@@ -1,5 +1,7 @@
 #include "runtime/form.h"
 
+#include <QKeyEvent>
+
 #include "runtime/timer.h"
 #include "runtime/twips.h"
 
@@ -36,6 +38,7 @@ Form::Form(Border border) : QWidget(nullptr) {
     case Border::Sizable: break;
     case Border::Tool: f |= Qt::Tool; break;
     case Border::Dialog:
+        dialog_ = true;
         f |= Qt::Tool | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
         break;
     }
@@ -134,6 +137,14 @@ void Form::closeEvent(QCloseEvent* e) {
         e->accept();
     else
         e->ignore();
+}
+
+void Form::keyPressEvent(QKeyEvent* e) {
+    if (dialog_ && e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(e);
 }
 
 void Form::moveEvent(QMoveEvent* e) {

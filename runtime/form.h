@@ -77,9 +77,16 @@ protected:
     void closeEvent(QCloseEvent* e) override;
     void moveEvent(QMoveEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
+    // Esc closes a dialog, as its close button would; other windows take it up with
+    // SetClosesOnEscape (a window whose close ends the program never does).
+    void keyPressEvent(QKeyEvent* e) override;
+
+public:
+    void SetClosesOnEscape(bool on) { dialog_ = on; }
 
 private:
     friend class FormRegistry;
+    bool dialog_ = false;
     void applyGeometry();
     void applyVisibility();
     int left_ = 0, top_ = 0, width_ = 0, height_ = 0;

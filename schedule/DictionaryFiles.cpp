@@ -1,4 +1,5 @@
 #include "schedule/DictionaryFiles.h"
+#include "runtime/text/errortext.h"
 
 #include "runtime/text/linefile.h"
 
@@ -31,7 +32,7 @@ bool readAll(const QString& path, QByteArray* bytes, QString* error) {
     QFile f(path);
     if (!f.exists()) return true;
     if (!f.open(QIODevice::ReadOnly)) {
-        setError(error, QStringLiteral("辞書のファイル「%1」を読めません: %2").arg(shown(path), f.errorString()));
+        setError(error, QStringLiteral("辞書のファイル「%1」を読めません: %2").arg(shown(path), rt::FileErrorText(f)));
         return false;
     }
     *bytes = f.readAll();

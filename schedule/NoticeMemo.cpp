@@ -19,6 +19,7 @@ using notice::timeField;
 
 Form4::Form4() : rt::Form(Border::Fixed) {
     setObjectName(QStringLiteral("Form4"));
+    SetClosesOnEscape(true);
     SetCaption(QStringLiteral("お知らせメモ"));
     setFont(uiFont("ＭＳ ゴシック", 9));
     Move(0, 0, 4260, 3420);

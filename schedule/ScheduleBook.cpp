@@ -11,6 +11,7 @@
 
 #include <QFile>
 #include <QFontMetrics>
+#include <QFontMetrics>
 #include <QCursor>
 #include <QFrame>
 #include <QPixmap>
@@ -48,9 +49,9 @@ ScheduleEntryEditor::Layout bookLayout() {
 
 // The fonts standing in for the old ones are larger for their point size: a text that
 // would not fit its box gets a smaller size until its widest text fits, centred upright.
-void fitFont(QWidget* w, const QString& widest) {
+void fitFont(QWidget* w, const QString& widest, int margin = 6) {
     QFont f = w->font();
-    const int width = w->width() - 6, height = w->height() - 2;
+    const int width = w->width() - margin, height = w->height() - 2;
     while (f.pointSizeF() > 6) {
         const QFontMetrics fm(f);
         if (fm.horizontalAdvance(widest) <= width && fm.tightBoundingRect(widest).height() <= height - 2 &&
@@ -59,6 +60,15 @@ void fitFont(QWidget* w, const QString& widest) {
         f.setPointSizeF(f.pointSizeF() - 0.5);
     }
     w->setFont(f);
+}
+
+// The widest day number in a font: the digits' widths differ in proportional fonts.
+QString widestDay(const QFont& f) {
+    const QFontMetrics fm(f);
+    QString widest;
+    for (int d = 10; d <= 31; ++d)
+        if (fm.horizontalAdvance(QString::number(d)) > fm.horizontalAdvance(widest)) widest = QString::number(d);
+    return widest;
 }
 
 const QString BoxStyle = QStringLiteral("background: white; border: 1px solid #808080;");
@@ -154,7 +164,9 @@ sr001::sr001() : rt::Form(Border::Fixed), Editor(this, bookLayout()) {
         cell->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         cell->setCursor(pointer);
         cell->Move(480 + 600 * (i % 7), 1080 + 480 * (i / 7), 450, 435);
-        fitFont(cell, QStringLiteral("30"));
+        // Every two-digit day keeps a gap from the box's left edge: the box's border and
+        // its right padding are taken off, and a few pixels more.
+        fitFont(cell, widestDay(cell->font()), 12);
         cell->Click = [this, i] { Label2_Click(i); };
         Label2.add(cell);
         setCellColor(i, normal);

@@ -1,4 +1,5 @@
 #include "schedule/TodaySchedule.h"
+#include "runtime/text/errortext.h"
 
 #include "platform/services.h"
 #include "runtime/controls.h"
@@ -151,7 +152,7 @@ bool WriteScheduleDayFile(const QString& name, const QStringList& lines, const R
         QFile f(path);
         if (!f.exists() || f.remove()) return true;
         if (error)
-            *error = QStringLiteral("ファイル「%1」を削除できません: %2").arg(name, f.errorString());
+            *error = QStringLiteral("ファイル「%1」を削除できません: %2").arg(name, rt::FileErrorText(f));
         return false;
     }
     return writeLines(path, name, lines, raw, true, error);

@@ -1,5 +1,6 @@
 #include "schedule/WeeklyNoticeEditor.h"
 
+#include "core/AssistantWindow.h"
 #include "core/Module1.h"
 #include "platform/services.h"
 #include "runtime/twips.h"
@@ -26,6 +27,7 @@ QString noticeFile() {
 
 Form20::Form20() : rt::Form(Border::Fixed) {
     setObjectName(QStringLiteral("Form20"));
+    SetClosesOnEscape(true);
     SetCaption(QStringLiteral("お知らせメモ（定時）"));
     setFont(uiFont("ＭＳ ゴシック", 9));
     Move(0, 0, 4260, 2370);
@@ -91,6 +93,7 @@ Form20::Form20() : rt::Form(Border::Fixed) {
     Command4->Click = [this] { Command4_Click(); };
     Command5->Click = [this] { Command5_Click(); };
     Command8->Click = [this] { Command8_Click(); };
+    UnreadableBoxTimer.onTimer = [this] { UnreadableBoxTimer_Timer(); };
 }
 
 void Form20::Form_Load() {
@@ -105,12 +108,24 @@ void Form20::Form_Load() {
     readFailed_ = file.readFailed;
     for (const QString& line : file.lines)
         List1->AddItem(line);
-    if (readFailed_)
-        plat::services().messageBoxes->show(
-            QStringLiteral("定時お知らせのファイル「memo2.ini」を読めませんでした。\r\n%1\r\n"
-                           "このファイルは書き換えずに残しておきます。")
-                .arg(file.error),
-            plat::mb::Exclamation);
+    if (readFailed_) {
+        unreadableText_ = QStringLiteral("定時お知らせのファイル「memo2.ini」を読めませんでした。\r\n%1\r\n"
+                                         "このファイルは書き換えずに残しておきます。")
+                              .arg(file.error);
+        UnreadableBoxTimer.SetInterval(500);
+    }
+}
+
+void Form20::UnreadableBoxTimer_Timer() {
+    if (rt::isLoaded<Form1>()) {
+        const Form1& her = rt::form<Form1>();
+        if (her.List1->ListCount() > 0 || !her.Text2->Text().isEmpty() || !her.PendingMessage.isEmpty() ||
+            !her.TypingRemainder.isEmpty())
+            return;
+    }
+    UnreadableBoxTimer.SetInterval(0);
+    const QString text = std::exchange(unreadableText_, QString());
+    plat::services().messageBoxes->show(text, plat::mb::Exclamation);
 }
 
 void Form20::Form_Unload(int& cancel) {

@@ -6,6 +6,7 @@
 #include "runtime/controls.h"
 #include "runtime/form.h"
 #include "schedule/KeptLines.h"
+#include "runtime/timer.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -49,4 +50,10 @@ class Form20 : public rt::Form {
     RawLineBytes rawLines_;
     bool readFailed_ = false;
     bool changed_ = false;
+    // The box telling that the file could not be read waits until she has finished
+    // speaking: the window loads inside the notice duty, and a box open there would hold
+    // her greetings until it is answered.
+    QString unreadableText_;
+    rt::Timer UnreadableBoxTimer{0};
+    void UnreadableBoxTimer_Timer();
 };

@@ -1,4 +1,5 @@
 #include "schedule/WeeklyNoticeFile.h"
+#include "runtime/text/errortext.h"
 
 #include "runtime/text/cp932.h"
 #include "runtime/text/linefile.h"
@@ -23,13 +24,13 @@ TimedNoticeFileContent ReadTimedNoticeFile(const QString& path) {
     if (!f.exists()) return content;
     if (!f.open(QIODevice::ReadOnly)) {
         content.readFailed = true;
-        content.error = f.errorString();
+        content.error = rt::FileErrorText(f);
         return content;
     }
     const QByteArray bytes = f.readAll();
     if (f.error() != QFileDevice::NoError) {
         content.readFailed = true;
-        content.error = f.errorString();
+        content.error = rt::FileErrorText(f);
         return content;
     }
     KeptLines kept = SplitKeptLines(bytes);

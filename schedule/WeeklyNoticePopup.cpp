@@ -3,6 +3,7 @@
 #include "core/Reminders.h"
 #include "core/SpeechBalloon.h"
 #include "platform/services.h"
+#include "platform/transform.h"
 
 Form21::Form21() : rt::Form(Border::None) {
     setObjectName(QStringLiteral("Form21"));
@@ -12,9 +13,15 @@ Form21::Form21() : rt::Form(Border::None) {
     Picture1->Move(0, 0, 5250, 930);
     Picture1->SetBackColor(QColor(0xe0, 0xe0, 0xe0));
     Picture1->SetStretch(true);
-    Picture1->SetPicture(BuiltinPicture(QStringLiteral("notice_popup.png"), QSize(350, 62)));
+    // The card has rounded corners: the window is cut to it, and its edge pixels are drawn
+    // over nothing rather than over the key colour.
+    const QImage card = BuiltinPicture(QStringLiteral("notice_popup.png"), QSize(350, 62));
+    outline_ = plat::TransFormControl::outline(card);
+    Picture1->SetPicture(KeyColourSeeThrough(card));
+    // The text stands clear of the bell in the card's upper left corner, with as much room
+    // on the right so that centred lines stay centred.
     Label1 = new rt::Label(Picture1, QStringLiteral("・・・・・。"));
-    Label1->Move(120, 120, 4995, 735);
+    Label1->Move(390, 120, 4470, 735);
     Label1->setWordWrap(true);
     Label1->setAlignment(Qt::AlignCenter);
     Label1->setStyleSheet(QStringLiteral("color: #3a3030; background: transparent;"));
@@ -29,9 +36,12 @@ void Form21::Form_Load() {
     const QRect screen = plat::services().screen->screenTwips();
     Move(screen.width() / 2.0 - Width() / 2.0, screen.height() / 2.0 - Height() / 2.0);
     plat::services().topmost->setTopmost(this, true);
+    plat::services().shaper->setShape(this, outline_);
 }
 
 void Form21::Label1_Change() {
+    // The card is named by the notice it shows, in window lists and for the window system.
+    setWindowTitle(Label1->Caption().isEmpty() ? QStringLiteral("Merrowin") : Label1->Caption());
     QFont f = Label1->font();
     f.setPointSize(NoticeFontSize(Label1->Caption().size(), f.pointSize()));
     Label1->setFont(f);

@@ -6,6 +6,8 @@
 #include "runtime/controls.h"
 #include "runtime/form.h"
 
+#include <QRegion>
+
 class Form21 : public rt::Form {
     Q_OBJECT
   public:
@@ -17,4 +19,7 @@ class Form21 : public rt::Form {
 
     void Label1_Change();
     void Label1_Click();
+
+  private:
+    QRegion outline_; // the card's rounded outline
 };

@@ -13,7 +13,9 @@ mode=${1:-run}
 packages=(
   cmake g++ make pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-multimedia-dev qt6-serialport-dev qt6-webengine-dev
-  qt6-qpa-plugins qt6-image-formats-plugins libgl-dev libxcb1-dev
+  qt6-qpa-plugins qt6-image-formats-plugins libgl-dev libxcb1-dev libfontconfig-dev
+  # Qt's own dialogs and the browser's error pages in Japanese.
+  qt6-translations-l10n
   fonts-ipafont-gothic fonts-ipafont-mincho fonts-motoya-l-maruberi fonts-noto-cjk
   xvfb xauth openbox xdotool x11-utils x11-xserver-utils imagemagick socat time bc faketime
   # What the shipped launcher entries start: a file manager, a web browser and a terminal
@@ -40,21 +42,37 @@ build_all() {
   cmake --build "$build" -j"$(nproc)"
 }
 
-# Copies the program every time and the shipped data only where it is missing, so that
-# the user's own files survive a rebuild.
+# The program's own files (the program and every module beside it) are refreshed every
+# time, so that a rebuild never runs a new program with an old module; the shipped data
+# are copied only where missing, so that the user's own files and settings survive.
+is_program_file() {
+  local name=${1##*/}
+  case "$name" in
+    *.so | *.so.*) return 0 ;;
+  esac
+  [ -x "$1" ]
+}
+
 lay_out() {
-  local home=$1
+  local home=$1 f
   mkdir -p "$home"
-  cp -f "$build/Merrowin/merrowin" "$home/merrowin"
-  cp -f "$build/Merrowin/merrowin_webengine.so" "$home/merrowin_webengine.so"
-  (cd "$build/Merrowin" && find . -type f ! -name merrowin ! -name merrowin_webengine.so -print0) |
+  (cd "$build/Merrowin" && find . -type f -print0) |
     while IFS= read -r -d '' f; do
-      if [ ! -e "$home/$f" ]; then
+      f=${f#./}
+      if [ "${f%/*}" = "$f" ] && is_program_file "$build/Merrowin/$f"; then
+        # A copy beside it renamed over the old one: a program still running from the
+        # folder keeps the file it mapped instead of seeing it rewritten under it.
+        cp -f "$build/Merrowin/$f" "$home/.$f.new"
+        mv -f "$home/.$f.new" "$home/$f"
+      elif [ ! -e "$home/$f" ]; then
         mkdir -p "$home/$(dirname "$f")"
         cp "$build/Merrowin/$f" "$home/$f"
       fi
     done
 }
+
+# Sourced (by the tests) it only defines the functions above.
+[ "${BASH_SOURCE[0]}" = "$0" ] || return 0
 
 install_missing
 build_all

@@ -346,7 +346,7 @@ class TestCommandPanel : public QObject {
         QTest::newRow("3 notice memo")
             << 3 << "Form4" << QStringList{"0830"} << true << QStringList{"0304"} << false;
         QTest::newRow("4 file organizer")
-            << 4 << "Form8" << QStringList{"1004", "0809"} << true << QStringList{"0808"} << false;
+            << 4 << "Form8" << QStringList{"0809"} << true << QStringList{"0808"} << false;
         QTest::newRow("5 schedule book")
             << 5 << "sr001" << QStringList{"0814"} << true << QStringList{} << true;
         QTest::newRow("6 today") << 6 << "Form9" << QStringList{"0801", "0802"} << true << QStringList{}

@@ -84,6 +84,7 @@ class TestFileOrganizer : public QObject {
     }
 
     void noSettingsFileGivesDefaults() {
+        QVERIFY(QFile::remove(path("torvik.ini")));
         Form8& f = f8();
         const QString here = QDir::currentPath();
         const QString drive = mountPointOf(here);
@@ -108,10 +109,25 @@ class TestFileOrganizer : public QObject {
     // The command panel's item opens the organizer even when its first load had to write
     // the defaults (and would show the window itself).
     void panelItemOpensAFreshOrganizer() {
+        QVERIFY(QFile::remove(path("torvik.ini")));
         rt::form<Form10>().RunCommandItem(4);
         QCoreApplication::processEvents();
         QVERIFY(f8().Visible());
         QCOMPARE(fx->queueCodes(), (QStringList{"1004", "0809"}));
+    }
+
+    // A fresh installation ships its settings: the first opening reads them and says nothing
+    // of defaults, and the file stays as shipped.
+    void freshInstallationOpensWithoutComplaint() {
+        const QByteArray shipped = settingsBytes();
+        QCOMPARE(shipped, QByteArray("/\r\n/\r\n/\r\n/\r\n/\r\n/\r\n/\r\n/\r\n*.jpg;*.jpeg\r\n*.lnk\r\n*.txt\r\n"
+                                     " 0\r\n 0\r\n 0\r\n 0\r\n 5\r\n 5\r\n 5\r\n 1\r\n 1\r\n 1\r\n"));
+        rt::form<Form10>().RunCommandItem(4);
+        QCoreApplication::processEvents();
+        QVERIFY(f8().Visible());
+        QCOMPARE(fx->queueCodes(), QStringList{"0809"});
+        QCOMPARE(settingsBytes(), shipped);
+        QVERIFY(!f8().TransferSettingsDiffer());
     }
 
     void readsTheFileAndResumes_data() {

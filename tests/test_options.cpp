@@ -238,6 +238,20 @@ private slots:
         QVERIFY(!f6().List1->Visible());
     }
 
+    // Esc closes the open font list, choosing nothing; the next Esc closes the dialog.
+    void escapeClosesTheFontListThenTheDialog() {
+        f6().Show();
+        f6().Command15_Click();
+        QVERIFY(f6().List1->Visible());
+        const QString before = f6().Text11->Text();
+        QTest::keyClick(f6().List1, Qt::Key_Escape);
+        QVERIFY(!f6().List1->Visible());
+        QCOMPARE(f6().Text11->Text(), before);
+        QVERIFY(f6().Visible());
+        QTest::keyClick(&f6(), Qt::Key_Escape);
+        QVERIFY(!rt::isLoaded<Form6>() || !f6().Visible());
+    }
+
     void logViewerReloadsAndClears() {
         Form11& viewer = rt::form<Form11>();
         Form1& f1 = rt::form<Form1>();

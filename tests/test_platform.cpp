@@ -166,7 +166,7 @@ void TestPlatform::launcher_data() {
     QTest::newRow("missing program") << "run.sh" << true << "merrowin-no-such-program --help" << false
                                      << "merrowin-no-such-program";
     QTest::newRow("not executable") << "run.sh" << false << "%1" << false << "run.sh";
-    QTest::newRow("empty command line") << "run.sh" << true << "  " << false << "empty";
+    QTest::newRow("empty command line") << "run.sh" << true << "  " << false << "実行するもの";
 }
 
 void TestPlatform::launcher() {

@@ -267,9 +267,29 @@ class TestReminders : public QObject {
         fx->env.fakes.boxes->expect(plat::mb::Ok, "memo2.ini");
         begin(QDateTime(Monday, QTime(8, 0, 0)));
         Form20& notices = rt::form<Form20>();
+        fx->env.advance(600); // the box comes once she is quiet
+        QCOMPARE(fx->env.fakes.boxes->pending(), 0);
         QCOMPARE(notices.List1->ListCount(), 0);
         notices.Command2_Click();
         QVERIFY(QFileInfo(fx->env.path("memo2.ini")).isDir());
+        QVERIFY(fx->env.fakes.boxes->verifyNoUnexpected());
+    }
+
+    // The box about an unreadable file comes once her start-up greetings are spoken; it
+    // never holds them.
+    void anUnreadableFileWaitsForHerGreetings() {
+        QDir().mkpath(fx->env.path("memo2.ini"));
+        fx->env.fakes.boxes->expect(plat::mb::Ok, "memo2.ini");
+        clock().set(QDateTime(Monday, QTime(8, 0, 0)));
+        fx->writeSettings([](SettingsFile& s) { s.setOption(5, false); });
+        fx->start();
+        QVERIFY(f1().List1->ListCount() > 0); // the greetings wait in the queue
+        for (int t = 0; t < 120000 && fx->env.fakes.boxes->shown.isEmpty(); t += 70)
+            fx->env.advance(70);
+        QVERIFY2(!fx->env.fakes.boxes->shown.isEmpty(), "the box never came");
+        QCOMPARE(f1().List1->ListCount(), 0);
+        QVERIFY(f1().Text2->Text().isEmpty());
+        QVERIFY(f1().PendingMessage.isEmpty() && f1().TypingRemainder.isEmpty());
         QVERIFY(fx->env.fakes.boxes->verifyNoUnexpected());
     }
 

@@ -11,6 +11,7 @@
 #include "support/files.h"
 
 #include <QDir>
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QtTest>
@@ -98,6 +99,20 @@ class TestScheduleBook : public QObject {
         QCOMPARE(b.Label1->Caption(), QString::number(today.year()) + "年");
         QCOMPARE(b.Label3->Caption(), " " + QString::number(today.month()) + "月");
         QCOMPARE(b.Label4->Caption(), QString::number(today.day()) + "日");
+    }
+
+    // Every day number keeps a gap of a few pixels from its box's left edge, inside the box's
+    // border (1 px) and its right padding (2 px).
+    void dayNumbersClearOfTheBoxEdge() {
+        startOn(QDate(2001, 3, 15));
+        sr001& b = openBook();
+        for (int i = 0; i < sr001::CellCount; ++i) {
+            rt::Label* cell = b.Label2(i);
+            if (!cell->Visible()) continue;
+            const int text = QFontMetrics(cell->font()).horizontalAdvance(cell->Caption());
+            QVERIFY2(text + 2 + 2 + 3 <= cell->width(),
+                     qPrintable(QString("day %1: %2 px in a %3 px box").arg(cell->Caption()).arg(text).arg(cell->width())));
+        }
     }
 
     void openingLoadsTodayShortlyAfter() {
@@ -229,6 +244,20 @@ class TestScheduleBook : public QObject {
         QVERIFY(!QFile::exists(dayPath(name)));
         QCOMPARE(fx->queueCodes().last(), QString("0405"));
         QVERIFY(b.CellForeColor(cell) != sr001::MarkedDayColor());
+    }
+
+    // A picked entry's heading, padded to its full length, shows from its first character,
+    // not scrolled to the padding at its end.
+    void pickedHeadingShowsFromItsStart() {
+        startOn(QDate(2001, 3, 15));
+        writeDay("sr2001年 3月15日.txt", {"09:00Meeting, A|B" + blanks(8) + "the details"});
+        sr001& b = openBook();
+        b.Label2_Click(4 + 14);
+        fx->env.advance(100);
+        pick(b.List1, 0);
+        QCOMPARE(b.Text1->Text(), "Meeting, A|B" + blanks(8));
+        QCOMPARE(b.Text1->lineEdit()->cursorPosition(), 0);
+        QVERIFY(b.Text1->lineEdit()->selectedText().isEmpty());
     }
 
     void anotherDayDropsUnsavedEntries() {

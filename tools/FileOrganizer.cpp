@@ -6,6 +6,7 @@
 #include "core/Forms.h"
 #include "core/MessageTable.h"
 #include "platform/services.h"
+#include "platform/transform.h"
 #include "tools/FolderWindow.h"
 #include "tools/FolderView.h"
 
@@ -160,7 +161,7 @@ void Form8::buildTransferView() {
         dirs_[size_t(n)] = new rt::DirListBox(p);
         dirs_[size_t(n)]->Move(x, 3660, 2415, kDestHeight);
         auto* busy = new rt::PictureBox(p);
-        busy->SetPicture(QImage(QStringLiteral(":/builtin/organizer_busy.png")));
+        busy->SetPicture(KeyColourSeeThrough(QImage(QStringLiteral(":/builtin/organizer_busy.png"))));
         busy->Move(1740 + 2520 * n, 3120, 555, 1275);
         busy->SetVisible(false);
         busy->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -202,7 +203,8 @@ void Form8::buildTransferView() {
     Check4->SetToolTipText(QStringLiteral(
         "これをチェックしなければ、起動時にすべての監視チェックを未チェックにして、起動します。"));
     Command1 = new rt::CommandButton(p, QStringLiteral("適用／監視開始／設定保存"));
-    Command1->Move(4980, 5040, 2475, 375);
+    // Clear of the window's bottom edge, level with the resume box beside it.
+    Command1->Move(4980, 4980, 2475, 375);
     Command1->SetToolTipText(
         QStringLiteral("設定を保存し、ウインドウを閉じます。（ウインドウが閉じると、監視が開始されます。）"));
     Command1->Click = [this] { Command1_Click(); };

@@ -1,4 +1,5 @@
 #include "tools/FileTransfer.h"
+#include "runtime/text/errortext.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -25,7 +26,7 @@ QByteArray native(const QString& path) {
 }
 
 void setError(QString* error, const QString& what, int err) {
-    if (error) *error = what + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(err));
+    if (error) *error = what + QStringLiteral(": ") + rt::SystemErrorText(err);
 }
 
 // A rename that keeps an existing target unless replace is on. File systems without the

@@ -34,6 +34,7 @@ rt::CommandButton* button(QWidget* parent, const QString& text, int left, int to
 
 runtya::runtya() : rt::Form(Border::Fixed) {
     setObjectName(QStringLiteral("runtya"));
+    SetClosesOnEscape(true);
     const QString title = QStringLiteral("Brisklow  Merrowin  ランチャエディター");
     SetCaption(title);
     setWindowFlag(Qt::WindowMaximizeButtonHint, false);

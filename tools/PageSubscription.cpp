@@ -45,6 +45,7 @@ rt::Label* digitBox(QWidget* parent) {
 
 Form17::Form17() : rt::Form(Border::Fixed) {
     setObjectName(QStringLiteral("Form17"));
+    SetClosesOnEscape(true);
     SetCaption(QStringLiteral("ホームページ定期購読設定"));
     Move(0, 0, 5250, 3285);
     // Placed where new windows go, like a dialog that has no place of its own.

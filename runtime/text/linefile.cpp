@@ -1,4 +1,5 @@
 #include "runtime/text/linefile.h"
+#include "runtime/text/errortext.h"
 
 #include "runtime/text/cp932.h"
 #include "runtime/text/numtext.h"
@@ -56,12 +57,12 @@ FieldReader::FieldReader(const QString& text) : text_(text) {}
 std::optional<FieldReader> FieldReader::open(const QString& path, QString* error) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) {
-        setError(error, QStringLiteral("ファイル「%1」を読めません: %2").arg(shown(path), f.errorString()));
+        setError(error, QStringLiteral("ファイル「%1」を読めません: %2").arg(shown(path), rt::FileErrorText(f)));
         return std::nullopt;
     }
     const QByteArray bytes = f.readAll();
     if (f.error() != QFileDevice::NoError) {
-        setError(error, QStringLiteral("ファイル「%1」を読めません: %2").arg(shown(path), f.errorString()));
+        setError(error, QStringLiteral("ファイル「%1」を読めません: %2").arg(shown(path), rt::FileErrorText(f)));
         return std::nullopt;
     }
     bool ok = true;
@@ -202,12 +203,12 @@ bool LineWriter::append(const QString& path, QString* error) const {
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered)) {
         setError(error,
-                 QStringLiteral("ファイル「%1」に追記できません: %2").arg(shown(path), f.errorString()));
+                 QStringLiteral("ファイル「%1」に追記できません: %2").arg(shown(path), rt::FileErrorText(f)));
         return false;
     }
     if (!writeAll(f, bytes)) {
         setError(error,
-                 QStringLiteral("ファイル「%1」に追記できません: %2").arg(shown(path), f.errorString()));
+                 QStringLiteral("ファイル「%1」に追記できません: %2").arg(shown(path), rt::FileErrorText(f)));
         return false;
     }
     return true;
@@ -218,18 +219,18 @@ bool writeBytesAtomic(const QString& path, const QByteArray& bytes, QString* err
     // Unbuffered: a buffered short write (a full disk) would otherwise pass for success.
     if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         setError(error,
-                 QStringLiteral("ファイル「%1」に保存できません: %2").arg(shown(path), f.errorString()));
+                 QStringLiteral("ファイル「%1」に保存できません: %2").arg(shown(path), rt::FileErrorText(f)));
         return false;
     }
     if (!writeAll(f, bytes)) {
-        const QString why = f.errorString();
+        const QString why = rt::FileErrorText(f);
         f.cancelWriting();
         setError(error, QStringLiteral("ファイル「%1」に保存できません: %2").arg(shown(path), why));
         return false;
     }
     if (!f.commit()) {
         setError(error,
-                 QStringLiteral("ファイル「%1」に保存できません: %2").arg(shown(path), f.errorString()));
+                 QStringLiteral("ファイル「%1」に保存できません: %2").arg(shown(path), rt::FileErrorText(f)));
         return false;
     }
     return true;

@@ -30,17 +30,21 @@ printf '%s\r\n%s\r\n' "$(at 0)$marks>お薬の時間です" "$(at 1)$marks>お�
 PROGRAM_PID=$!
 wait_window Merrowin >/dev/null || fail "her window never appeared"
 
-# The card: a borderless 350 x 62 window.
-card=""
-for _ in $(seq 900); do
-  for w in $(xdotool search --onlyvisible --name Merrowin 2>/dev/null); do
-    eval "$(xdotool getwindowgeometry --shell "$w")"
-    if [ "$WIDTH" -eq 350 ] && [ "$HEIGHT" -eq 62 ]; then card=$w; break 2; fi
-  done
-  sleep 0.1
+# The card: a borderless 350 x 62 window named by the notice it shows, cut to its rounded
+# outline: what lies under it shows at its corners, never a grey or key-coloured square.
+card=$(wait_window '^お薬の時間です$' 900) || fail "no weekly notice card named by its notice"
+eval "$(xdotool getwindowgeometry --shell "$card")"
+[ "$WIDTH" -eq 350 ] && [ "$HEIGHT" -eq 62 ] || fail "the card is ${WIDTH}x$HEIGHT"
+shot=$ARTIFACTS/weekly_notice.png
+painted() {
+  screenshot "$shot"
+  [ "$(pixel "$shot" $((X + 175)) $((Y + 58)))" != "$DESKTOP_COLOUR" ]
+}
+wait_until 100 painted || fail "the card was never painted"
+for corner in "$X $Y" "$((X + 349)) $Y" "$X $((Y + 61))" "$((X + 349)) $((Y + 61))"; do
+  c=$(pixel "$shot" $corner)
+  case "$c" in "#e0e0e0" | "#ff00ff") fail "the card's corner $corner shows $c" ;; esac
 done
-[ -n "$card" ] || fail "no weekly notice card"
-screenshot "$ARTIFACTS/weekly_notice.png"
 echo "card at $X,$Y"
 
 # The reminder: its words reach the log as she starts to say them.

@@ -1,0 +1,125 @@
+#!/usr/bin/env bash
+# No key colour (magenta, or a colour near it) shows anywhere on the screen: the command
+# panel and the shortcut box in every skin, the browser's toolbar, the page subscription
+# settings with its preset button, the organizer's transfer view with a unit running, and
+# a weekly notice card.
+source "$(dirname "$0")/lib.sh" "$1"
+start_x
+
+# Pixels within a fifth of the colour space of pure magenta.
+near_key() {
+  convert "$1" -fuzz 20% -fill black +opaque "#ff00ff" -fuzz 20% -fill white -opaque "#ff00ff" \
+    -format "%[fx:mean*w*h]" info:
+}
+no_key_colour() {
+  local n
+  n=$(near_key "$1")
+  [ "${n%.*}" = "0" ] || fail "$n pixels near the key colour in $1 ($2)"
+}
+
+start_with() { # skin; writes extra files through the function "prepare" when it is set
+  rm -rf "$APPDIR"
+  cp -r "$INSTALL_SRC" "$APPDIR"
+  sed -i "s/^op13=[^\r]*/op13=0,$1/" "$APPDIR/sys.ini"
+  [ -n "${2:-}" ] && "$2"
+  "$APPDIR/merrowin" >"$WORK/program.log" 2>&1 &
+  PROGRAM_PID=$!
+}
+stop_program() {
+  kill "$PROGRAM_PID" 2>/dev/null || true
+  wait "$PROGRAM_PID" 2>/dev/null || true
+  PROGRAM_PID=
+}
+client_origin() { # prints the client area's absolute X and Y of a window
+  xwininfo -id "$1" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4} END {print x, y}'
+}
+# Opens the arc panel and presses item $2 of it ($1 her window).
+press_item() {
+  local p="" at x y
+  eval "$(xdotool getwindowgeometry --shell "$1")"
+  for _ in 1 2 3; do
+    xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) click 1
+    p=$(wait_window '^コマンド$' 30) && break
+  done
+  [ -n "$p" ] || fail "the command panel did not open"
+  sleep 0.5
+  screenshot "$WORK/panel.png"
+  eval "$(xdotool getwindowgeometry --shell "$p")"
+  # The arc layout's item places, in pixels (twips / 15), and the middle of an item.
+  at=("294 22" "322 50" "350 78" "362 106" "366 134" "358 162" "342 190" "318 218" "286 246" "246 274"
+      "198 302" "110 322" "22 342")
+  read -r x y <<<"${at[$2]}"
+  xdotool mousemove $((X + x + 46)) $((Y + y + 14)) click 1
+}
+
+skins=$(ls "$INSTALL_SRC/dat/cmd" | grep -c '^cmd_aa.*\.dat$')
+[ "$skins" -ge 1 ] || fail "no skins installed"
+for skin in $(seq 0 $((skins - 1))); do
+  start_with "$skin"
+  her=$(wait_for_her)
+  press_item "$her" 2 # the shortcut box
+  no_key_colour "$WORK/panel.png" "the panel in skin $skin"
+  cp "$WORK/panel.png" "$ARTIFACTS/key_colour_panel_$skin.png"
+  box=$(wait_window 'ショートカットＢＯＸ') || fail "the shortcut box did not open"
+  sleep 1
+  shot=$ARTIFACTS/key_colour_shortcut_$skin.png
+  screenshot "$shot"
+  no_key_colour "$shot" "the shortcut box and the launcher bar in skin $skin"
+  stop_program
+done
+
+# The tools, in the first skin. The organizer resumes one unit watching an empty folder,
+# which shows its busy sign; a weekly notice for this minute brings its card.
+prepare_tools() {
+  local d
+  mkdir -p "$WORK/watched" "$WORK/to1" "$WORK/to2" "$WORK/to3"
+  printf '%s\r\n' / / / / "$WORK/to1" "$WORK/to2" "$WORK/to3" "$WORK/watched" "*.jpg" "*.lnk" "*.txt" \
+    " 1" " 1" " 0" " 0" " 5" " 5" " 5" " 1" " 1" " 1" >"$APPDIR/torvik.ini"
+  sed -i "s/^op6=0/op6=1/" "$APPDIR/sys.ini"
+  marks=月火水木金土日
+  printf '%s>%s\r\n%s>%s\r\n' "$(date +%H:%M)$marks" "お薬の時間です" \
+    "$(date -d '+1 minute' +%H:%M)$marks" "お薬の時間です" | iconv -f UTF-8 -t CP932 >"$APPDIR/memo2.ini"
+}
+start_with 0 prepare_tools
+her=$(wait_for_her)
+
+card=$(wait_window '^お薬の時間です$' 900) || fail "no weekly notice card"
+sleep 0.5
+shot=$ARTIFACTS/key_colour_notice_card.png
+screenshot "$shot"
+no_key_colour "$shot" "the weekly notice card"
+xdotool windowunmap "$card" 2>/dev/null || true
+
+press_item "$her" 4 # the organizer
+org=$(wait_window 'ファイル整理設定画面') || fail "the organizer did not open"
+xdotool windowmove "$org" 10 10
+sleep 0.5
+read -r ox oy <<<"$(client_origin "$org")"
+xdotool mousemove $((ox + 450)) $((oy + 15)) click 1 # 機能切替: the transfer view
+sleep 1
+shot=$ARTIFACTS/key_colour_organizer.png
+screenshot "$shot"
+no_key_colour "$shot" "the organizer's transfer view"
+xdotool windowclose "$org" 2>/dev/null || true
+
+press_item "$her" 10 # the browser
+web=$(wait_window '簡易ブラウザ' 600) || fail "the browser did not open"
+xdotool windowmove "$web" 10 10
+sleep 2
+shot=$ARTIFACTS/key_colour_browser.png
+screenshot "$shot"
+no_key_colour "$shot" "the browser"
+xdotool windowclose "$web" 2>/dev/null || true
+
+press_item "$her" 1 # the options dialog, then its page subscription button
+opt=$(wait_window '^おぷしょん$') || fail "the options dialog did not open"
+read -r ox oy <<<"$(client_origin "$opt")"
+xdotool mousemove $((ox + 2707 / 15)) $((oy + 4867 / 15)) click 1
+sub=$(wait_window '^ホームページ定期購読設定$') || fail "the page subscription settings did not open"
+xdotool windowclose "$opt" 2>/dev/null || true
+xdotool windowmove "$sub" 10 450
+sleep 1
+shot=$ARTIFACTS/key_colour_subscription.png
+screenshot "$shot"
+no_key_colour "$shot" "the page subscription settings"
+echo ok
