@@ -333,7 +333,7 @@ class TestFileOrganizer : public QObject {
 
     // A source that cannot be removed after its copy is not copied again and again: the
     // copy is taken back, and a file of the same name it replaced comes back as it was;
-    // the files behind it still move.
+    // the files behind it still move. Each failure is told once; the retries are quiet.
     void stuckSourceIsSkipped_data() {
         QTest::addColumn<int>("rename");
         QTest::newRow("renaming") << 1;
@@ -351,12 +351,22 @@ class TestFileOrganizer : public QObject {
         put("watch/b.jpg");
         refusals = 0;
         transfer::removeSource = refuseRemoval;
+        fx->env.fakes.boxes->expect(plat::mb::Ok, "「a.jpg」を移動できませんでした");
         Form8& f = f8();
         fx->env.advance(2400);
+        QCoreApplication::sendPostedEvents(); // the box comes after the tick
         QCOMPARE(refusals, 2); // a.jpg once, then b.jpg once
         QVERIFY(QFile::exists(path("watch/a.jpg")) && QFile::exists(path("watch/b.jpg")));
         QCOMPARE(QDir(usb.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"a.jpg"});
         QCOMPARE(readBytes(usb.filePath("a.jpg")), QByteArray("old"));
+        QCOMPARE(fx->env.fakes.boxes->pending(), 0);
+        QVERIFY(fx->env.fakes.boxes->shown.last().text.contains("「b.jpg」を移動できませんでした"));
+        QVERIFY(fx->queue().isEmpty());
+        fx->env.advance(63000); // tried again after a minute and a quiet while, not told again
+        QCoreApplication::sendPostedEvents();
+        QCOMPARE(refusals, 4);
+        QVERIFY(fx->env.fakes.boxes->verifyNoUnexpected());
+        QCOMPARE(QFileInfo(usb.filePath("a.jpg")).size(), 3);
         transfer::removeSource = ::unlink;
         put("watch/c.jpg");
         fx->env.advance(2200);
