@@ -322,6 +322,36 @@ class TestFileOrganizer : public QObject {
         QVERIFY(!QFile::exists(path("watch/a.jpg")));
     }
 
+    // The watched lists follow names that come and go, and a folder put in the watched
+    // folder's place, as a full reading would list them.
+    void watchedListsFollowTheFolder() {
+        QVERIFY(settings(1, {1, 0, 0}).save(path("torvik.ini")));
+        put("watch/m.txt");
+        Form8& f = f8();
+        f.Text1->SetText("*.*");
+        fx->env.advance(100);
+        auto listed = [&] {
+            QStringList l;
+            for (int i = 0; i < f.watchedList(0)->ListCount(); ++i) l << f.watchedList(0)->List(i);
+            return l;
+        };
+        put("watch/b.txt");
+        put("watch/A.txt");
+        put("watch/.c.txt");
+        QVERIFY(QDir(path("watch")).mkdir("d.txt"));
+        QVERIFY(QFile::remove(path("watch/m.txt")));
+        fx->env.advance(100);
+        QCOMPARE(listed(), (QStringList{"A.txt", "b.txt"}));
+        QVERIFY(QDir(fx->env.installFolder()).rename("watch", "old"));
+        QVERIFY(QDir(fx->env.installFolder()).mkdir("watch"));
+        put("watch/z.txt");
+        fx->env.advance(100);
+        QCOMPARE(listed(), QStringList{"z.txt"});
+        put("watch/y.txt");
+        fx->env.advance(100);
+        QCOMPARE(listed(), (QStringList{"y.txt", "z.txt"}));
+    }
+
     // A destination on another file system (a memory disk).
     std::optional<TransferSettings> settingsToOtherFileSystem(const QTemporaryDir& usb) {
         if (!usb.isValid() || mountPointOf(usb.path()) == mountPointOf(path("watch"))) return std::nullopt;
