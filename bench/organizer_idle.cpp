@@ -1,9 +1,11 @@
 // The file organizer left watching a large folder: a watched folder of 10,000 files of
 // which none match, the three units at the fastest speed. Prints the processor share of
-// the process over the measured seconds.
-//   merrowin-bench-organizer on|off|reread [seconds]
+// the process over the measured seconds and its longest unit tick.
+//   merrowin-bench-organizer on|off|reread [seconds] [churn]
 // "off" is the same process with the organizer's units not running; "reread" re-reads
-// the three file lists at every tick, as a unit would without the folder stamp.
+// the three file lists at every tick. With "churn" a second process makes and removes a
+// temporary file in the watched folder every 0.5 s (a download folder); its own work is
+// not counted.
 
 #include "core/Forms.h"
 #include "platform/services.h"
@@ -12,12 +14,16 @@
 #include "tools/TransferSettings.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <cstdio>
+#include <csignal>
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -36,6 +42,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const QString mode = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("on");
     const int seconds = argc > 2 ? atoi(argv[2]) : 30;
+    const bool churn = argc > 3 && QByteArray(argv[3]) == "churn";
     auto services = plat::makeRealServices();
     plat::installServices(services.get());
 
@@ -60,7 +67,35 @@ int main(int argc, char** argv) {
     s.speed = {10, 10, 10};
     if (!s.save(rt::appPath(TransferSettings::fileName()))) return 1;
 
+    pid_t churner = -1;
+    if (churn) {
+        const QByteArray temp = QFile::encodeName(root.filePath(QStringLiteral("watch/download.tmp")));
+        churner = fork();
+        if (churner == 0) {
+            for (;;) {
+                const int fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+                if (fd >= 0) ::close(fd);
+                usleep(250000);
+                ::unlink(temp.constData());
+                usleep(250000);
+            }
+        }
+    }
+
     Form8& organizer = rt::form<Form8>();
+    // The longest tick of a unit, as the interface thread sees it.
+    qint64 longestNs = 0;
+    bool measuring = false;
+    for (int n = 0; n < 3; ++n) {
+        rt::Timer& t = organizer.timer(n);
+        auto tick = t.onTimer;
+        t.onTimer = [&, tick] {
+            QElapsedTimer e;
+            e.start();
+            if (tick) tick();
+            if (measuring) longestNs = std::max(longestNs, e.nsecsElapsed());
+        };
+    }
     QTimer reread;
     if (mode == QLatin1String("reread")) {
         QObject::connect(&reread, &QTimer::timeout, [&] {
@@ -73,12 +108,20 @@ int main(int argc, char** argv) {
     // units take their first ticks, before measuring.
     sleep(3);
     double start = 0;
-    QTimer::singleShot(1000, &app, [&] { start = processorSeconds(); });
+    QTimer::singleShot(1000, &app, [&] {
+        start = processorSeconds();
+        measuring = true;
+    });
     QTimer::singleShot(1000 + seconds * 1000, &app, &QApplication::quit);
     app.exec();
     const double used = processorSeconds() - start;
-    std::printf("%-7s %5.2f %% of one processor over %d s (%.2f s)\n", qPrintable(mode),
-                100.0 * used / seconds, seconds, used);
+    std::printf("%-7s %-6s %5.2f %% of one processor over %d s (%.2f s), longest tick %.2f ms\n",
+                qPrintable(mode), churn ? "churn" : "still", 100.0 * used / seconds, seconds, used,
+                double(longestNs) / 1e6);
+    if (churner > 0) {
+        ::kill(churner, SIGKILL);
+        ::waitpid(churner, nullptr, 0);
+    }
     rt::FormRegistry::destroyAll();
     return 0;
 }

@@ -6,6 +6,7 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -725,6 +726,43 @@ void FileListBox::SetPattern(const QString& p) {
 void FileListBox::Refresh() {
     clear();
     addItems(ListFolder(path_, pattern_));
+}
+
+namespace {
+
+// The first row whose text sorts at or after the name.
+int lowerBound(const QListWidget& list, const QString& name) {
+    int lo = 0, hi = list.count();
+    while (lo < hi) {
+        const int mid = (lo + hi) / 2;
+        if (compareItems(list.item(mid)->text(), name) < 0)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    return lo;
+}
+
+// The row holding exactly this name, or -1.
+int rowOf(const QListWidget& list, const QString& name) {
+    for (int i = lowerBound(list, name); i < list.count() && compareItems(list.item(i)->text(), name) == 0; ++i)
+        if (list.item(i)->text() == name) return i;
+    return -1;
+}
+
+} // namespace
+
+void FileListBox::AddName(const QString& name) {
+    if (name.startsWith(QLatin1Char('.')) || !CompiledPatterns(pattern_).matches(name)) return;
+    if (rowOf(*this, name) >= 0) return;
+    QFileInfo fi(QDir(path_).filePath(name));
+    if (!fi.isFile()) return;
+    insertItem(lowerBound(*this, name), name);
+}
+
+void FileListBox::RemoveName(const QString& name) {
+    const int row = rowOf(*this, name);
+    if (row >= 0) delete takeItem(row);
 }
 
 QStringList FileListBox::ListFolder(const QString& path, const QString& pattern) {

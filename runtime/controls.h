@@ -380,6 +380,10 @@ public:
     void Refresh();
     // What Refresh lists for a folder and a pattern, without a list box.
     static QStringList ListFolder(const QString& path, const QString& pattern);
+    // One name that came into or went out of the folder, as Refresh would list it then,
+    // without reading the folder again.
+    void AddName(const QString& name);
+    void RemoveName(const QString& name);
     Handler PathChange;
     Handler PatternChange;
     Handler Click;

@@ -338,6 +338,36 @@ class TestFileOrganizer : public QObject {
         QVERIFY(!QFile::exists(path("watch/a.jpg")));
     }
 
+    // The watched lists follow names that come and go, and a folder put in the watched
+    // folder's place, as a full reading would list them.
+    void watchedListsFollowTheFolder() {
+        QVERIFY(settings(1, {1, 0, 0}).save(path("torvik.ini")));
+        put("watch/m.txt");
+        Form8& f = f8();
+        f.Text1->SetText("*.*");
+        fx->env.advance(100);
+        auto listed = [&] {
+            QStringList l;
+            for (int i = 0; i < f.watchedList(0)->ListCount(); ++i) l << f.watchedList(0)->List(i);
+            return l;
+        };
+        put("watch/b.txt");
+        put("watch/A.txt");
+        put("watch/.c.txt");
+        QVERIFY(QDir(path("watch")).mkdir("d.txt"));
+        QVERIFY(QFile::remove(path("watch/m.txt")));
+        fx->env.advance(100);
+        QCOMPARE(listed(), (QStringList{"A.txt", "b.txt"}));
+        QVERIFY(QDir(fx->env.installFolder()).rename("watch", "old"));
+        QVERIFY(QDir(fx->env.installFolder()).mkdir("watch"));
+        put("watch/z.txt");
+        fx->env.advance(100);
+        QCOMPARE(listed(), QStringList{"z.txt"});
+        put("watch/y.txt");
+        fx->env.advance(100);
+        QCOMPARE(listed(), (QStringList{"y.txt", "z.txt"}));
+    }
+
     // A destination on another file system (a memory disk).
     std::optional<TransferSettings> settingsToOtherFileSystem(const QTemporaryDir& usb) {
         if (!usb.isValid() || mountPointOf(usb.path()) == mountPointOf(path("watch"))) return std::nullopt;
@@ -349,7 +379,7 @@ class TestFileOrganizer : public QObject {
 
     // A source that cannot be removed after its copy is not copied again and again: the
     // copy is taken back, and a file of the same name it replaced comes back as it was;
-    // the files behind it still move.
+    // the files behind it still move. Each failure is told once; the retries are quiet.
     void stuckSourceIsSkipped_data() {
         QTest::addColumn<int>("rename");
         QTest::newRow("renaming") << 1;
@@ -367,12 +397,22 @@ class TestFileOrganizer : public QObject {
         put("watch/b.jpg");
         refusals = 0;
         transfer::removeSource = refuseRemoval;
+        fx->env.fakes.boxes->expect(plat::mb::Ok, "「a.jpg」を移動できませんでした");
         Form8& f = f8();
         fx->env.advance(2400);
+        QCoreApplication::sendPostedEvents(); // the box comes after the tick
         QCOMPARE(refusals, 2); // a.jpg once, then b.jpg once
         QVERIFY(QFile::exists(path("watch/a.jpg")) && QFile::exists(path("watch/b.jpg")));
         QCOMPARE(QDir(usb.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"a.jpg"});
         QCOMPARE(readBytes(usb.filePath("a.jpg")), QByteArray("old"));
+        QCOMPARE(fx->env.fakes.boxes->pending(), 0);
+        QVERIFY(fx->env.fakes.boxes->shown.last().text.contains("「b.jpg」を移動できませんでした"));
+        QVERIFY(fx->queue().isEmpty());
+        fx->env.advance(63000); // tried again after a minute and a quiet while, not told again
+        QCoreApplication::sendPostedEvents();
+        QCOMPARE(refusals, 4);
+        QVERIFY(fx->env.fakes.boxes->verifyNoUnexpected());
+        QCOMPARE(QFileInfo(usb.filePath("a.jpg")).size(), 3);
         transfer::removeSource = ::unlink;
         put("watch/c.jpg");
         fx->env.advance(2200);

@@ -7,9 +7,12 @@
 #include "runtime/form.h"
 #include "runtime/timer.h"
 #include "tools/FileTransfer.h"
+#include "tools/FolderListing.h"
 #include "tools/TransferSettings.h"
 
 #include <QHash>
+#include <QSet>
+#include <QStringList>
 #include <array>
 
 // The transfer view's panel: its background picture and the lines from the watched
@@ -120,6 +123,8 @@ class Form8 : public rt::Form {
     void refuseUnit(int n);
     void moveOne(int n);
     void checkUnitFolders();
+    void tellFailure(int n, const QString& name, const QString& cause);
+    void forgetFailures(const QString& source);
     void box(const QString& text, int style, const QString& title = QString());
 
     std::array<rt::DriveListBox*, 5> drives_{};
@@ -143,6 +148,8 @@ class Form8 : public rt::Form {
         QHash<QString, Quiet> quiet;
     };
     std::array<UnitState, 3> seen_;
+    // The watched folder's names as the kernel reports them (shared by the three lists).
+    FolderListing listing_;
     // Files that could not be moved (a source that cannot be removed, a failed copy), left
     // alone until they change.
     struct Skipped {
@@ -150,6 +157,10 @@ class Form8 : public rt::Form {
         qint64 sinceMs = 0;
     };
     QHash<QString, Skipped> skipped_;
+    // Failures already told (the source's path and the cause), and those waiting to be.
+    QSet<QString> told_;
+    QStringList untold_;
+    bool tellingPending_ = false;
 };
 
 // The mount point that holds the path ("/" for most folders); empty for a path that does

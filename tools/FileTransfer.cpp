@@ -120,8 +120,11 @@ FreeName freeTargetName(const QString& folder, const QString& s, bool renameOnCl
 
 bool sameFolder(const QString& a, const QString& b) {
     if (QDir::cleanPath(a) == QDir::cleanPath(b)) return true;
-    const QString ca = QFileInfo(a).canonicalFilePath(), cb = QFileInfo(b).canonicalFilePath();
-    return !ca.isEmpty() && ca == cb;
+    // One folder is one device and inode, whatever links and spellings lead to it (two
+    // looks, asked at every tick, cheaper than resolving both paths).
+    struct stat sa, sb;
+    return ::stat(native(a).constData(), &sa) == 0 && ::stat(native(b).constData(), &sb) == 0 &&
+           S_ISDIR(sa.st_mode) && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
 FileStamp stampOf(const QString& path) {

@@ -4,7 +4,9 @@
 #include "tools/FolderView.h"
 #include "tools/FileOrganizer.h"
 
+#include "core/ActivityLog.h"
 #include "core/Forms.h"
+#include "core/Module1.h"
 #include "core/MessageTable.h"
 #include "platform/services.h"
 #include "runtime/text/apppath.h"
@@ -13,6 +15,8 @@
 
 #include <QDir>
 #include <QFileInfo>
+
+#include <utility>
 
 namespace {
 
@@ -267,7 +271,10 @@ void Form8::DirChange(int list) {
         }
     } else if (list == 3) {
         checkUnitFolders();
-        // The lists have just been read: the units' first ticks need not read them again.
+        // The lists are read here, and follow the folder's notices from now on: the
+        // units' first ticks need not read them again.
+        listing_.follow(f->Path());
+        listing_.take();
         const transfer::FolderStamp stamp = transfer::folderStampOf(f->Path());
         for (int n = 0; n < 3; ++n) {
             files_[size_t(n)]->SetPath(f->Path());
@@ -326,11 +333,24 @@ void Form8::moveOne(int n) {
     UnitState& seen = seen_[size_t(n)];
     rt::FileListBox* list = files_[size_t(n)];
     const QString from = Dir4->Path();
-    // Reading a large folder at every tick would cost far more than the move; its list
-    // of names is read again only when the folder changed.
-    const transfer::FolderStamp folder = transfer::folderStampOf(from);
-    if (!(folder == seen.folder)) list->Refresh();
-    seen.folder = folder;
+    // Reading a large folder at every tick would cost far more than the move: the lists
+    // follow the kernel's notices of names that came and went, and are read whole only
+    // when the notices cannot tell (an overflow, the folder replaced).
+    const FolderListing::Changes changes = listing_.take();
+    if (changes.following) {
+        if (changes.full) {
+            for (rt::FileListBox* l : files_)
+                l->Refresh();
+        }
+        for (const auto& [came, name] : changes.names)
+            for (rt::FileListBox* l : files_)
+                came ? l->AddName(name) : l->RemoveName(name);
+    } else {
+        // Without notices, the list is read again when the folder's stamp changed.
+        const transfer::FolderStamp folder = transfer::folderStampOf(from);
+        if (!(folder == seen.folder)) list->Refresh();
+        seen.folder = folder;
+    }
 
     const qint64 now = rt::scheduler().nowMs();
     // A file moves once it has stayed the same (size, time, identity) for a quiet while
@@ -375,21 +395,59 @@ void Form8::moveOne(int n) {
     const QString source = QDir(from).filePath(s);
     if (!target.found) {
         skipped_.insert(source, {stamp, now});
+        tellFailure(n, s, QStringLiteral("移動先に空いた名前がありません"));
         return;
     }
-    const transfer::MoveResult result = transfer::moveFile(source, QDir(to).filePath(target.name), !rename);
+    QString error;
+    const transfer::MoveResult result = transfer::moveFile(source, QDir(to).filePath(target.name), !rename, &error);
+    // A file that changed while it was copied is not a failure: it waits for its quiet while.
+    if (result == transfer::MoveResult::Changed) return;
     if (result != transfer::MoveResult::Moved) {
+        if (transfer::stampOf(source).exists) tellFailure(n, s, error);
         // Left alone until it changes (or a minute has passed), so that the files behind
         // it are not held up and nothing is copied again and again.
         skipped_.removeIf([now](const auto& e) { return now - e.value().sinceMs >= 60000; });
         skipped_.insert(source, {stamp, now});
         return;
     }
+    forgetFailures(source);
     const QString code = QString::number(1005 + n);
     if (target.renamed())
         QueueMessage(code, {s + QStringLiteral("をリネームし、") + target.name});
     else
         QueueMessage(code, {s});
+}
+
+// Said once per file and cause (in a message box after the tick, and in the activity
+// log); the unit keeps trying quietly. Failures that come while a box is up are told
+// together in the next one.
+void Form8::tellFailure(int n, const QString& name, const QString& cause) {
+    const QString key = QDir(Dir4->Path()).filePath(name) + QLatin1Char('\n') + cause;
+    if (told_.contains(key)) return;
+    told_.insert(key);
+    const QString unit = n == 0 ? Label5->Caption() : n == 1 ? Label6->Caption() : Label7->Caption();
+    const QString text = QStringLiteral("%1：「%2」を移動できませんでした。（%3）").arg(unit, name, cause);
+    WriteActivityLog(QStringLiteral("    ") + DateText() + QLatin1Char('/') + TimeText() + QLatin1Char('>') + text);
+    untold_ << text;
+    if (tellingPending_) return;
+    tellingPending_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            while (!untold_.isEmpty()) {
+                const QStringList said = std::exchange(untold_, {});
+                box(said.join(QLatin1Char('\n')) + QStringLiteral("\n\nファイルは元のフォルダに残してあります。"
+                                                               "移動できるようになれば、そのまま移動します。"),
+                    plat::mb::Exclamation, QStringLiteral("ファイル整理"));
+            }
+            tellingPending_ = false;
+        },
+        Qt::QueuedConnection);
+}
+
+void Form8::forgetFailures(const QString& source) {
+    const QString prefix = source + QLatin1Char('\n');
+    told_.removeIf([&](const QString& k) { return k.startsWith(prefix); });
 }
 
 void Form8::Command1_Click() {
