@@ -5,12 +5,14 @@
 #include "core/MessageTable.h"
 #include "core/Module1.h"
 #include "platform/services.h"
+#include "runtime/timer.h"
 #include "runtime/twips.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QScreen>
+#include <QStyleHints>
 #include <cmath>
 
 namespace {
@@ -22,6 +24,19 @@ constexpr double MiniStripReach = 3000;
 // a pointer whose button is still down, she may be the window under it, and must not take
 // that button's moves and release for a drag or a click of her own.
 QPointer<Form1> pressedOnHer;
+
+// When her release opened the panel, on the runtime clock. The second click of a
+// double-click on her is not a click of its own: it neither closes the panel nor opens it
+// again, whichever window it reaches first.
+qint64 panelOpenedByHerAtMs = -1;
+bool pressIgnoredOnHer = false;
+
+bool tooSoonAfterHerClick() {
+    rt::Form* panel = ActiveCommandPanel();
+    if (panelOpenedByHerAtMs < 0 || !panel || !panel->Visible()) return false;
+    const qint64 since = rt::scheduler().nowMs() - panelOpenedByHerAtMs;
+    return since >= 0 && since < QGuiApplication::styleHints()->mouseDoubleClickInterval();
+}
 
 QRect screenRect() {
     return plat::services().screen->screenTwips();
@@ -74,6 +89,8 @@ void moveTopThenLeft(rt::Form& f, double left, double top) {
 } // namespace
 
 void Form1::ysTransForm1_MouseDown(int button, int, double x, double y) {
+    pressIgnoredOnHer = button == 1 && tooSoonAfterHerClick();
+    if (pressIgnoredOnHer) return;
     pressedOnHer = this;
     DragStartX = x;
     DragStartY = y;
@@ -99,6 +116,10 @@ void Form1::ysTransForm1_MouseMove(int button, int, double x, double y) {
 }
 
 void Form1::ysTransForm1_MouseUp(int button, int, double x, double y) {
+    if (pressIgnoredOnHer) {
+        pressIgnoredOnHer = false;
+        return;
+    }
     if (pressedOnHer != this) return;
     pressedOnHer = nullptr;
     letPendingEventsRun();
@@ -114,6 +135,7 @@ void Form1::ysTransForm1_MouseUp(int button, int, double x, double y) {
         EnterMiniMode();
     } else if (DragMoved == 0) {
         ShowCommandPanel();
+        panelOpenedByHerAtMs = rt::scheduler().nowMs();
     }
     DragMoved = 0;
 }

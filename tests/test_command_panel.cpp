@@ -499,6 +499,27 @@ class TestCommandPanel : public QObject {
         }
     }
 
+    // The second click of a double-click may reach her before the panel has slid her aside:
+    // within the interval it neither closes the panel nor counts as a click of its own.
+    void aSecondClickOnHerRightAfterOpeningIsIgnored() {
+        Form1& f1 = rt::form<Form1>();
+        CommandPanel& p = rt::form<Form10>();
+        const int interval = QGuiApplication::styleHints()->mouseDoubleClickInterval();
+        f1.ysTransForm1_MouseDown(1, 0, 100, 100);
+        f1.ysTransForm1_MouseUp(1, 0, 100, 100);
+        QVERIFY(p.Visible());
+        fx->env.advance(interval - 10);
+        f1.ysTransForm1_MouseDown(1, 0, 100, 100);
+        QVERIFY(p.Visible());
+        f1.ysTransForm1_MouseUp(1, 0, 100, 100);
+        QVERIFY(p.Visible());
+        // Later, a press on her closes the panel as before.
+        fx->env.advance(interval);
+        f1.ysTransForm1_MouseDown(1, 0, 100, 100);
+        QVERIFY(!p.Visible());
+        f1.ysTransForm1_MouseUp(1, 0, 100, 100);
+    }
+
     // ---- The dictionary block
 
     void dictionaryBlock() {

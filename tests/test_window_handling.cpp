@@ -10,6 +10,7 @@
 
 #include <QScreen>
 #include <QtTest>
+#include <QStyleHints>
 
 namespace {
 
@@ -224,6 +225,8 @@ class TestWindowHandling : public QObject {
         Form10& panel = rt::form<Form10>();
         QVERIFY(panel.Visible());
         panel.Move(100, 100); // wherever it went meanwhile, it is placed anew
+        // Past the double-click interval: a second click sooner belongs to the first.
+        fx->env.advance(QGuiApplication::styleHints()->mouseDoubleClickInterval());
         f1().ysTransForm1_MouseDown(1, 0, 1500, 3000);
         QVERIFY(!panel.Visible());
         f1().ysTransForm1_MouseUp(1, 0, 1500, 3000);

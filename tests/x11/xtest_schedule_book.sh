@@ -16,9 +16,14 @@ for _ in 1 2 3; do
 done
 [ -n "$panel" ] || fail "the command panel did not open"
 eval "$(xdotool getwindowgeometry --shell "$panel")"
-# "ｽｹｼﾞｭｰﾙ設定", the sixth item of the arc.
-xdotool mousemove $((X + 358 + 46)) $((Y + 162 + 14)) click 1
-book=$(wait_window '^スケジュール管理$') || fail "the schedule book did not open"
+# "ｽｹｼﾞｭｰﾙ設定", the sixth item of the arc. The panel takes no click within the double-click
+# interval after it appeared, so a click that came too soon is made again.
+book=""
+for _ in 1 2 3; do
+  xdotool mousemove $((X + 358 + 46)) $((Y + 162 + 14)) click 1
+  book=$(wait_window '^スケジュール管理$' 50) && break
+done
+[ -n "$book" ] || fail "the schedule book did not open"
 sleep 1
 shot=$ARTIFACTS/schedule_book.png
 screenshot "$shot"
