@@ -130,7 +130,7 @@ private slots:
         OpenAddressBook();
         QVERIFY(rt::form<add_main>().Visible());
         QStringList duringQuestion;
-        fx->env.fakes.boxes->whileShown = [&] {
+        fx->env.fakes.boxes->onShow = [&](const fake::MessageBoxes::Shown&) {
             for (int i = 0; i < 20; ++i) {
                 fx->env.advance(rt::Timer::effectivePeriod(speed * 10 + 1));
                 duringQuestion << balloonText();
@@ -139,7 +139,7 @@ private slots:
         fx->env.fakes.boxes->expect(plat::mb::Cancel, "データは保存されません。");
         f1().PendingMessage = QStringLiteral("また会いましょうね♪|END0822*");
         const QStringList shown = typeTicks(speed, 20) + duringQuestion;
-        fx->env.fakes.boxes->whileShown = nullptr;
+        fx->env.fakes.boxes->onShow = nullptr;
         QCOMPARE(fx->endSystemCalls, 0);
         QVERIFY(rt::form<add_main>().Visible());
         for (const QString& s : shown) QVERIFY2(!s.contains(u'|') && !s.contains("0822"), qPrintable(s));

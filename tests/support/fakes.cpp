@@ -72,7 +72,6 @@ void MessageBoxes::expect(int answer, const QString& textContains) {
 int MessageBoxes::show(const QString& text, int style, const QString& title) {
     const Shown box{text, style, title};
     shown.append(box);
-    if (whileShown) whileShown();
     if (onShow) onShow(box);
     QString problem;
     if (expected_.isEmpty()) {

@@ -110,11 +110,10 @@ class MessageBoxes : public plat::MessageBoxes {
     bool verifyNoUnexpected() const { return unexpected.isEmpty(); }
 
     QList<Shown> shown;      // every box, in order
-    // Called as each box is shown, before it is answered.
+    // Called as each box is shown, before it is answered: a modal box's own event loop lets
+    // the timers tick meanwhile.
     std::function<void(const Shown&)> onShow;
     QList<Shown> unexpected; // boxes that failed the test
-    // Runs while a box is up: a modal box's own event loop lets the timers tick.
-    std::function<void()> whileShown;
     bool failOnPendingAtEnd = true;
 
   private:
