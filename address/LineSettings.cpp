@@ -1,7 +1,7 @@
 #include "address/LineSettings.h"
 
 #include "core/MessageTable.h"
-#include "core/Module1.h"
+#include "core/AssistantState.h"
 #include "platform/services.h"
 #include "runtime/text/linefile.h"
 #include "runtime/text/numtext.h"

@@ -4,7 +4,7 @@
 #include "app/fonts.h"
 #include "app/session.h"
 #include "core/InstanceLock.h"
-#include "core/Module1.h"
+#include "core/AssistantState.h"
 #include "core/Startup.h"
 #include "core/WindowStacking.h"
 #include "platform/dialogguard.h"

@@ -9,7 +9,7 @@
 // the other runs only add other programs' work.
 
 #include "core/Forms.h"
-#include "core/Module1.h"
+#include "core/AssistantState.h"
 #include "runtime/text/cp932.h"
 #include "schedule/DictionaryFiles.h"
 #include "support/fakes.h"

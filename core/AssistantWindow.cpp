@@ -4,7 +4,7 @@
 #include "core/ClockEvents.h"
 #include "core/Forms.h"
 #include "core/MessageTable.h"
-#include "core/Module1.h"
+#include "core/AssistantState.h"
 #include "core/Startup.h"
 #include "platform/clockwatch.h"
 #include "platform/services.h"

@@ -1,7 +1,7 @@
 #include "core/CharacterImageStore.h"
 
 #include "core/MessageTable.h"
-#include "core/Module1.h"
+#include "core/AssistantState.h"
 #include "panel/OptionsDialog.h"
 
 #include <QFileInfo>

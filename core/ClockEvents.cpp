@@ -4,7 +4,7 @@
 
 #include "core/Forms.h"
 #include "core/MessageTable.h"
-#include "core/Module1.h"
+#include "core/AssistantState.h"
 #include "platform/services.h"
 #include "platform/sysinfo.h"
 #include "runtime/text/numtext.h"

@@ -5,7 +5,7 @@
 
 #include "core/ActivityLog.h"
 #include "core/Forms.h"
-#include "core/Module1.h"
+#include "core/AssistantState.h"
 #include "core/SettingsFile.h"
 #include "core/SettingsStore.h"
 #include "platform/services.h"

@@ -2,7 +2,7 @@
 // Places decided at the first start: the settings file ships 0 for the windows whose good
 // place depends on the screen, and 0 there means "not placed yet".
 
-#include "core/Module1.h"
+#include "core/AssistantState.h"
 
 // The meters' homes: side by side on the work area's bottom edge at the right, the memory
 // meter in the corner and the CPU meter beside it, clear of her and of the launcher bar.

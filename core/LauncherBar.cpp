@@ -3,7 +3,7 @@
 #include "core/AssistantWindow.h"
 #include "core/SpeechBalloon.h"
 #include "core/MessageTable.h"
-#include "core/Module1.h"
+#include "core/AssistantState.h"
 #include "panel/CommandPanel.h"
 #include "panel/OptionsDialog.h"
 #include "platform/services.h"

@@ -2,7 +2,7 @@
 // mini window's own mouse handling and the speech strip that follows it.
 
 #include "core/Forms.h"
-#include "core/Module1.h"
+#include "core/AssistantState.h"
 #include "core/Startup.h"
 #include "platform/services.h"
 

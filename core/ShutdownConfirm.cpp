@@ -3,7 +3,7 @@
 
 #include "core/SpeechBalloon.h"
 #include "core/LauncherBar.h"
-#include "core/Module1.h"
+#include "core/AssistantState.h"
 #include "platform/services.h"
 #include "runtime/twips.h"
 

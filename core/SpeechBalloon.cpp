@@ -1,5 +1,7 @@
 #include "core/SpeechBalloon.h"
 
+#include "core/AssistantState.h"
+#include "core/Forms.h"
 #include "panel/CommandPanel.h"
 #include "panel/OptionsDialog.h"
 #include "platform/services.h"
@@ -84,4 +86,18 @@ void Form19::Form_Load() {
     rt::setFontName(Label1, UiFontName());
     // Its picture has rounded corners on the key colour; cut them away like the others.
     plat::services().shaper->setShape(this, plat::TransFormControl::outline(Picture1->Picture()));
+}
+
+void PlaceSpeechBalloon() {
+    Form1& f1 = rt::form<Form1>();
+    Form15& b = rt::form<Form15>();
+    const double L = f1.Left(), T = f1.Top(), W = f1.Width();
+    const double S = plat::services().screen->screenTwips().width();
+    b.SetTop(T);
+    const bool toHerRight = L + W / 2 <= S / 3;
+    if (toHerRight)
+        b.SetLeft(L + W - W / 3);
+    else
+        b.SetLeft(L + W / 3 - b.Width());
+    b.PointTail(toHerRight);
 }

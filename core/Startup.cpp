@@ -3,14 +3,17 @@
 #include "core/ActivityLog.h"
 #include "core/Forms.h"
 #include "core/MessageTable.h"
-#include "core/Module1.h"
+#include "core/AssistantState.h"
 #include "core/SettingsFile.h"
 #include "platform/services.h"
 #include "runtime/text/apppath.h"
 #include "runtime/text/linefile.h"
 #include "runtime/text/numtext.h"
 
+#include <QDir>
+#include <QEvent>
 #include <QFileInfo>
+#include <QTimer>
 #include <memory>
 #include <cmath>
 
@@ -287,3 +290,82 @@ void RunStartupRest(Form1& f, const SettingsFile& settings, bool herPlace) {
 }
 
 } // namespace
+
+void Main(const QString& appFolder) {
+    Module().StartupSeconds = plat::services().clock->secondsSinceMidnight();
+    QDir::setCurrent(appFolder);
+    rt::setAppFolder(QDir::currentPath());
+    // Saves killed half-way left their temporary files beside the real ones.
+    RemoveInterruptedSaves();
+    Module().MemoryMeterOn = 0;
+    Module().CpuMeterOn = 0;
+    Module().QuittingFlag = 0;
+    Module().MemoAlarmHour = QStringLiteral("-1");
+    Module().MemoAlarmMinute = QStringLiteral("-1");
+    Module().MemoText.clear();
+    StartAssistant();
+}
+
+namespace {
+
+// The windows around her, after the load step.
+void PlaceAroundHer(Form1& f1) {
+    Form5& f5 = rt::form<Form5>();
+    Form15& balloon = rt::form<Form15>();
+    balloon.SetTop(f1.Top());
+    balloon.SetLeft(f1.Left() - balloon.Width());
+    f5.ysTransForm1->TransForm(true);
+    rt::form<Form7>().ysTransForm1->TransForm(true);
+}
+
+// Runs the rest of the start once her window has been painted and that frame has gone to
+// the screen; if no frame comes (a window never exposed), a moment later anyway.
+class AfterFirstFrame : public QObject {
+  public:
+    explicit AfterFirstFrame(Form1& f1) : QObject(&f1), f1_(f1) {
+        f1.installEventFilter(this);
+        QTimer::singleShot(FallbackMs, this, [this] { finish(); });
+    }
+
+  protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (o == &f1_ && e->type() == QEvent::Paint && !painted_) {
+            painted_ = true;
+            QTimer::singleShot(0, this, [this] { finish(); });
+        }
+        return false;
+    }
+
+  private:
+    static constexpr int FallbackMs = 1000;
+    void finish() {
+        f1_.removeEventFilter(this);
+        FinishStartAssistant();
+        deleteLater();
+    }
+    Form1& f1_;
+    bool painted_ = false;
+};
+
+} // namespace
+
+void FinishStartAssistant() {
+    if (!rt::isLoaded<Form1>()) return;
+    Form1& f1 = rt::form<Form1>();
+    if (FinishStartup(f1)) PlaceAroundHer(f1);
+}
+
+void StartAssistant() {
+    Form1& f1 = rt::form<Form1>();
+    if (StartupFailed()) return; // no message map: the program ends
+    if (StartupWaitsForFirstFrame()) {
+        // She stands on the desktop before everything else is made.
+        f1.ysTransForm1->TransForm(true);
+        new AfterFirstFrame(f1);
+        f1.Show();
+        return;
+    }
+    PlaceAroundHer(f1);
+    f1.ysTransForm1->TransForm(true);
+    f1.Show();
+}

@@ -3,7 +3,7 @@
 
 #include "core/Forms.h"
 #include "core/MessageTable.h"
-#include "core/Module1.h"
+#include "core/AssistantState.h"
 #include "platform/services.h"
 #include "runtime/timer.h"
 #include "runtime/twips.h"
@@ -274,3 +274,33 @@ QList<QRect> AssistantWindowRects() {
     add(rt::FormRegistry::find(typeid(Form19)));
     return out;
 }
+
+namespace {
+
+// A window not loaded yet is not on top when it loads: clearing the flag need not load it
+// (which would build panels and balloons at start only to leave them as they are).
+template <class F>
+void setTopmostOf(bool on) {
+    if (on || rt::isLoaded<F>()) plat::services().topmost->setTopmost(&rt::form<F>(), on);
+}
+
+void setTopmostAll(bool on) {
+    setTopmostOf<Form1>(on);
+    setTopmostOf<Form5>(on);
+    setTopmostOf<Form10_a>(on);
+    // The options dialog takes the flag itself when it is built.
+    if (rt::isLoaded<Form6>()) plat::services().topmost->setTopmost(&rt::form<Form6>(), on);
+    setTopmostOf<Form15>(on);
+    setTopmostOf<Form19>(on);
+    setTopmostOf<Form7>(on);
+    setTopmostOf<Form23>(on);
+    auto& tm = *plat::services().topmost;
+    if (Module().CpuMeterOn == 1) tm.setTopmost(&rt::form<cpu_MT>(), on);
+    if (Module().MemoryMeterOn == 1) tm.setTopmost(&rt::form<Form24>(), on);
+    if (Module().LauncherBarOn == 1) tm.setTopmost(&rt::form<Form25>(), on);
+}
+
+} // namespace
+
+void SetAssistantWindowsTopmost() { setTopmostAll(true); }
+void ClearAssistantWindowsTopmost() { setTopmostAll(false); }

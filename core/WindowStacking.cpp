@@ -3,7 +3,7 @@
 #include "core/LauncherBar.h"
 #include "schedule/TodayScheduleWindow.h"
 #include "schedule/WeeklyNoticePopup.h"
-#include "core/Module1.h"
+#include "core/AssistantState.h"
 #include "platform/dialogguard.h"
 #include "platform/services.h"
 #include "runtime/form.h"

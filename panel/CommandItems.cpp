@@ -6,7 +6,7 @@
 #include "core/ClockEvents.h"
 #include "core/Forms.h"
 #include "core/MessageTable.h"
-#include "core/Module1.h"
+#include "core/AssistantState.h"
 #include "core/WindowStacking.h"
 #include "platform/services.h"
 

@@ -2,7 +2,7 @@
 // and bar, the panels' captions.
 
 #include "core/Forms.h"
-#include "core/Module1.h"
+#include "core/AssistantState.h"
 #include "panel/OptionsDialog.h"
 
 void OpenLauncherEditor() {

@@ -2,7 +2,7 @@
 
 #include "core/ActivityLog.h"
 #include "core/AssistantWindow.h"
-#include "core/Module1.h"
+#include "core/AssistantState.h"
 #include "runtime/text/cp932.h"
 #include "runtime/text/linefile.h"
 

@@ -4,7 +4,7 @@
 #include "panel/CommandPanel.h"
 
 #include "core/Forms.h"
-#include "core/Module1.h"
+#include "core/AssistantState.h"
 #include "platform/services.h"
 #include "runtime/text/numtext.h"
 

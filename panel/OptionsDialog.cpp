@@ -5,7 +5,7 @@
 
 #include "core/Forms.h"
 #include "core/MessageTable.h"
-#include "core/Module1.h"
+#include "core/AssistantState.h"
 #include "core/ActivityLog.h"
 #include "core/SettingsStore.h"
 #include "platform/services.h"

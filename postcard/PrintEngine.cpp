@@ -1,6 +1,6 @@
 #include "postcard/PrintEngine.h"
 
-#include "core/Module1.h"
+#include "core/AssistantState.h"
 #include "postcard/CardLayout.h"
 #include "postcard/PostcardWindow.h"
 #include "platform/services.h"

@@ -1,7 +1,7 @@
 #include "schedule/NoticeMemo.h"
 
 #include "core/MessageTable.h"
-#include "core/Module1.h"
+#include "core/AssistantState.h"
 #include "core/WindowStacking.h"
 #include "platform/services.h"
 #include "runtime/twips.h"

@@ -1,7 +1,7 @@
 #include "schedule/QuickMemo.h"
 
 #include "core/FirstPlaces.h"
-#include "core/Module1.h"
+#include "core/AssistantState.h"
 #include "core/SpeechBalloon.h"
 #include "panel/OptionsDialog.h"
 #include "platform/services.h"

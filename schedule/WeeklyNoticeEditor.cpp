@@ -1,7 +1,7 @@
 #include "schedule/WeeklyNoticeEditor.h"
 
 #include "core/AssistantWindow.h"
-#include "core/Module1.h"
+#include "core/AssistantState.h"
 #include "platform/services.h"
 #include "runtime/twips.h"
 

@@ -3,7 +3,7 @@
 
 #include "address/AddressRecord.h"
 #include "core/Exit.h"
-#include "core/Module1.h"
+#include "core/AssistantState.h"
 #include "core/Forms.h"
 #include "postcard/PostcardWindow.h"
 #include "postcard/PrintEngine.h"

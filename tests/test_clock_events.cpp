@@ -5,7 +5,7 @@
 #include "core/ClockEvents.h"
 #include "core/Forms.h"
 #include "core/MessageTable.h"
-#include "core/Module1.h"
+#include "core/AssistantState.h"
 #include "runtime/text/cp932.h"
 #include "runtime/text/numtext.h"
 #include "schedule/TodaySchedule.h"

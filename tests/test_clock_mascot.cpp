@@ -2,7 +2,7 @@
 // drop, walk, climb and rest, the drag that sets its rest line, and its two frames.
 
 #include "core/Forms.h"
-#include "core/Module1.h"
+#include "core/AssistantState.h"
 #include "core/SettingsStore.h"
 #include "support/assistant.h"
 

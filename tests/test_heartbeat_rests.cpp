@@ -5,7 +5,7 @@
 
 #include "core/ClockMascot.h"
 #include "core/Forms.h"
-#include "core/Module1.h"
+#include "core/AssistantState.h"
 #include "panel/OptionStore.h"
 #include "support/assistant.h"
 

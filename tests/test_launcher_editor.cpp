@@ -2,7 +2,7 @@
 // file's round trip, drops that copy, and the editor's buttons up to the launcher bar.
 
 #include "core/Forms.h"
-#include "core/Module1.h"
+#include "core/AssistantState.h"
 #include "runtime/text/cp932.h"
 #include "support/assistant.h"
 #include "support/files.h"

@@ -2,7 +2,7 @@
 // fake memory and processor counters, dragging, and reading the memory status.
 
 #include "core/Forms.h"
-#include "core/Module1.h"
+#include "core/AssistantState.h"
 #include "platform/sysinfo.h"
 #include "support/assistant.h"
 #include "support/fake_sysinfo.h"

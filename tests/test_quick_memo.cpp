@@ -3,7 +3,7 @@
 
 #include "core/Exit.h"
 #include "core/Forms.h"
-#include "core/Module1.h"
+#include "core/AssistantState.h"
 #include "support/assistant.h"
 
 #include <QtTest>

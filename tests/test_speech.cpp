@@ -6,7 +6,7 @@
 #include "core/ActivityLog.h"
 #include "core/Forms.h"
 #include "core/MessageTable.h"
-#include "core/Module1.h"
+#include "core/AssistantState.h"
 #include "runtime/text/cp932.h"
 #include "support/assistant.h"
 

@@ -4,7 +4,7 @@
 #include "core/Forms.h"
 #include "core/InstanceLock.h"
 #include "core/MessageTable.h"
-#include "core/Module1.h"
+#include "core/AssistantState.h"
 #include "core/Startup.h"
 #include "panel/OptionStore.h"
 #include "runtime/text/cp932.h"

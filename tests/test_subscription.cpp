@@ -2,7 +2,7 @@
 // layout and close box, and the daily time band on virtual time.
 
 #include "core/Forms.h"
-#include "core/Module1.h"
+#include "core/AssistantState.h"
 #include "platform/webview.h"
 #include "runtime/text/cp932.h"
 #include "runtime/text/numtext.h"

@@ -2,7 +2,7 @@
 // the launcher bar.
 
 #include "core/Forms.h"
-#include "core/Module1.h"
+#include "core/AssistantState.h"
 #include "core/WindowStacking.h"
 #include "support/assistant.h"
 

@@ -1,6 +1,6 @@
 #include "tools/FolderView.h"
 
-#include "core/Module1.h"
+#include "core/AssistantState.h"
 #include "platform/services.h"
 #include "tools/DesktopEntry.h"
 

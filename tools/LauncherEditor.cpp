@@ -1,7 +1,7 @@
 #include "tools/LauncherEditor.h"
 
 #include "core/LauncherBar.h"
-#include "core/Module1.h"
+#include "core/AssistantState.h"
 #include "panel/CommandPanel.h"
 #include "panel/OptionsDialog.h"
 #include "platform/services.h"

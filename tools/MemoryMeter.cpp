@@ -1,6 +1,6 @@
 #include "tools/MemoryMeter.h"
 
-#include "core/Module1.h"
+#include "core/AssistantState.h"
 #include "platform/sysinfo.h"
 #include "runtime/text/numtext.h"
 

@@ -3,7 +3,7 @@
 #include "core/AssistantWindow.h"
 #include "core/FirstPlaces.h"
 #include "core/MiniWindow.h"
-#include "core/Module1.h"
+#include "core/AssistantState.h"
 #include "core/SpeechBalloon.h"
 #include "panel/OptionsDialog.h"
 #include "platform/services.h"

@@ -6,7 +6,7 @@
 
 #include "core/ActivityLog.h"
 #include "core/Forms.h"
-#include "core/Module1.h"
+#include "core/AssistantState.h"
 #include "core/MessageTable.h"
 #include "platform/services.h"
 #include "runtime/text/apppath.h"

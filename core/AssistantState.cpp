@@ -1,0 +1,70 @@
+#include "core/AssistantState.h"
+
+#include "core/ActivityLog.h"
+#include "core/Forms.h"
+#include "core/SettingsFile.h"
+#include "core/Startup.h"
+#include "platform/services.h"
+#include "runtime/form.h"
+#include "runtime/text/apppath.h"
+#include "runtime/text/linefile.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QTimer>
+#include <QEvent>
+
+namespace {
+ModuleState state;
+} // namespace
+
+ModuleState& Module() { return state; }
+void ResetModuleState() {
+    state = ModuleState();
+    ResetOptionStore();
+}
+
+std::function<void()> EndSystemHook;
+
+void EndSystem() {
+    if (EndSystemHook) {
+        EndSystemHook();
+        return;
+    }
+    QCoreApplication::exit(0);
+}
+
+QString TimeText() { return plat::services().clock->now().time().toString(QStringLiteral("hh:mm:ss")); }
+QString DateText() { return plat::services().clock->now().date().toString(QStringLiteral("yyyy/MM/dd")); }
+
+qint64 MsToWallMark(int everySeconds) {
+    const QTime t = plat::services().clock->now().time();
+    const qint64 ms = t.msecsSinceStartOfDay(), period = qint64(everySeconds) * 1000;
+    return (ms / period + 1) * period - ms;
+}
+
+// The assistant window's folder list shows the current folder, which Main makes the
+// installation folder; the runtime keeps the same path without loading her window.
+QString AppFolder() { return rt::appFolder(); }
+
+bool PlaySoundFile(const QString& name, bool async) {
+    QString file = name;
+    file.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    if (QFileInfo(file).isRelative()) file = QDir::current().filePath(file);
+    if (!QFileInfo::exists(file)) return false;
+    if (async)
+        plat::services().sound->play(file);
+    else
+        plat::services().sound->playAndWait(file);
+    return true;
+}
+
+void ReadLauncherFile(const QString& path) {
+    auto in = rt::FieldReader::open(path);
+    if (!in) return; // no launcher file: the bar's six slots stay empty
+    for (int i = 0; i < 6 && !in->atEnd(); ++i) {
+        state.LauncherItems[size_t(i)] = in->input();
+        state.LauncherItems[size_t(i + 6)] = in->input();
+    }
+}
