@@ -15,6 +15,8 @@ class PostcardSource;
 
 class add_main : public rt::Form {
     Q_OBJECT
+    Q_CLASSINFO("closesAtExit", "330") // its place in the exit's close order (core/Exit.h)
+    Q_CLASSINFO("refusalStopsExit", "yes")
   public:
     add_main();
     ~add_main() override;

@@ -6,6 +6,7 @@
 
 class add_edit : public rt::Form {
     Q_OBJECT
+    Q_CLASSINFO("closesAtExit", "310") // its place in the exit's close order (core/Exit.h)
   public:
     add_edit();
     void Form_Load() override;

@@ -43,6 +43,7 @@ class ListPageModel : public QAbstractTableModel {
 
 class add_list : public rt::Form {
     Q_OBJECT
+    Q_CLASSINFO("closesAtExit", "320") // its place in the exit's close order (core/Exit.h)
   public:
     add_list();
 

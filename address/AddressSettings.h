@@ -7,6 +7,7 @@
 
 class add_setup : public rt::Form {
     Q_OBJECT
+    Q_CLASSINFO("closesAtExit", "340") // its place in the exit's close order (core/Exit.h)
   public:
     add_setup();
     void Form_Load() override;

@@ -7,6 +7,7 @@
 
 class Form18 : public rt::Form {
     Q_OBJECT
+    Q_CLASSINFO("closesAtExit", "350") // its place in the exit's close order (core/Exit.h)
 public:
     Form18();
     void Form_Load() override;

@@ -3,6 +3,7 @@
 #include "app/benchframe.h"
 #include "app/fonts.h"
 #include "app/session.h"
+#include "app/wiring.h"
 #include "core/InstanceLock.h"
 #include "core/AssistantState.h"
 #include "core/Startup.h"
@@ -54,6 +55,7 @@ int main(int argc, char** argv) {
     watchSessionEnd();
     bench::reportFirstFrame(qEnvironmentVariable("MERROWIN_BENCH_WINDOW", QStringLiteral("Form1")));
     SetStartupWaitsForFirstFrame(true);
+    InstallWindowHooks();
     Main(QCoreApplication::applicationDirPath());
     const int rc = StartupFailed() ? 1 : QApplication::exec();
     rt::FormRegistry::destroyAll();

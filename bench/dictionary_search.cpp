@@ -8,7 +8,8 @@
 // nothing is shown, spoken or started. Times are the best of nine runs: on a shared machine
 // the other runs only add other programs' work.
 
-#include "core/Forms.h"
+#include "core/AssistantWindow.h"
+#include "schedule/DictionarySearch.h"
 #include "core/AssistantState.h"
 #include "runtime/text/cp932.h"
 #include "schedule/DictionaryFiles.h"

@@ -7,7 +7,6 @@
 // temporary file in the watched folder every 0.5 s (a download folder); its own work is
 // not counted.
 
-#include "core/Forms.h"
 #include "platform/services.h"
 #include "runtime/text/apppath.h"
 #include "tools/FileOrganizer.h"

@@ -1,7 +1,8 @@
 #include "core/AssistantState.h"
+#include "core/OptionStore.h"
 
 #include "core/ActivityLog.h"
-#include "core/Forms.h"
+#include "core/AssistantWindow.h"
 #include "core/SettingsFile.h"
 #include "core/Startup.h"
 #include "platform/services.h"
@@ -67,4 +68,13 @@ void ReadLauncherFile(const QString& path) {
         state.LauncherItems[size_t(i)] = in->input();
         state.LauncherItems[size_t(i + 6)] = in->input();
     }
+}
+
+bool MemoAlarmSet() {
+    const auto& m = Module();
+    return m.MemoAlarmHour != QLatin1String("-1") && m.MemoAlarmMinute != QLatin1String("-1");
+}
+
+void WakeQueueTimer() {
+    if (rt::isLoaded<Form1>()) rt::form<Form1>().Timer1.wake();
 }

@@ -100,13 +100,9 @@ void LeaveMiniMode();
 // Draws the clock mascot's hands and keeps it shown or removed as its option says
 // (every pending-timer tick).
 void KeepClockMascot();
-// The notice memo's alarm and the weekly notices (every queue-timer tick).
-void CheckMemoAlarm();
-void CheckTimedNotices();
-// Whether those checks can find nothing to do whatever the time: no alarm set, no timed
-// notice, no popup caption left to clear (and the windows the checks load are loaded).
+// Whether the notice memo's alarm is set (the alarm and the weekly notices are checked on
+// every queue-timer tick, by the hooks the schedule fills).
 bool MemoAlarmSet();
-bool TimedNoticesIdle();
 // Puts a resting queue timer back on its beat (something gave it work).
 void WakeQueueTimer();
 

@@ -1,8 +1,13 @@
 #include "core/AssistantWindow.h"
+#include "core/OptionStore.h"
+#include "core/WindowHooks.h"
 
 #include "core/ActivityLog.h"
+#include "core/CharacterImageStore.h"
 #include "core/ClockEvents.h"
-#include "core/Forms.h"
+#include "core/LauncherBar.h"
+#include "core/MiniWindow.h"
+#include "core/SpeechBalloon.h"
 #include "core/MessageTable.h"
 #include "core/AssistantState.h"
 #include "core/Startup.h"
@@ -133,12 +138,12 @@ void Form1::Timer1_Timer() {
         List1->RemoveItem(0);
     }
     if (DragMoved == 0) KeepAssistantOnScreen();
-    CheckMemoAlarm();
-    CheckTimedNotices();
+    CallHook(Hooks().checkMemoAlarm);
+    CallHook(Hooks().checkTimedNotices);
 }
 
 bool Form1::queueTimerIdle() {
-    if (DragMoved != 0 || List1->ListCount() > 0 || MemoAlarmSet() || !TimedNoticesIdle() ||
+    if (DragMoved != 0 || List1->ListCount() > 0 || MemoAlarmSet() || !(Hooks().timedNoticesIdle ? Hooks().timedNoticesIdle() : true) ||
         !AssistantWindowsOnScreen())
         return false;
     // What else can give it work: the mini window moving, a timed notice written, one of
@@ -153,20 +158,7 @@ bool Form1::queueTimerIdle() {
         };
         connect(&mini, &QObject::destroyed, this, wake);
     }
-    Form20& notices = rt::form<Form20>();
-    if (watchedNotices_ != &notices) {
-        watchedNotices_ = &notices;
-        QAbstractItemModel* model = notices.List1->model();
-        connect(model, &QAbstractItemModel::rowsInserted, this, wake);
-        connect(model, &QAbstractItemModel::dataChanged, this, wake);
-        connect(model, &QAbstractItemModel::modelReset, this, wake);
-        connect(&notices, &QObject::destroyed, this, wake);
-    }
-    Form21& popup = rt::form<Form21>();
-    if (watchedPopup_ != &popup) {
-        watchedPopup_ = &popup;
-        connect(&popup, &QObject::destroyed, this, wake);
-    }
+    CallHook(Hooks().watchTimedNotices, *this, wake);
     return true;
 }
 
@@ -189,23 +181,12 @@ void Form1::MessageAction(const QString& lastFive) {
     auto& m = Module();
     // The meters and the quick memo open only while their box is still ticked: a box
     // ticked and unticked again before its message is spoken opens nothing.
-    if (lastFive == QLatin1String("1418*")) {
-        if (!OptionTicked(13)) return;
-        rt::form<Form24>();
-        m.MemoryMeterOn = 1;
-    } else if (lastFive == QLatin1String("1419*")) {
-        if (!OptionTicked(14)) return;
-        rt::form<cpu_MT>();
-        m.CpuMeterOn = 1;
-    } else if (lastFive == QLatin1String("1420*")) {
+    // The windows above the core that a message opens registered their actions.
+    if (lastFive == QLatin1String("1420*")) {
         rt::form<Form25>();
         m.LauncherBarOn = 1;
-    } else if (lastFive == QLatin1String("1423*")) {
-        if (!OptionTicked(17)) return;
-        rt::form<MultiText>().Show();
-        m.QuickMemoOn = 1;
-    } else if (lastFive == QLatin1String("1403*")) {
-        rt::form<Form8>();
+    } else if (auto it = Hooks().messageActions.find(lastFive); it != Hooks().messageActions.end()) {
+        it->second();
     }
 }
 
@@ -335,4 +316,11 @@ void Form1::PaintCharacter(int n) {
     mini.ysTransForm1->Refresh();
     ysTransForm1->SetVisible(true);
     mini.ysTransForm1->SetVisible(true);
+}
+
+// Her reminder timer runs the schedule's reminders, which the schedule hands in at start.
+void Form1::Timer6_Timer() { CallHook(Hooks().scheduleReminders, *this); }
+
+qint64 Form1::remindersQuietMs() {
+    return Hooks().scheduleRemindersQuietMs ? Hooks().scheduleRemindersQuietMs(*this) : 0;
 }

@@ -1,8 +1,8 @@
 #include "core/CharacterImageStore.h"
+#include "core/OptionStore.h"
 
 #include "core/MessageTable.h"
 #include "core/AssistantState.h"
-#include "panel/OptionsDialog.h"
 
 #include <QFileInfo>
 #include <QImageReader>

@@ -8,6 +8,7 @@
 
 class Data_Form_main : public rt::Form {
     Q_OBJECT
+    Q_CLASSINFO("closesAtExit", "30") // its place in the exit's close order (core/Exit.h)
 public:
     static constexpr int Slots = 11;
     Data_Form_main();

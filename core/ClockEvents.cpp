@@ -1,14 +1,16 @@
 // The clock-driven events of the assistant window and the clock mascot's keeper.
 
 #include "core/ClockEvents.h"
+#include "core/OptionStore.h"
+#include "core/WindowHooks.h"
 
-#include "core/Forms.h"
+#include "core/AssistantWindow.h"
+#include "core/ClockMascot.h"
 #include "core/MessageTable.h"
 #include "core/AssistantState.h"
 #include "platform/services.h"
 #include "platform/sysinfo.h"
 #include "runtime/text/numtext.h"
-#include "schedule/TodaySchedule.h"
 
 namespace {
 
@@ -24,66 +26,23 @@ bool pipelineIdle(const Form1& f) {
 }
 
 // Half past each hour the command panel of the current layout gets another decoration.
-void ChangePanelDecoration() {
-    if (auto* panel = dynamic_cast<CommandPanel*>(ActiveCommandPanel())) panel->ChooseDecoration();
-}
+void ChangePanelDecoration() { CallHook(Hooks().changePanelDecoration); }
 
 // A new day: when the schedule book is not open she beeps, closes yesterday's schedule,
 // takes the new date and says so. Reading whether the book is shown opens it hidden.
 void NoticeDateChange(Form1& f) {
-    if (rt::form<sr001>().Visible()) return; // she waits until the book is closed
+    if (CallHook<bool>(Hooks().scheduleBookShown)) return; // she waits until the book is closed
     if (OptionTicked(16)) plat::services().beep->beep();
-    rt::unload<Form9>();
+    CallHook(Hooks().closeTodaySchedule);
     f.Text7->SetText(DateText());
     // Closing yesterday's window took its list with it; without a new one the reminders
     // would find nothing all day.
-    RebuildTodayScheduleList();
+    CallHook(Hooks().rebuildTodaySchedule);
     QueueMessage(QStringLiteral("1409"));
 }
 
-// Whether hhmm lies inside the daily band from start to end (exclusive at both ends); a band
-// whose end is not after its start runs across midnight.
-bool insideBand(int start, int end, int now) {
-    if (start < end) return start < now && now < end;
-    return now > start || now < end;
-}
-
-void KeepPageSubscription(Form1& f, const QString& time) {
-    Form17& settings = rt::form<Form17>();
-    settings.Check3->SetValue(0);
-    if (settings.Visible()) f.SubscriptionShown = 0;
-    if (settings.Check2->Value() != 1 || f.SubscriptionShown == 1) return;
-
-    const bool open = f.load_chk_form16->Text() == QLatin1String("1");
-    bool wanted = true;
-    if (settings.Check1->Value() == 1) {
-        const auto digits = [](rt::Label* a, rt::Label* b, rt::Label* c, rt::Label* d) {
-            return int(rt::Val(a->Caption() + b->Caption() + c->Caption() + d->Caption()));
-        };
-        const int start = digits(settings.Label1, settings.Label2, settings.Label3, settings.Label4);
-        const int end = digits(settings.Label5, settings.Label6, settings.Label7, settings.Label8);
-        const int now = int(rt::Val(time.mid(0, 2) + time.mid(3, 2)));
-        wanted = insideBand(start, end, now);
-    }
-    if (wanted && !open) {
-        Form16& window = rt::form<Form16>();
-        window.Show();
-        f.SubscriptionShown = 1;
-        window.WebBrowser1.Navigate(settings.Text1->Text());
-    } else if (!wanted && open) {
-        Form16& window = rt::form<Form16>();
-        window.Hide();
-        window.WebBrowser1.Navigate(QString());
-        rt::unload<Form16>(rt::FormCode);
-    }
-}
-
 // A meter whose flag is set comes back whenever something has hidden it.
-void KeepMetersShown() {
-    const auto& m = Module();
-    if (m.MemoryMeterOn == 1 && !rt::form<Form24>().Visible()) rt::form<Form24>().Show();
-    if (m.CpuMeterOn == 1 && !rt::form<cpu_MT>().Visible()) rt::form<cpu_MT>().Show();
-}
+void KeepMetersShown() { CallHook(Hooks().keepMetersShown); }
 
 } // namespace
 
@@ -119,7 +78,7 @@ void Form1::Timer3_Timer() {
         Text2->Text().isEmpty())
         ReportBatteryStatus();
 
-    KeepPageSubscription(*this, time);
+    CallHook(Hooks().keepPageSubscription, *this, time);
     KeepMetersShown();
 }
 
@@ -131,7 +90,7 @@ void Form1::Timer3_Timer() {
 // holds the new day back) or the subscription settings are open.
 qint64 Form1::clockEventsQuietMs() {
     if (Text7->Text() != DateText()) return 0;
-    if (rt::isLoaded<Form17>() && rt::form<Form17>().Visible()) return 0;
+    if (CallHook<bool>(Hooks().subscriptionSettingsShown)) return 0;
     return MsToWallMark(30) - 200;
 }
 

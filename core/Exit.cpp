@@ -2,14 +2,25 @@
 // and the options dialog's apply both write.
 
 #include "core/Exit.h"
+#include "core/OptionStore.h"
 
 #include "core/ActivityLog.h"
-#include "core/Forms.h"
 #include "core/AssistantState.h"
+#include "core/AssistantWindow.h"
+#include "core/ClockMascot.h"
+#include "core/LauncherBar.h"
+#include "core/MiniWindow.h"
 #include "core/SettingsFile.h"
 #include "core/SettingsStore.h"
+#include "core/SpeechBalloon.h"
+#include "core/WindowHooks.h"
 #include "platform/services.h"
 #include "runtime/text/apppath.h"
+
+#include <QMetaClassInfo>
+
+#include <algorithm>
+#include <typeindex>
 
 SettingsFile CollectSettings(bool atExit) {
     auto& m = Module();
@@ -34,9 +45,11 @@ SettingsFile CollectSettings(bool atExit) {
     m.LauncherBarHome.Top = bar.Top();
     s.launcherLeft = m.LauncherBarHome.Left;
     s.launcherTop = m.LauncherBarHome.Top;
-    MultiText& memo = rt::form<MultiText>();
-    m.QuickMemoLeft = memo.Left();
-    m.QuickMemoTop = memo.Top();
+    if (Hooks().quickMemoPlace) {
+        const QPointF memo = Hooks().quickMemoPlace();
+        m.QuickMemoLeft = memo.x();
+        m.QuickMemoTop = memo.y();
+    }
     s.quickMemoLeft = m.QuickMemoLeft;
     s.quickMemoTop = m.QuickMemoTop;
     for (int k : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 14, 15, 16, 17, 18, 19})
@@ -49,55 +62,41 @@ SettingsFile CollectSettings(bool atExit) {
     return s;
 }
 
-std::vector<ExitCloseRow> DefaultExitCloseTable() {
-    // Windows not in the order stay until the program ends: the clock mascot, the
-    // shut-down confirmation, and the assistant herself, who is only hidden.
-    // clang-format off
-    return {
-        exitCloseRow<sr001>(),
-        exitCloseRow<web_form>(),
-        exitCloseRow<Data_Form_main>(),
-        exitCloseRow<Form9>(),
-        exitCloseRow<Form8>(),
-        exitCloseRow<Form7>(),
-        exitCloseRow<Form6>(),
-        exitCloseRow<Form3>(),
-        exitCloseRow<Form2>(),
-        exitCloseRow<Form4>(),
-        exitCloseRow<Form5>(),
-        exitCloseRow<Form10>(),
-        exitCloseRow<Form10_0>(),
-        exitCloseRow<Form10_8>(),
-        exitCloseRow<Form10_a>(),
-        exitCloseRow<Form11>(),
-        exitCloseRow<Form12>(),
-        exitCloseRow<Form13>(),
-        exitCloseRow<Form14>(),
-        exitCloseRow<Form16>(),
-        exitCloseRow<Form17>(),
-        exitCloseRow<Form15>(),
-        exitCloseRow<Form19>(),
-        exitCloseRow<Form20>(),
-        exitCloseRow<Form21>(),
-        exitCloseRow<Form24>(),
-        exitCloseRow<cpu_MT>(),
-        exitCloseRow<Form25>(),
-        exitCloseRow<MultiText>(),
-        exitCloseRow<runtya>(),
-        exitCloseRow<add_edit>(),
-        exitCloseRow<add_list>(),
-        exitCloseRow<add_main>(true),
-        exitCloseRow<add_setup>(),
-        exitCloseRow<Form18>(),
-        exitCloseRow<File_sub>(),
-        exitCloseRow<add_print1>(),
-    };
-    // clang-format on
+namespace {
+
+// Only the class's own information counts: a window class derived from another says its
+// own place or has none.
+QString ownClassInfo(const QMetaObject& mo, const char* name) {
+    const int i = mo.indexOfClassInfo(name);
+    return i >= mo.classInfoOffset() ? QString::fromLatin1(mo.classInfo(i).value()) : QString();
+}
+
+} // namespace
+
+int ExitCloseRank(const QMetaObject& window) { return ownClassInfo(window, "closesAtExit").toInt(); }
+bool ExitRefusalStops(const QMetaObject& window) {
+    return ownClassInfo(window, "refusalStopsExit") == QLatin1String("yes");
 }
 
 std::vector<ExitCloseRow>& ExitCloseTable() {
-    static std::vector<ExitCloseRow> table = DefaultExitCloseTable();
+    static std::vector<ExitCloseRow> table;
     return table;
+}
+
+std::vector<ExitCloseRow> ExitCloseOrder() {
+    std::vector<ExitCloseRow> rows;
+    for (rt::Form* f : rt::FormRegistry::loaded()) {
+        const QMetaObject& mo = *f->metaObject();
+        const int rank = ExitCloseRank(mo);
+        if (rank <= 0) continue;
+        const std::type_index type = typeid(*f);
+        rows.push_back({QString::fromLatin1(mo.className()), [type] { return rt::FormRegistry::find(type); },
+                        ExitRefusalStops(mo), rank});
+    }
+    for (const ExitCloseRow& row : ExitCloseTable()) rows.push_back(row);
+    std::stable_sort(rows.begin(), rows.end(),
+                     [](const ExitCloseRow& a, const ExitCloseRow& b) { return a.rank < b.rank; });
+    return rows;
 }
 
 namespace {
@@ -106,19 +105,31 @@ namespace {
 // which other requests can arrive).
 bool askingToClose = false;
 
+// Visits the close order rank by rank until fn says stop, looking at the loaded windows
+// afresh after each rank: closing one window may load or close another further on.
+template <class Fn> void walkCloseOrder(Fn fn) {
+    int after = ExitCloseFirst - 1;
+    for (;;) {
+        const std::vector<ExitCloseRow> rows = ExitCloseOrder();
+        auto it = std::find_if(rows.begin(), rows.end(), [after](const ExitCloseRow& r) { return r.rank > after; });
+        if (it == rows.end()) return;
+        const int rank = it->rank;
+        for (; it != rows.end() && it->rank == rank; ++it)
+            if (!fn(*it)) return;
+        after = rank;
+    }
+}
+
 // Asks the windows that may stop the exit, in table order. False when one refused.
 bool mayEnd() {
     askingToClose = true;
-    const std::vector<ExitCloseRow> table = ExitCloseTable();
     bool ok = true;
-    for (const ExitCloseRow& row : table) {
-        if (!row.refusalStopsExit) continue;
+    walkCloseOrder([&ok](const ExitCloseRow& row) {
+        if (!row.refusalStopsExit) return true;
         rt::Form* f = row.find();
-        if (f && !rt::unloadForm(f, rt::FormCode)) {
-            ok = false;
-            break;
-        }
-    }
+        if (f && !rt::unloadForm(f, rt::FormCode)) ok = false;
+        return ok;
+    });
     askingToClose = false;
     return ok;
 }
@@ -153,11 +164,11 @@ void QuitAssistant(int reason) {
     for (rt::Timer* t : {&f1.Timer1, &f1.Timer2, &f1.Timer3, &f1.Timer4, &f1.Timer5, &f1.Timer6, &f1.Timer7})
         t->SetInterval(0);
     // 3. The panel.
-    HideCommandPanel();
+    CallHook(Hooks().hideCommandPanel);
     // 4.-6. The settings file.
     const SettingsFile s = CollectSettings(true);
     // The internet window writes its own placement file as it closes.
-    if (rt::Form* web = rt::FormRegistry::find(typeid(Form16))) rt::unloadForm(web, rt::FormCode);
+    CallHook(Hooks().closeBeforeSettingsWritten);
     // Nobody is left to answer a message box here, so a failed write goes to the activity log
     // (and the error stream); the atomic write leaves the old file whole.
     QString writeError;
@@ -172,9 +183,10 @@ void QuitAssistant(int reason) {
     CloseActivityLog();
     // 8. The windows, in order; a window that refuses stays, and words queued on the
     //    way out are never spoken.
-    const std::vector<ExitCloseRow> table = ExitCloseTable();
-    for (const ExitCloseRow& row : table)
+    walkCloseOrder([](const ExitCloseRow& row) {
         if (rt::Form* f = row.find()) rt::unloadForm(f, rt::FormCode);
+        return true;
+    });
     // 9. She leaves the desktop.
     if (rt::isLoaded<Form19>()) rt::form<Form19>().Hide();
     f1.Hide();

@@ -1,9 +1,13 @@
 #pragma once
-// The order in which the exit routine closes the windows, as data: a row per window,
-// skipped when the window is not loaded. A window that refuses to close normally stays
-// and the exit goes on; a row marked `refusalStopsExit` is asked before anything else
-// happens, and its refusal (a "Cancel" to its own closing question) ends the exit there
-// with nothing written, stopped or closed.
+// The order in which the exit routine closes the windows. Each window says its own place
+// in that order where it is defined, as class information of the window class:
+//   Q_CLASSINFO("closesAtExit", "120")      its rank (lower closes first)
+//   Q_CLASSINFO("refusalStopsExit", "yes")  asked first; a refusal ends the exit
+// A window without a rank stays until the program ends. The exit walks the loaded windows
+// in rank order. A window that refuses to close normally stays and the exit goes on; one
+// whose refusal stops the exit is asked before anything else happens, and its refusal (a
+// "Cancel" to its own closing question) ends the exit there with nothing written, stopped
+// or closed. Rows added to ExitCloseTable (tests) join the order by their rank.
 
 #include "runtime/form.h"
 
@@ -16,14 +20,23 @@ struct ExitCloseRow {
     // The window when it is loaded, else nullptr; never loads it.
     std::function<rt::Form*()> find;
     bool refusalStopsExit = false;
+    int rank = 0;
 };
 
-template <class T> ExitCloseRow exitCloseRow(bool refusalStopsExit = false) {
+// Ranks before and after every window's.
+constexpr int ExitCloseFirst = 0;
+constexpr int ExitCloseLast = 1000000;
+
+template <class T> ExitCloseRow exitCloseRow(int rank, bool refusalStopsExit = false) {
     return {QString::fromLatin1(T::staticMetaObject.className()),
-            [] { return rt::FormRegistry::find(typeid(T)); }, refusalStopsExit};
+            [] { return rt::FormRegistry::find(typeid(T)); }, refusalStopsExit, rank};
 }
 
-// The table in force (tests may add rows and must put it back).
+// A window class's own rank (0 when it has none) and whether its refusal stops the exit.
+int ExitCloseRank(const QMetaObject& window);
+bool ExitRefusalStops(const QMetaObject& window);
+
+// Rows beyond the windows' own (tests may add rows and must put it back).
 std::vector<ExitCloseRow>& ExitCloseTable();
-// The table as the program ships it.
-std::vector<ExitCloseRow> DefaultExitCloseTable();
+// The close order now: the loaded windows with a rank and the table's rows, by rank.
+std::vector<ExitCloseRow> ExitCloseOrder();

@@ -1,6 +1,8 @@
 #include "core/FirstPlaces.h"
+#include "core/OptionStore.h"
 
-#include "core/Forms.h"
+#include "core/AssistantWindow.h"
+#include "core/LauncherBar.h"
 #include "platform/services.h"
 
 #include <QRectF>

@@ -1,11 +1,11 @@
 #include "core/LauncherBar.h"
+#include "core/OptionStore.h"
+#include "core/WindowHooks.h"
 
 #include "core/AssistantWindow.h"
 #include "core/SpeechBalloon.h"
 #include "core/MessageTable.h"
 #include "core/AssistantState.h"
-#include "panel/CommandPanel.h"
-#include "panel/OptionsDialog.h"
 #include "platform/services.h"
 
 #include <QPainter>
@@ -52,12 +52,7 @@ QImage builtin(const char* name, QSize size) {
 // The item button pictures of the active command panel, when the chosen layout has a
 // panel and its skin gave it pictures.
 bool panelButtonImages(QImage& normal, QImage& pressed) {
-    CommandPanel* panel = ActiveCommandPanel();
-    if (!panel || panel->Picture7.size() < 2) return false;
-    if (panel->Picture7(0)->Picture().isNull() || panel->Picture7(1)->Picture().isNull()) return false;
-    normal = panel->Picture7(0)->Picture();
-    pressed = panel->Picture7(1)->Picture();
-    return true;
+    return CallHook<bool>(Hooks().panelButtonImages, normal, pressed);
 }
 
 } // namespace
@@ -179,9 +174,9 @@ void Form25::ShowLauncherTitles() {
 void Form25::FitCaptionColours() {
     // Dark faces get light captions and light faces dark ones, as on the command panel.
     const QImage face = Picture2(0)->Picture();
-    const QColor c = CaptionColourFor(face, QRect(8, 8, qMax(1, face.width() - 16), 12));
+    const QColor c = CallHook<QColor>(Hooks().captionColourFor, face, QRect(8, 8, qMax(1, face.width() - 16), 12));
     for (int i = 0; i < 6; ++i)
-        SetCaptionColour(Label1(i), c);
+        CallHook(Hooks().setCaptionColour, Label1(i), c);
 }
 
 void Form25::SetButtonImages(const QImage& normal, const QImage& pressed) {

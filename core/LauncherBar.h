@@ -11,6 +11,7 @@
 
 class Form25 : public rt::Form {
     Q_OBJECT
+    Q_CLASSINFO("closesAtExit", "280") // its place in the exit's close order (core/Exit.h)
   public:
     static constexpr int BarWidth = 8790;
     static constexpr int BarHeight = 540;

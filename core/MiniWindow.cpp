@@ -1,9 +1,13 @@
 // The mini assistant window: switching between her full figure and the mini one, the
 // mini window's own mouse handling and the speech strip that follows it.
 
-#include "core/Forms.h"
+#include "core/MiniWindow.h"
+#include "core/AssistantWindow.h"
+#include "core/OptionStore.h"
+#include "core/SpeechBalloon.h"
 #include "core/AssistantState.h"
 #include "core/Startup.h"
+#include "core/WindowHooks.h"
 #include "platform/services.h"
 
 #include <cmath>
@@ -45,13 +49,13 @@ void LeaveMiniMode() {
     // She reappears where she stands: the home keeper has kept her at home meanwhile.
     rt::form<Form1>().Show();
     rt::form<Form5>().Hide();
-    rt::form<Form10_a>().Hide();
+    HideCompactPanel();
 }
 
 void RestoreMiniModeAtStart() {
     rt::form<Form1>().DragMoved = 0;
     PlaceSpeechBalloon();
-    HideCommandPanel();
+    HideActivePanel();
     rt::form<Form15>().SetWidth(0);
     EnterMiniMode();
 }
@@ -60,7 +64,7 @@ void Form5::ysTransForm1_MouseDown(int button, int, double x, double y) {
     pressed_ = true;
     MiniDragStartY = y / 12;
     MiniDragStartX = x / 12;
-    if (button == 1) rt::form<Form10_a>().Hide();
+    if (button == 1) HideCompactPanel();
     // The switch back happens at the press; the release that follows does nothing.
     if (Module().QuittingFlag == 0 && button == 2) LeaveMiniMode();
     MiniDragMoved = 0;
@@ -81,10 +85,11 @@ void Form5::ysTransForm1_MouseUp(int button, int, double, double) {
     if (!pressed_) return;
     pressed_ = false;
     if (MiniDragMoved == 0 && button == 1) {
-        Form10_a& panel = rt::form<Form10_a>();
-        panel.SetTop(Top());
-        panel.SetLeft(Left() - panel.Width());
-        panel.Show();
+        if (rt::Form* panel = CallHook<rt::Form*>(Hooks().compactPanel)) {
+            panel->SetTop(Top());
+            panel->SetLeft(Left() - panel->Width());
+            panel->Show();
+        }
     }
 }
 

@@ -11,6 +11,7 @@
 
 class Form5 : public rt::Form {
     Q_OBJECT
+    Q_CLASSINFO("closesAtExit", "110") // its place in the exit's close order (core/Exit.h)
   public:
     Form5();
 

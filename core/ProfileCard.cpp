@@ -1,8 +1,8 @@
 #include "core/ProfileCard.h"
+#include "core/OptionStore.h"
 
 #include "core/SpeechBalloon.h"
 #include "core/LauncherBar.h"
-#include "panel/OptionsDialog.h"
 #include "platform/services.h"
 #include "runtime/twips.h"
 

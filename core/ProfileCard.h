@@ -6,6 +6,7 @@
 
 class Form13 : public rt::Form {
     Q_OBJECT
+    Q_CLASSINFO("closesAtExit", "180") // its place in the exit's close order (core/Exit.h)
   public:
     Form13();
     void Form_Load() override;

@@ -1,4 +1,5 @@
 #include "core/SettingsFile.h"
+#include "core/OptionStore.h"
 
 #include "runtime/text/apppath.h"
 #include "runtime/text/cp932.h"

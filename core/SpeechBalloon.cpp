@@ -1,9 +1,8 @@
 #include "core/SpeechBalloon.h"
+#include "core/OptionStore.h"
 
 #include "core/AssistantState.h"
-#include "core/Forms.h"
-#include "panel/CommandPanel.h"
-#include "panel/OptionsDialog.h"
+#include "core/AssistantWindow.h"
 #include "platform/services.h"
 
 #include <QFile>

@@ -8,6 +8,7 @@
 
 class Form15 : public rt::Form {
     Q_OBJECT
+    Q_CLASSINFO("closesAtExit", "220") // its place in the exit's close order (core/Exit.h)
 public:
     static constexpr int OpenWidth = 5490;
     Form15();
@@ -27,6 +28,7 @@ private:
 // The mini balloon beside the mini window. Open at 2955 twips, closed at 0.
 class Form19 : public rt::Form {
     Q_OBJECT
+    Q_CLASSINFO("closesAtExit", "230") // its place in the exit's close order (core/Exit.h)
 public:
     static constexpr int OpenWidth = 2955;
     Form19();

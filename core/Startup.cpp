@@ -1,7 +1,14 @@
 #include "core/Startup.h"
+#include "core/OptionStore.h"
+#include "core/WindowHooks.h"
 
 #include "core/ActivityLog.h"
-#include "core/Forms.h"
+#include "core/AssistantWindow.h"
+#include "core/CharacterImageStore.h"
+#include "core/ClockMascot.h"
+#include "core/MiniWindow.h"
+#include "core/SpeechBalloon.h"
+#include "core/TaskbarTitle.h"
 #include "core/MessageTable.h"
 #include "core/AssistantState.h"
 #include "core/SettingsFile.h"
@@ -139,7 +146,7 @@ void RestoreSettings(const SettingsFile& s, bool herPlace) {
     SetOptionField(MenuSkinIndexField, skin);
 
     // R12 the skin preview.
-    ShowSkinPreview();
+    CallHook(Hooks().showSkinPreview);
 
     // R13 op14..op19; the meters and the quick memo queue their messages here.
     for (int k = 14; k <= 19; ++k)
@@ -260,15 +267,15 @@ void RunStartupRest(Form1& f, const SettingsFile& settings, bool herPlace) {
     rt::form<Data_Form_main>();
     const int character = CharacterNumber();
     if (character != paintedCharacter) f.PaintCharacter(character);
-    rt::form<Form10_a>().ysTransForm1->TransForm(true);
+    ReshapePanel(CallHook<rt::Form*>(Hooks().compactPanel));
     SetCharacterPreview(character);
     SelectCharacterMessageMap(character);
     rt::unload<Data_Form_main>();
 
     // 12. The command panel of the chosen layout.
-    if (rt::Form* panel = ActiveCommandPanel()) {
+    if (rt::Form* panel = ActivePanelWindow()) {
         plat::services().topmost->setTopmost(panel, OptionTicked(8));
-        if (auto* p = dynamic_cast<CommandPanel*>(panel)) p->ysTransForm1->TransForm(true);
+        ReshapePanel(panel);
     }
 
     // 13. The message speed; the typewriter ticks from here on, with nothing to type yet.
@@ -280,8 +287,7 @@ void RunStartupRest(Form1& f, const SettingsFile& settings, bool herPlace) {
     f.Text7->SetText(DateText());
 
     // 16. Loading and closing the schedule book fills today's schedule.
-    rt::form<sr001>();
-    rt::unload<sr001>();
+    CallHook(Hooks().fillTodaySchedule);
 
     // 17., 18. Five seconds to the heartbeat; how long the start took.
     f.Timer7.SetInterval(5000);
@@ -315,7 +321,7 @@ void PlaceAroundHer(Form1& f1) {
     balloon.SetTop(f1.Top());
     balloon.SetLeft(f1.Left() - balloon.Width());
     f5.ysTransForm1->TransForm(true);
-    rt::form<Form7>().ysTransForm1->TransForm(true);
+    CallHook(Hooks().shapeAroundHer);
 }
 
 // Runs the rest of the start once her window has been painted and that frame has gone to

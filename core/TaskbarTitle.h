@@ -7,6 +7,7 @@
 
 class Form14 : public rt::Form {
     Q_OBJECT
+    Q_CLASSINFO("closesAtExit", "190") // its place in the exit's close order (core/Exit.h)
   public:
     static const QString MarqueeText;
     static constexpr int MarqueeWidth = 12;

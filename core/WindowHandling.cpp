@@ -1,9 +1,14 @@
 // Dragging the assistant, her home position, the on-screen guard, display changes and
 // placing tool windows beside her.
 
-#include "core/Forms.h"
+#include "core/AssistantWindow.h"
+#include "core/ClockMascot.h"
+#include "core/LauncherBar.h"
+#include "core/MiniWindow.h"
+#include "core/SpeechBalloon.h"
 #include "core/MessageTable.h"
 #include "core/AssistantState.h"
+#include "core/WindowHooks.h"
 #include "platform/services.h"
 #include "runtime/timer.h"
 #include "runtime/twips.h"
@@ -32,7 +37,7 @@ qint64 panelOpenedByHerAtMs = -1;
 bool pressIgnoredOnHer = false;
 
 bool tooSoonAfterHerClick() {
-    rt::Form* panel = ActiveCommandPanel();
+    rt::Form* panel = ActivePanelWindow();
     if (panelOpenedByHerAtMs < 0 || !panel || !panel->Visible()) return false;
     const qint64 since = rt::scheduler().nowMs() - panelOpenedByHerAtMs;
     return since >= 0 && since < QGuiApplication::styleHints()->mouseDoubleClickInterval();
@@ -77,8 +82,8 @@ void recentreBoth() {
 }
 
 void hidePanels() {
-    rt::form<Form10_a>().Hide();
-    HideCommandPanel();
+    HideCompactPanel();
+    HideActivePanel();
 }
 
 void moveTopThenLeft(rt::Form& f, double left, double top) {
@@ -96,7 +101,7 @@ void Form1::ysTransForm1_MouseDown(int button, int, double x, double y) {
     DragStartY = y;
     DragMoved = 0;
     // Only the left button closes her panel; a right press leaves it for the release.
-    if (button == 1) HideCommandPanel();
+    if (button == 1) HideActivePanel();
 }
 
 // Every held button drags. She moves a tenth of the way toward the pointer on each step,
@@ -130,11 +135,11 @@ void Form1::ysTransForm1_MouseUp(int button, int, double x, double y) {
     Module().HomeTop = Top();
     PlaceSpeechBalloon();
     if (Module().QuittingFlag == 0 && button == 2) {
-        HideCommandPanel();
+        HideActivePanel();
         rt::form<Form15>().SetWidth(0);
         EnterMiniMode();
     } else if (DragMoved == 0) {
-        ShowCommandPanel();
+        ShowActivePanel();
         panelOpenedByHerAtMs = rt::scheduler().nowMs();
     }
     DragMoved = 0;
@@ -142,7 +147,7 @@ void Form1::ysTransForm1_MouseUp(int button, int, double x, double y) {
 
 // The home keeper: while her panel is closed she stands at her home, shown or hidden.
 void Form1::Timer2_Timer() {
-    rt::Form* panel = ActiveCommandPanel();
+    rt::Form* panel = ActivePanelWindow();
     if (!panel || panel->Visible()) return;
     const auto& m = Module();
     if (Top() != std::lround(m.HomeTop)) SetTop(m.HomeTop);
@@ -152,7 +157,7 @@ void Form1::Timer2_Timer() {
 // Nothing to keep while the panel is open or she stands at home; her moving or a window
 // being shown or hidden wakes the keeper.
 bool Form1::homeKeeperIdle() {
-    rt::Form* panel = ActiveCommandPanel();
+    rt::Form* panel = ActivePanelWindow();
     if (!panel || panel->Visible()) return true;
     const auto& m = Module();
     return Top() == std::lround(m.HomeTop) && Left() == std::lround(m.HomeLeft);
@@ -174,22 +179,15 @@ void Form1::SysInfo1_DisplayChanged() {
 
     // The other desktop windows go back to their first places; touching one that is not
     // open yet loads it hidden.
-    auto& m = Module();
     const QRect screen = screenRect();
     const double sw = screen.width(), sh = screen.height();
-    Form24& memory = rt::form<Form24>();
-    cpu_MT& cpu = rt::form<cpu_MT>();
-    m.MemoryMeterHome = {sw - memory.Width() - 50 - 3000, sh / 1.3 + 400};
-    m.CpuMeterHome = {sw - cpu.Width() - 50 - 3000, sh / 1.3};
-    moveTopThenLeft(memory, m.MemoryMeterHome.Left, m.MemoryMeterHome.Top);
-    moveTopThenLeft(cpu, m.CpuMeterHome.Left, m.CpuMeterHome.Top);
+    // The meters (which keep their new homes in the module state), the bar, the quick memo.
+    CallHook(Hooks().metersToFirstPlaces, screen);
     Form25& bar = rt::form<Form25>();
     moveTopThenLeft(bar, sw - bar.Width(), sh - 2000);
-    MultiText& memo = rt::form<MultiText>();
-    moveTopThenLeft(memo, sw - memo.Width(), sh / 2);
     // The bar and the quick memo come back closed: their close tabs go.
     bar.Command2->SetVisible(false);
-    memo.Command3->SetVisible(false);
+    CallHook(Hooks().quickMemoToFirstPlace, screen);
     hidePanels();
 }
 
@@ -277,27 +275,18 @@ QList<QRect> AssistantWindowRects() {
 
 namespace {
 
-// A window not loaded yet is not on top when it loads: clearing the flag need not load it
-// (which would build panels and balloons at start only to leave them as they are).
-template <class F>
-void setTopmostOf(bool on) {
-    if (on || rt::isLoaded<F>()) plat::services().topmost->setTopmost(&rt::form<F>(), on);
-}
-
 void setTopmostAll(bool on) {
-    setTopmostOf<Form1>(on);
-    setTopmostOf<Form5>(on);
-    setTopmostOf<Form10_a>(on);
-    // The options dialog takes the flag itself when it is built.
-    if (rt::isLoaded<Form6>()) plat::services().topmost->setTopmost(&rt::form<Form6>(), on);
-    setTopmostOf<Form15>(on);
-    setTopmostOf<Form19>(on);
-    setTopmostOf<Form7>(on);
-    setTopmostOf<Form23>(on);
-    auto& tm = *plat::services().topmost;
-    if (Module().CpuMeterOn == 1) tm.setTopmost(&rt::form<cpu_MT>(), on);
-    if (Module().MemoryMeterOn == 1) tm.setTopmost(&rt::form<Form24>(), on);
-    if (Module().LauncherBarOn == 1) tm.setTopmost(&rt::form<Form25>(), on);
+    // Her own windows, and the steps the windows above the core registered, by rank.
+    std::multimap<int, std::function<void(bool)>> steps = Hooks().onTop;
+    steps.emplace(OnTopAssistant, OnTopStep<Form1>());
+    steps.emplace(OnTopMiniWindow, OnTopStep<Form5>());
+    steps.emplace(OnTopSpeechBalloon, OnTopStep<Form15>());
+    steps.emplace(OnTopMiniBalloon, OnTopStep<Form19>());
+    steps.emplace(OnTopClockMascot, OnTopStep<Form23>());
+    steps.emplace(OnTopLauncherBar, [](bool on) {
+        if (Module().LauncherBarOn == 1) plat::services().topmost->setTopmost(&rt::form<Form25>(), on);
+    });
+    for (const auto& [rank, step] : steps) step(on);
 }
 
 } // namespace

@@ -1,8 +1,6 @@
 #include "core/WindowStacking.h"
 
 #include "core/LauncherBar.h"
-#include "schedule/TodayScheduleWindow.h"
-#include "schedule/WeeklyNoticePopup.h"
 #include "core/AssistantState.h"
 #include "platform/dialogguard.h"
 #include "platform/services.h"
@@ -113,15 +111,6 @@ void PlaceClearOfHer(rt::Form& window, const QList<QRect>& alsoAvoid) {
         at = plat::PlaceClearOf(frame.size(), workPixels(), must, frame.topLeft());
     if (at == frame.topLeft()) return;
     window.Move(rt::toTwips(at.x()), rt::toTwips(at.y()));
-}
-
-void KeepNoticeClearOfToday() {
-    rt::Form* popup = rt::FormRegistry::find(typeid(Form21));
-    if (!popup || !popup->isVisible()) return;
-    QList<QRect> today;
-    if (rt::Form* f = rt::FormRegistry::find(typeid(Form9)); f && f->isVisible()) today << f->frameGeometry();
-    PlaceClearOfHer(*popup, today);
-    popup->raise();
 }
 
 bool UserWindowGuard::eventFilter(QObject* watched, QEvent* event) {

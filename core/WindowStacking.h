@@ -27,10 +27,6 @@ void StandAboveOurWindows(QWidget* window);
 // is clear of her too, the nearest place clear of the bar and `alsoAvoid` is taken.
 void PlaceClearOfHer(rt::Form& window, const QList<QRect>& alsoAvoid = {});
 
-// The weekly notice pop-up, while shown, stands clear of today's schedule window and of her
-// windows, so that a notice and a reminder of the same minute can both be read.
-void KeepNoticeClearOfToday();
-
 // Watches the application's framed windows (not her shaped ones, not dialogs, which have
 // their own guard): each time one is shown it stands above ours and is placed clear of her.
 class UserWindowGuard : public QObject {

@@ -1,10 +1,19 @@
 // What the thirteen items of a command panel do: open, hide or toggle a tool window, or
 // have the assistant announce the date, the time or the battery state.
 
+#include "address/AddressSettings.h"
 #include "panel/CommandPanel.h"
 
 #include "core/ClockEvents.h"
-#include "core/Forms.h"
+#include "core/AssistantWindow.h"
+#include "panel/LogViewer.h"
+#include "panel/OptionsDialog.h"
+#include "schedule/NoticeMemo.h"
+#include "schedule/ScheduleBook.h"
+#include "schedule/TodayScheduleWindow.h"
+#include "tools/FileOrganizer.h"
+#include "tools/ShortcutBox.h"
+#include "tools/SimpleBrowser.h"
 #include "core/MessageTable.h"
 #include "core/AssistantState.h"
 #include "core/WindowStacking.h"

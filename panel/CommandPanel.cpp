@@ -3,7 +3,11 @@
 
 #include "panel/CommandPanel.h"
 
-#include "core/Forms.h"
+#include "core/AssistantWindow.h"
+#include "core/LauncherBar.h"
+#include "core/OptionStore.h"
+#include "schedule/DictionaryRegister.h"
+#include "schedule/DictionarySearch.h"
 #include "core/MessageTable.h"
 #include "core/AssistantState.h"
 #include "platform/services.h"

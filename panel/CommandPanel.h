@@ -105,21 +105,25 @@ class CommandPanel : public rt::Form {
 
 class Form10 : public CommandPanel {
     Q_OBJECT
+    Q_CLASSINFO("closesAtExit", "120") // its place in the exit's close order (core/Exit.h)
   public:
     Form10() : CommandPanel(QStringLiteral("Form10"), ArcLayout) {}
 };
 class Form10_0 : public CommandPanel {
     Q_OBJECT
+    Q_CLASSINFO("closesAtExit", "130") // its place in the exit's close order (core/Exit.h)
   public:
     Form10_0() : CommandPanel(QStringLiteral("Form10_0"), RingLayout) {}
 };
 class Form10_8 : public CommandPanel {
     Q_OBJECT
+    Q_CLASSINFO("closesAtExit", "140") // its place in the exit's close order (core/Exit.h)
   public:
     Form10_8() : CommandPanel(QStringLiteral("Form10_8"), OvalLayout) {}
 };
 class Form10_a : public CommandPanel {
     Q_OBJECT
+    Q_CLASSINFO("closesAtExit", "150") // its place in the exit's close order (core/Exit.h)
   public:
     Form10_a() : CommandPanel(QStringLiteral("Form10_a"), CompactLayout) {}
 };

@@ -1,7 +1,9 @@
 // The options dialog's reach into windows that are built elsewhere: the launcher editor
 // and bar, the panels' captions.
 
-#include "core/Forms.h"
+#include "core/LauncherBar.h"
+#include "panel/CommandPanel.h"
+#include "tools/LauncherEditor.h"
 #include "core/AssistantState.h"
 #include "panel/OptionsDialog.h"
 

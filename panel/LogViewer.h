@@ -6,6 +6,7 @@
 
 class Form11 : public rt::Form {
     Q_OBJECT
+    Q_CLASSINFO("closesAtExit", "160") // its place in the exit's close order (core/Exit.h)
 public:
     Form11();
     void Form_Unload(int& cancel) override;

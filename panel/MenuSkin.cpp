@@ -1,9 +1,11 @@
 // Placing the command panel beside the assistant, and the menu skins: the picture files
 // that give the panel's buttons their faces, the default faces and the panel's own pictures.
 
+#include "core/OptionStore.h"
+#include "core/SpeechBalloon.h"
 #include "panel/CommandPanel.h"
 
-#include "core/Forms.h"
+#include "core/AssistantWindow.h"
 #include "core/AssistantState.h"
 #include "platform/services.h"
 #include "runtime/text/numtext.h"

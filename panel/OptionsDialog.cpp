@@ -3,7 +3,11 @@
 #include <QKeyEvent>
 #include "runtime/text/cp932.h"
 
-#include "core/Forms.h"
+#include "core/AssistantWindow.h"
+#include "core/CharacterImageStore.h"
+#include "core/SpeechBalloon.h"
+#include "panel/CommandPanel.h"
+#include "tools/PageSubscription.h"
 #include "core/MessageTable.h"
 #include "core/AssistantState.h"
 #include "core/ActivityLog.h"

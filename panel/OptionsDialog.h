@@ -2,12 +2,13 @@
 // The options dialog. It shows the option store's values (panel/OptionStore.h) and its
 // controls write every change back there; it is built when it is first needed.
 
-#include "panel/OptionStore.h"
+#include "core/OptionStore.h"
 #include "runtime/controls.h"
 #include "runtime/form.h"
 
 class Form6 : public rt::Form {
     Q_OBJECT
+    Q_CLASSINFO("closesAtExit", "70") // its place in the exit's close order (core/Exit.h)
 public:
     Form6();
     void Form_Load() override;

@@ -18,6 +18,7 @@ struct PostcardCanvas {
 
 class add_print1 : public rt::Form {
     Q_OBJECT
+    Q_CLASSINFO("closesAtExit", "370") // its place in the exit's close order (core/Exit.h)
   public:
     add_print1();
     void Form_Load() override;

@@ -7,6 +7,7 @@
 
 class Form3 : public rt::Form {
     Q_OBJECT
+    Q_CLASSINFO("closesAtExit", "80") // its place in the exit's close order (core/Exit.h)
   public:
     static inline const QString Confirm = QStringLiteral("ほんとに？");
 

@@ -12,6 +12,7 @@
 
 class Form2 : public rt::Form {
     Q_OBJECT
+    Q_CLASSINFO("closesAtExit", "90") // its place in the exit's close order (core/Exit.h)
   public:
     Form2();
     void Form_Load() override;

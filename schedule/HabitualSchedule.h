@@ -9,6 +9,7 @@
 
 class Form12 : public rt::Form {
     Q_OBJECT
+    Q_CLASSINFO("closesAtExit", "170") // its place in the exit's close order (core/Exit.h)
   public:
     Form12();
     void Form_Unload(int& cancel) override;

@@ -8,6 +8,7 @@
 
 class Form4 : public rt::Form {
     Q_OBJECT
+    Q_CLASSINFO("closesAtExit", "100") // its place in the exit's close order (core/Exit.h)
   public:
     static inline const QString TimerOff = QStringLiteral("ＴＩＭＥＲ ＯＦＦ");
     static inline const QString TimerOn = QStringLiteral("ＴＩＭＥＲ ＯＮ");

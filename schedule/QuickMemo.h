@@ -12,6 +12,7 @@
 
 class MultiText : public rt::Form {
     Q_OBJECT
+    Q_CLASSINFO("closesAtExit", "290") // its place in the exit's close order (core/Exit.h)
   public:
     static constexpr int DrawerWidth = 5130;
     static constexpr int DrawerHeight = 5190;

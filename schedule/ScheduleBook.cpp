@@ -1,6 +1,5 @@
 #include "schedule/ScheduleBook.h"
 
-#include "core/Forms.h"
 #include "core/MessageTable.h"
 #include "platform/services.h"
 #include "platform/transform.h"

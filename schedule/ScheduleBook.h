@@ -15,6 +15,7 @@ class QFrame;
 
 class sr001 : public rt::Form {
     Q_OBJECT
+    Q_CLASSINFO("closesAtExit", "10") // its place in the exit's close order (core/Exit.h)
   public:
     sr001();
     void Form_Load() override;

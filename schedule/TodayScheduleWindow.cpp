@@ -1,13 +1,16 @@
 #include "schedule/TodayScheduleWindow.h"
 
-#include "core/Forms.h"
+#include "core/AssistantWindow.h"
+#include "core/OptionStore.h"
+#include "schedule/ScheduleBook.h"
 #include "core/MessageTable.h"
 #include "core/AssistantState.h"
-#include "core/Reminders.h"
+#include "schedule/Reminders.h"
 #include "platform/services.h"
 #include "runtime/twips.h"
 #include "schedule/NoticeParts.h"
 #include "schedule/TodaySchedule.h"
+#include "tools/SimpleBrowser.h"
 
 using notice::uiFont;
 

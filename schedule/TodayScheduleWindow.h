@@ -9,6 +9,7 @@
 
 class Form9 : public rt::Form {
     Q_OBJECT
+    Q_CLASSINFO("closesAtExit", "40") // its place in the exit's close order (core/Exit.h)
   public:
     static inline const QString ConfirmedMark = QStringLiteral("確認済：");
     static inline const QString MarkModeHint = QStringLiteral("※クリックすると、『確認済』 がつきます。");

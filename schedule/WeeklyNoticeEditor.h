@@ -13,6 +13,7 @@
 
 class Form20 : public rt::Form {
     Q_OBJECT
+    Q_CLASSINFO("closesAtExit", "240") // its place in the exit's close order (core/Exit.h)
   public:
     Form20();
     void Form_Load() override;

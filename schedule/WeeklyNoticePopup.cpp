@@ -1,6 +1,6 @@
 #include "schedule/WeeklyNoticePopup.h"
 
-#include "core/Reminders.h"
+#include "schedule/Reminders.h"
 #include "core/SpeechBalloon.h"
 #include "platform/services.h"
 #include "platform/transform.h"

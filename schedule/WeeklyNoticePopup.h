@@ -10,6 +10,7 @@
 
 class Form21 : public rt::Form {
     Q_OBJECT
+    Q_CLASSINFO("closesAtExit", "250") // its place in the exit's close order (core/Exit.h)
   public:
     Form21();
     void Form_Load() override;

@@ -3,7 +3,16 @@
 // system-information events.
 
 #include "core/ClockEvents.h"
-#include "core/Forms.h"
+#include "core/AssistantWindow.h"
+#include "core/SpeechBalloon.h"
+#include "panel/CommandPanel.h"
+#include "panel/OptionsDialog.h"
+#include "schedule/ScheduleBook.h"
+#include "schedule/TodayScheduleWindow.h"
+#include "tools/CpuMeter.h"
+#include "tools/InternetWindow.h"
+#include "tools/MemoryMeter.h"
+#include "tools/PageSubscription.h"
 #include "core/MessageTable.h"
 #include "core/AssistantState.h"
 #include "runtime/text/cp932.h"

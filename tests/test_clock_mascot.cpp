@@ -1,7 +1,9 @@
 // The clock mascot: its hands drawn from the time, the keeper that shows and removes it, its
 // drop, walk, climb and rest, the drag that sets its rest line, and its two frames.
 
-#include "core/Forms.h"
+#include "core/AssistantWindow.h"
+#include "core/ClockMascot.h"
+#include "panel/OptionsDialog.h"
 #include "core/AssistantState.h"
 #include "core/SettingsStore.h"
 #include "support/assistant.h"

@@ -1,7 +1,20 @@
 // The command panels: where the panel opens beside her, the menu skins and their files,
 // what each item does, the dictionary block, the quit button, the load step and the shape.
 
-#include "core/Forms.h"
+#include "address/AddressSettings.h"
+#include "core/AssistantWindow.h"
+#include "core/LauncherBar.h"
+#include "panel/CommandPanel.h"
+#include "panel/LogViewer.h"
+#include "panel/OptionsDialog.h"
+#include "schedule/DictionaryRegister.h"
+#include "schedule/DictionarySearch.h"
+#include "schedule/NoticeMemo.h"
+#include "schedule/ScheduleBook.h"
+#include "schedule/TodayScheduleWindow.h"
+#include "tools/FileOrganizer.h"
+#include "tools/ShortcutBox.h"
+#include "tools/SimpleBrowser.h"
 #include "core/MessageTable.h"
 #include "core/AssistantState.h"
 #include "support/assistant.h"

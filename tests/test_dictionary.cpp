@@ -1,7 +1,10 @@
 // The keyword dictionary: the search window's scan on timer ticks, showing an entry, and the
 // register window's save, edit and delete, checked on the bytes of the files they leave.
 
-#include "core/Forms.h"
+#include "core/AssistantWindow.h"
+#include "panel/CommandPanel.h"
+#include "schedule/DictionaryRegister.h"
+#include "schedule/DictionarySearch.h"
 #include "core/MessageTable.h"
 #include "core/AssistantState.h"
 #include "runtime/text/cp932.h"

@@ -3,7 +3,17 @@
 // window.
 
 #include "core/Exit.h"
-#include "core/Forms.h"
+#include "core/AssistantWindow.h"
+#include "core/LauncherBar.h"
+#include "core/MiniWindow.h"
+#include "core/ProfileCard.h"
+#include "core/ShutdownConfirm.h"
+#include "core/SpeechBalloon.h"
+#include "core/TaskbarTitle.h"
+#include "panel/CommandPanel.h"
+#include "panel/OptionsDialog.h"
+#include "tools/LauncherEditor.h"
+#include "tools/ShortcutBox.h"
 #include "core/MessageTable.h"
 #include "core/AssistantState.h"
 #include "runtime/text/cp932.h"
@@ -153,8 +163,8 @@ class TestExitAndLauncher : public QObject {
         startRunning([](SettingsFile& s) { s.setOption(7, true); });
         rt::form<ProbeA>();
         rt::form<ProbeB>();
-        ExitCloseTable().insert(ExitCloseTable().begin(), exitCloseRow<ProbeA>());
-        ExitCloseTable().push_back(exitCloseRow<ProbeB>());
+        ExitCloseTable().insert(ExitCloseTable().begin(), exitCloseRow<ProbeA>(ExitCloseFirst));
+        ExitCloseTable().push_back(exitCloseRow<ProbeB>(ExitCloseLast));
         QuitAssistant(0);
         QCOMPARE(visits.size(), 2);
         QCOMPARE(visits[0].window, QString("Probe1"));
@@ -238,7 +248,7 @@ class TestExitAndLauncher : public QObject {
         startRunning([](SettingsFile& s) { s.setOption(7, true); });
         rt::form<Form25>();
         rt::form<ProbeA>();
-        ExitCloseTable().push_back(exitCloseRow<ProbeA>(true));
+        ExitCloseTable().push_back(exitCloseRow<ProbeA>(ExitCloseLast, true));
         ProbeA::refuse = true;
         // A second request while the question is open waits for its answer.
         ProbeA::onAsk = [] { QuitAssistant(rt::AppWindows); };
@@ -274,7 +284,7 @@ class TestExitAndLauncher : public QObject {
         TableGuard guard;
         startRunning();
         rt::form<ProbeA>();
-        ExitCloseTable().push_back(exitCloseRow<ProbeA>());
+        ExitCloseTable().push_back(exitCloseRow<ProbeA>(ExitCloseLast));
         ProbeA::refuse = true;
         QuitAssistant(0);
         QVERIFY(rt::isLoaded<ProbeA>());

@@ -3,7 +3,7 @@
 // folder under another name), start and emergency stop, the view switch and its save
 // question, the close rule, the folder small window and the growing lists.
 
-#include "core/Forms.h"
+#include "panel/CommandPanel.h"
 #include "tools/FolderView.h"
 #include "core/MessageTable.h"
 #include "core/AssistantState.h"

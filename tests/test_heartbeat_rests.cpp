@@ -4,9 +4,12 @@
 // as when every timer ticks on every beat; and they must really sleep.
 
 #include "core/ClockMascot.h"
-#include "core/Forms.h"
+#include "core/AssistantWindow.h"
+#include "core/MiniWindow.h"
+#include "core/SpeechBalloon.h"
+#include "schedule/TodayScheduleWindow.h"
 #include "core/AssistantState.h"
-#include "panel/OptionStore.h"
+#include "core/OptionStore.h"
 #include "support/assistant.h"
 
 #include <QtTest>

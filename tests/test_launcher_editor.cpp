@@ -1,7 +1,9 @@
 // The launcher editor and its file: reading programs out of desktop entries, the launcher
 // file's round trip, drops that copy, and the editor's buttons up to the launcher bar.
 
-#include "core/Forms.h"
+#include "core/LauncherBar.h"
+#include "panel/CommandPanel.h"
+#include "panel/OptionsDialog.h"
 #include "core/AssistantState.h"
 #include "runtime/text/cp932.h"
 #include "support/assistant.h"

@@ -1,6 +1,7 @@
 // The message table and its maps, the queued-message form, and the character image store.
 
-#include "core/Forms.h"
+#include "core/CharacterImageStore.h"
+#include "panel/OptionsDialog.h"
 #include "core/MessageTable.h"
 #include "core/AssistantState.h"
 #include "runtime/text/cp932.h"

@@ -1,7 +1,11 @@
 // The CPU and memory meters: the opening, the glide home, the pause, the readings with
 // fake memory and processor counters, dragging, and reading the memory status.
 
-#include "core/Forms.h"
+#include "core/AssistantWindow.h"
+#include "core/LauncherBar.h"
+#include "core/MiniWindow.h"
+#include "panel/OptionsDialog.h"
+#include "tools/SystemMeter.h"
 #include "core/AssistantState.h"
 #include "platform/sysinfo.h"
 #include "support/assistant.h"

@@ -3,7 +3,11 @@
 // them with its effect, and the exit saves them as they were read.
 
 #include "core/Exit.h"
-#include "core/Forms.h"
+#include "core/AssistantWindow.h"
+#include "core/CharacterImageStore.h"
+#include "core/TaskbarTitle.h"
+#include "panel/CommandPanel.h"
+#include "panel/OptionsDialog.h"
 #include "core/MessageTable.h"
 #include "core/AssistantState.h"
 #include "core/SettingsStore.h"

@@ -2,7 +2,9 @@
 // dragging, the tabs and pages, and its topmost state.
 
 #include "core/Exit.h"
-#include "core/Forms.h"
+#include "core/AssistantWindow.h"
+#include "panel/OptionsDialog.h"
+#include "schedule/QuickMemo.h"
 #include "core/AssistantState.h"
 #include "support/assistant.h"
 

@@ -1,10 +1,13 @@
 // The notice memo and its alarm, the weekly notices (their file, the editor window, the
 // pop-up and the notice duty of the queue timer).
 
-#include "core/Forms.h"
+#include "core/AssistantWindow.h"
+#include "schedule/NoticeMemo.h"
+#include "schedule/WeeklyNoticeEditor.h"
+#include "schedule/WeeklyNoticePopup.h"
 #include "core/MessageTable.h"
 #include "core/AssistantState.h"
-#include "core/Reminders.h"
+#include "schedule/Reminders.h"
 #include "runtime/text/cp932.h"
 #include "schedule/WeeklyNoticeFile.h"
 #include "support/assistant.h"

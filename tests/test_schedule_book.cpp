@@ -1,7 +1,9 @@
 // The schedule book and the habitual schedule editor as the user works them, with the
 // clock pinned and time driven by the virtual scheduler.
 
-#include "core/Forms.h"
+#include "schedule/HabitualSchedule.h"
+#include "schedule/ScheduleBook.h"
+#include "schedule/TodayScheduleWindow.h"
 #include "core/MessageTable.h"
 #include "core/AssistantState.h"
 #include "runtime/text/cp932.h"

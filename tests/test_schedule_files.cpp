@@ -1,7 +1,7 @@
 // Schedule entry lines, day files and weekday files as they lie on disk, and today's
 // schedule list gathered from them.
 
-#include "core/Forms.h"
+#include "schedule/TodayScheduleWindow.h"
 #include "runtime/controls.h"
 #include "runtime/text/cp932.h"
 #include "schedule/TodaySchedule.h"

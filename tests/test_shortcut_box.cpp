@@ -1,7 +1,6 @@
 // The shortcut box: its shape, its three folders, dragging by the buttons with the click
 // slack, hiding by a right press, and its refusal to close.
 
-#include "core/Forms.h"
 #include "support/assistant.h"
 #include "tools/DesktopEntry.h"
 #include "tools/FolderView.h"

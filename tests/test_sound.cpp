@@ -2,7 +2,8 @@
 // loaded on the first sound really played (never with sounds off, never for a missing
 // file), a missing module leaves sounds silent, and waiting for a sound that fails ends.
 
-#include "core/Forms.h"
+#include "core/AssistantWindow.h"
+#include "panel/OptionsDialog.h"
 #include "core/MessageTable.h"
 #include "core/AssistantState.h"
 #include "platform/real.h"

@@ -1,12 +1,19 @@
 // From Main to an assistant who speaks: the start-up queue, the launcher file, the
 // restore of the settings in its order, the start-up timer, a missing message map.
 
-#include "core/Forms.h"
+#include "core/AssistantWindow.h"
+#include "core/ClockMascot.h"
+#include "core/LauncherBar.h"
+#include "core/MiniWindow.h"
+#include "core/SpeechBalloon.h"
+#include "panel/CommandPanel.h"
+#include "panel/OptionsDialog.h"
+#include "schedule/ScheduleBook.h"
 #include "core/InstanceLock.h"
 #include "core/MessageTable.h"
 #include "core/AssistantState.h"
 #include "core/Startup.h"
-#include "panel/OptionStore.h"
+#include "core/OptionStore.h"
 #include "runtime/text/cp932.h"
 #include "support/assistant.h"
 

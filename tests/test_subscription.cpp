@@ -1,7 +1,9 @@
 // The page subscription: the settings window and its file, the internet window's placement,
 // layout and close box, and the daily time band on virtual time.
 
-#include "core/Forms.h"
+#include "core/AssistantWindow.h"
+#include "tools/InternetWindow.h"
+#include "tools/PageSubscription.h"
 #include "core/AssistantState.h"
 #include "platform/webview.h"
 #include "runtime/text/cp932.h"

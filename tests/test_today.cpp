@@ -2,7 +2,11 @@
 // virtual time (late ticks, clock jumps, midnight), the start-up announcement, the confirmed
 // mark, the details mode, docking and the same-day close rule.
 
-#include "core/Forms.h"
+#include "core/AssistantWindow.h"
+#include "core/MiniWindow.h"
+#include "core/SpeechBalloon.h"
+#include "schedule/ScheduleBook.h"
+#include "schedule/TodayScheduleWindow.h"
 #include "core/MessageTable.h"
 #include "core/AssistantState.h"
 #include "runtime/text/cp932.h"

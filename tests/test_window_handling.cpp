@@ -2,7 +2,15 @@
 // keeper, the on-screen guard, display changes, placing tool windows beside her, and the
 // mini window with its own drag, compact panel and speech strip.
 
-#include "core/Forms.h"
+#include "core/AssistantWindow.h"
+#include "core/LauncherBar.h"
+#include "core/MiniWindow.h"
+#include "core/SpeechBalloon.h"
+#include "panel/CommandPanel.h"
+#include "panel/OptionsDialog.h"
+#include "schedule/QuickMemo.h"
+#include "tools/CpuMeter.h"
+#include "tools/MemoryMeter.h"
 #include "core/MessageTable.h"
 #include "core/AssistantState.h"
 #include "core/Startup.h"

@@ -1,7 +1,20 @@
 // Windows the user opens: they come up above every window of ours and clear of her and of
 // the launcher bar.
 
-#include "core/Forms.h"
+#include "core/AssistantWindow.h"
+#include "core/LauncherBar.h"
+#include "panel/OptionsDialog.h"
+#include "schedule/DictionaryRegister.h"
+#include "schedule/DictionarySearch.h"
+#include "schedule/NoticeMemo.h"
+#include "schedule/ScheduleBook.h"
+#include "schedule/TodayScheduleWindow.h"
+#include "schedule/WeeklyNoticeEditor.h"
+#include "schedule/WeeklyNoticePopup.h"
+#include "schedule/Reminders.h"
+#include "tools/LauncherEditor.h"
+#include "tools/PageSubscription.h"
+#include "tools/SimpleBrowser.h"
 #include "core/AssistantState.h"
 #include "core/WindowStacking.h"
 #include "support/assistant.h"

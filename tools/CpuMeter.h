@@ -16,6 +16,7 @@ double CpuMeterScale(const plat::ProcessorTimes& before, const plat::ProcessorTi
 
 class cpu_MT : public SystemMeter {
     Q_OBJECT
+    Q_CLASSINFO("closesAtExit", "270") // its place in the exit's close order (core/Exit.h)
   public:
     cpu_MT();
     // Forgets what the meter kept across loads (a fresh run, for checks).

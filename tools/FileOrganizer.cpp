@@ -3,12 +3,12 @@
 
 #include "tools/FileOrganizer.h"
 
-#include "core/Forms.h"
 #include "core/MessageTable.h"
 #include "platform/services.h"
 #include "platform/transform.h"
 #include "tools/FolderWindow.h"
 #include "tools/FolderView.h"
+#include "tools/SimpleBrowser.h"
 
 #include <QDir>
 #include <QEvent>

@@ -27,6 +27,7 @@ class TransferPanel : public rt::PictureBox {
 
 class Form8 : public rt::Form {
     Q_OBJECT
+    Q_CLASSINFO("closesAtExit", "50") // its place in the exit's close order (core/Exit.h)
   public:
     Form8();
     ~Form8() override;

@@ -2,7 +2,7 @@
 
 #include "tools/FolderView.h"
 
-#include "core/Forms.h"
+#include "tools/FileOrganizer.h"
 #include "platform/services.h"
 
 File_sub::File_sub() : rt::Form(Border::Tool) {

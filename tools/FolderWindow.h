@@ -10,6 +10,7 @@ class FolderView;
 
 class File_sub : public rt::Form {
     Q_OBJECT
+    Q_CLASSINFO("closesAtExit", "360") // its place in the exit's close order (core/Exit.h)
   public:
     File_sub();
     void Form_Load() override;

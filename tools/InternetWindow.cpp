@@ -1,6 +1,7 @@
 #include "tools/InternetWindow.h"
 
-#include "core/Forms.h"
+#include "core/AssistantWindow.h"
+#include "tools/PageSubscription.h"
 #include "core/MessageTable.h"
 #include "platform/services.h"
 #include "runtime/text/apppath.h"

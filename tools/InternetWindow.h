@@ -15,6 +15,7 @@ std::optional<QRect> ReadInternetWindowPlacement(const QString& path);
 
 class Form16 : public rt::Form {
     Q_OBJECT
+    Q_CLASSINFO("closesAtExit", "200") // its place in the exit's close order (core/Exit.h)
   public:
     Form16();
     void Form_Load() override;

@@ -10,6 +10,7 @@ class FolderView;
 
 class runtya : public rt::Form {
     Q_OBJECT
+    Q_CLASSINFO("closesAtExit", "300") // its place in the exit's close order (core/Exit.h)
   public:
     static constexpr int Slots = 6;
     // What the target box holds when the analysis found no program.

@@ -12,6 +12,7 @@ double MemoryMeterScale(double availableKb, double largestKb);
 
 class Form24 : public SystemMeter {
     Q_OBJECT
+    Q_CLASSINFO("closesAtExit", "260") // its place in the exit's close order (core/Exit.h)
   public:
     Form24();
     // The largest amount available so far, in KB, kept while the program runs.

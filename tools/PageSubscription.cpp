@@ -1,6 +1,6 @@
 #include "tools/PageSubscription.h"
 
-#include "core/Forms.h"
+#include "tools/InternetWindow.h"
 #include "platform/services.h"
 #include "platform/webview.h"
 #include "runtime/text/apppath.h"

@@ -8,6 +8,7 @@
 
 class Form17 : public rt::Form {
     Q_OBJECT
+    Q_CLASSINFO("closesAtExit", "210") // its place in the exit's close order (core/Exit.h)
   public:
     Form17();
     void Form_Load() override;

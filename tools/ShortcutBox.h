@@ -11,6 +11,7 @@ class FolderView;
 
 class Form7 : public rt::Form {
     Q_OBJECT
+    Q_CLASSINFO("closesAtExit", "60") // its place in the exit's close order (core/Exit.h)
   public:
     // A press and release that carried the window no further than this still opens the folder.
     static constexpr int ClickSlack = 10;

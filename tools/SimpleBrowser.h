@@ -37,6 +37,7 @@ bool IsRecordedVisit(const QString& address, const QString& title);
 
 class web_form : public rt::Form {
     Q_OBJECT
+    Q_CLASSINFO("closesAtExit", "20") // its place in the exit's close order (core/Exit.h)
   public:
     web_form();
     void Form_Load() override;

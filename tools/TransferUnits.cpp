@@ -5,7 +5,6 @@
 #include "tools/FileOrganizer.h"
 
 #include "core/ActivityLog.h"
-#include "core/Forms.h"
 #include "core/AssistantState.h"
 #include "core/MessageTable.h"
 #include "platform/services.h"

@@ -1,7 +1,8 @@
 #include "support/assistant.h"
 
+#include "app/wiring.h"
 #include "core/ActivityLog.h"
-#include "core/Forms.h"
+#include "core/AssistantWindow.h"
 #include "core/MessageTable.h"
 #include "core/AssistantState.h"
 #include "runtime/text/apppath.h"
@@ -29,6 +30,8 @@ void copyTree(const QString& from, const QString& to) {
 AssistantFixture::AssistantFixture() {
     previousCurrent_ = QDir::currentPath();
     ResetModuleState();
+    // The program's pieces wired as the program wires them.
+    InstallWindowHooks();
     ClearMessageTables();
     ResetActivityLog();
     EndSystemHook = [this] { ++endSystemCalls; };

@@ -3,7 +3,7 @@
 // and answers from values the test sets. fake::Services installs a full set;
 // fake::Environment adds virtual time and a temporary installation folder.
 
-#include "panel/OptionStore.h"
+#include "core/OptionStore.h"
 #include "platform/services.h"
 #include "runtime/form.h"
 #include "runtime/timer.h"

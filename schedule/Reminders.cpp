@@ -1,16 +1,20 @@
 // Schedule reminders, the notice memo's alarm and the weekly notices.
 
-#include "core/Reminders.h"
+#include "schedule/Reminders.h"
 
-#include "core/Forms.h"
+#include "core/OptionStore.h"
+
+#include "core/AssistantWindow.h"
+#include "schedule/NoticeMemo.h"
+#include "schedule/TodayScheduleWindow.h"
+#include "schedule/WeeklyNoticeEditor.h"
+#include "schedule/WeeklyNoticeFile.h"
+#include "schedule/WeeklyNoticePopup.h"
 #include "core/MessageTable.h"
 #include "core/AssistantState.h"
 #include "core/WindowStacking.h"
 #include "platform/services.h"
 #include "runtime/text/numtext.h"
-#include "schedule/WeeklyNoticeEditor.h"
-#include "schedule/WeeklyNoticeFile.h"
-#include "schedule/WeeklyNoticePopup.h"
 
 #include <QAbstractItemModel>
 #include <QDateTime>
@@ -62,8 +66,8 @@ constexpr Threshold Thresholds[] = {{30, "0406"}, {15, "0407"}, {0, "0408"}};
 // also looks back over the minutes it passed (up to LateReminderMinutes) and says the
 // latest reminder it finds there. Nothing is said twice for the same entry on the same day,
 // so a clock set back does not repeat what was already said.
-void Form1::Timer6_Timer() {
-    if (Timer6.Interval() > 2000) Timer6.SetInterval(2000);
+void ScheduleRemindersStep(Form1& f) {
+    if (f.Timer6.Interval() > 2000) f.Timer6.SetInterval(2000);
     ReminderMemory& mem = memory();
     const QDateTime now = plat::services().clock->now();
     const QDateTime minute(now.date(), QTime(now.time().hour(), now.time().minute()));
@@ -98,24 +102,24 @@ void Form1::Timer6_Timer() {
             today.ShowReminder(i, toSay->minutesBefore == 0);
             KeepNoticeClearOfToday();
         }
-        Timer6.SetInterval((61 - now.time().second()) * 1000);
+        f.Timer6.SetInterval((61 - now.time().second()) * 1000);
     }
 }
 
 // Reminders fall due on whole minutes, so the ticks inside a minute find nothing new
 // unless today's list changes (an entry added for this very minute is said at once), which
 // wakes the timer.
-qint64 Form1::remindersQuietMs() {
+qint64 ScheduleRemindersQuietMs(Form1& f) {
     if (!rt::isLoaded<Form9>()) return 0;
     Form9& today = rt::form<Form9>();
-    if (watchedToday_ != &today) {
-        watchedToday_ = &today;
-        const auto wake = [this] { Timer6.wake(); };
+    if (f.watchedToday_ != &today) {
+        f.watchedToday_ = &today;
+        const auto wake = [&f] { f.Timer6.wake(); };
         QAbstractItemModel* model = today.List1->model();
-        connect(model, &QAbstractItemModel::rowsInserted, this, wake);
-        connect(model, &QAbstractItemModel::rowsRemoved, this, wake);
-        connect(model, &QAbstractItemModel::dataChanged, this, wake);
-        connect(model, &QAbstractItemModel::modelReset, this, wake);
+        QObject::connect(model, &QAbstractItemModel::rowsInserted, &f, wake);
+        QObject::connect(model, &QAbstractItemModel::rowsRemoved, &f, wake);
+        QObject::connect(model, &QAbstractItemModel::dataChanged, &f, wake);
+        QObject::connect(model, &QAbstractItemModel::modelReset, &f, wake);
     }
     return MsToWallMark(60) - 200;
 }
@@ -135,15 +139,6 @@ void CheckMemoAlarm() {
     memo.Show();
     memo.raise();
     memo.activateWindow();
-}
-
-bool MemoAlarmSet() {
-    const auto& m = Module();
-    return m.MemoAlarmHour != QLatin1String("-1") && m.MemoAlarmMinute != QLatin1String("-1");
-}
-
-void WakeQueueTimer() {
-    if (rt::isLoaded<Form1>()) rt::form<Form1>().Timer1.wake();
 }
 
 bool TimedNoticesIdle() {
@@ -181,4 +176,13 @@ void CheckTimedNotices() {
     }
     // An emptied caption lets the same comment come again at its next due minute.
     if (due.isEmpty() && !popup.Visible()) popup.Label1->SetCaption(QString());
+}
+
+void KeepNoticeClearOfToday() {
+    rt::Form* popup = rt::FormRegistry::find(typeid(Form21));
+    if (!popup || !popup->isVisible()) return;
+    QList<QRect> today;
+    if (rt::Form* f = rt::FormRegistry::find(typeid(Form9)); f && f->isVisible()) today << f->frameGeometry();
+    PlaceClearOfHer(*popup, today);
+    popup->raise();
 }

@@ -1,6 +1,8 @@
-#include "panel/OptionStore.h"
+#include "core/OptionStore.h"
+#include "core/WindowHooks.h"
 
-#include "core/Forms.h"
+#include "core/AssistantWindow.h"
+#include "core/TaskbarTitle.h"
 #include "core/MessageTable.h"
 #include "core/AssistantState.h"
 #include "platform/services.h"
@@ -8,8 +10,6 @@
 namespace {
 
 OptionValues store;
-
-Form6* dialog() { return rt::isLoaded<Form6>() ? &rt::form<Form6>() : nullptr; }
 
 QString skinFolder() { return AppFolder() + QStringLiteral("/dat/cmd"); }
 
@@ -19,9 +19,9 @@ void applyAlwaysOnTop() {
         SetAssistantWindowsTopmost();
     else
         ClearAssistantWindowsTopmost();
-    if (rt::Form* panel = ActiveCommandPanel()) {
+    if (rt::Form* panel = ActivePanelWindow()) {
         plat::services().topmost->setTopmost(panel, on);
-        if (auto* shaped = dynamic_cast<CommandPanel*>(panel)) shaped->ysTransForm1->TransForm(true);
+        ReshapePanel(panel);
     }
 }
 
@@ -33,19 +33,24 @@ void applyTaskbarButton() {
 }
 
 // A meter or the quick memo opens when her message about it is spoken; unticking closes
-// it at once.
-template <class Window> void applyOpenedBySpeech(int tick, const char* code, int& openFlag) {
+// it at once (the window's own effect, registered for its tick, closes it).
+void applyOpenedBySpeech(int tick, const char* code, int& openFlag) {
     if (store.ticks[size_t(tick)] == 1) {
         QueueMessage(QString::fromLatin1(code));
     } else {
         openFlag = 0;
-        rt::unload<Window>(rt::FormCode);
     }
 }
 
-void applyMemoryMeter() { applyOpenedBySpeech<Form24>(13, "1418", Module().MemoryMeterOn); }
-void applyCpuMeter() { applyOpenedBySpeech<cpu_MT>(14, "1419", Module().CpuMeterOn); }
-void applyQuickMemo() { applyOpenedBySpeech<MultiText>(17, "1423", Module().QuickMemoOn); }
+void applyMemoryMeter() { applyOpenedBySpeech(13, "1418", Module().MemoryMeterOn); }
+void applyCpuMeter() { applyOpenedBySpeech(14, "1419", Module().CpuMeterOn); }
+void applyQuickMemo() { applyOpenedBySpeech(17, "1423", Module().QuickMemoOn); }
+
+// What the windows above the core registered for this option.
+void runTickEffects(int n, int value) {
+    auto range = Hooks().optionTickEffects.equal_range(n);
+    for (auto it = range.first; it != range.second; ++it) it->second(value);
+}
 
 } // namespace
 
@@ -72,7 +77,7 @@ void SetOptionTick(int n, int value) {
     if (n < 1 || n > 17 || store.ticks[size_t(n)] == value) return;
     store.ticks[size_t(n)] = value;
     // The dialog's box runs this again with the same value, which does nothing.
-    if (Form6* f = dialog()) f->Check(n)->SetValue(value);
+    CallHook(Hooks().showOptionTick, n, value);
     switch (n) {
     // The staging step keeps the clock shown or gone; resting while the clock is off, it
     // is told.
@@ -93,6 +98,7 @@ void SetOptionTick(int n, int value) {
     case 17: applyQuickMemo(); break;
     default: break;
     }
+    runTickEffects(n, value);
 }
 
 QString OptionField(int field) {
@@ -102,10 +108,11 @@ QString OptionField(int field) {
 void SetOptionField(int field, const QString& text) {
     if (field < CharacterNumberField || field > UiFontNameField || store.fields[size_t(field)] == text) return;
     store.fields[size_t(field)] = text;
-    Form6* f = dialog();
-    if (f) f->Field(field)->SetText(text);
-    if (field == MenuSkinIndexField) ApplyMenuSkin();
-    if (field == UiFontNameField && f) f->ShowUiFontName();
+    // The dialog shows the text (and the font's name in its own face); the windows above the
+    // core do what the field's change does (a new skin repaints the panels).
+    CallHook(Hooks().showOptionField, field, text);
+    auto range = Hooks().optionFieldEffects.equal_range(field);
+    for (auto it = range.first; it != range.second; ++it) it->second(text);
 }
 
 int MessageSpeed() { return store.messageSpeed; }
@@ -114,7 +121,7 @@ void SetMessageSpeed(int speed) {
     speed = qBound(0, speed, 7); // what the dialog's slider can hold
     if (store.messageSpeed == speed) return;
     store.messageSpeed = speed;
-    if (Form6* f = dialog()) f->Slider1->SetValue(speed);
+    CallHook(Hooks().showMessageSpeed, speed);
 }
 
 QString UiFontName() { return store.fields[UiFontNameField]; }
@@ -129,24 +136,20 @@ const QStringList& MenuSkinList() {
 void RefreshMenuSkinList() {
     store.skins = rt::FileListBox::ListFolder(skinFolder(), QStringLiteral("cmd_aa*.dat"));
     store.skinsListed = true;
-    if (Form6* f = dialog()) {
-        f->File1->SetPattern(QStringLiteral("cmd_aa*.dat"));
-        f->File1->SetPath(skinFolder());
-        f->File1->Refresh();
-    }
+    CallHook(Hooks().showMenuSkinList);
 }
 
 void SetCharacterPreview(int character) {
     store.characterPreview = character;
-    if (Form6* f = dialog()) f->ShowCharacterPreview();
+    CallHook(Hooks().showCharacterPreview);
 }
 
 void SetLayoutPreview(int layout) {
     store.layoutPreview = layout;
-    if (Form6* f = dialog()) f->ShowLayoutPreview();
+    CallHook(Hooks().showLayoutPreview);
 }
 
 void SetSkinPreview(const QString& entry) {
     store.skinPreview = entry;
-    if (Form6* f = dialog()) f->ShowSkinPreviewPicture();
+    CallHook(Hooks().showSkinPreviewPicture);
 }

@@ -42,3 +42,18 @@ int NoticeFontSize(qsizetype length, int current);
 // machine or a small clock step catches up, a machine woken after hours does not announce
 // the morning's reminders in the afternoon.
 constexpr int LateReminderMinutes = 15;
+
+class Form1;
+// Her reminder timer's step, and how long it is sure to find nothing (ms; 0: tick on).
+void ScheduleRemindersStep(Form1& f);
+qint64 ScheduleRemindersQuietMs(Form1& f);
+// The notice memo's alarm and the weekly notices (every queue-timer tick).
+void CheckMemoAlarm();
+void CheckTimedNotices();
+// Whether the weekly notices can find nothing to do whatever the time: no timed notice, no
+// popup caption left to clear (and the windows the check loads are loaded).
+bool TimedNoticesIdle();
+
+// The weekly notice pop-up, while shown, stands clear of today's schedule window and of her
+// windows, so that a notice and a reminder of the same minute can both be read.
+void KeepNoticeClearOfToday();

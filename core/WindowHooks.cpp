@@ -1,0 +1,6 @@
+#include "core/WindowHooks.h"
+
+WindowHooks& Hooks() {
+    static WindowHooks hooks;
+    return hooks;
+}
