@@ -2,7 +2,7 @@
 
 #include "address/LineSettings.h"
 #include "core/MessageTable.h"
-#include "panel/OptionsDialog.h"
+#include "core/OptionStore.h"
 #include "platform/services.h"
 #include "runtime/form.h"
 

@@ -29,6 +29,8 @@ struct WindowHooks {
     std::function<void(rt::Form*)> reshapePanel;
     // Half past each hour: another decoration on the active panel.
     std::function<void()> changePanelDecoration;
+    // A dictionary window closed: the active panel's dictionary button is usable again.
+    std::function<void()> enableDictionaryButton;
     // The item button faces of the active panel, when its skin gave it pictures.
     std::function<bool(QImage& normal, QImage& pressed)> panelButtonImages;
     // The menu skin's change handler and the options dialog's skin preview.

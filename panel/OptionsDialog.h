@@ -1,5 +1,5 @@
 #pragma once
-// The options dialog. It shows the option store's values (panel/OptionStore.h) and its
+// The options dialog. It shows the option store's values (core/OptionStore.h) and its
 // controls write every change back there; it is built when it is first needed.
 
 #include "core/OptionStore.h"

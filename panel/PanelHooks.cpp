@@ -42,6 +42,7 @@ void InstallPanelHooks() {
     h.changePanelDecoration = [] {
         if (auto* panel = dynamic_cast<CommandPanel*>(ActiveCommandPanel())) panel->ChooseDecoration();
     };
+    h.enableDictionaryButton = [] { EnableDictionaryButton(); };
     h.panelButtonImages = panelButtonImages;
     h.applyMenuSkin = [] { ApplyMenuSkin(); };
     h.showSkinPreview = [] { ShowSkinPreview(); };

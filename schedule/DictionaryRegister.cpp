@@ -1,7 +1,7 @@
 #include "schedule/DictionaryRegister.h"
 
 #include "core/MessageTable.h"
-#include "panel/CommandPanel.h"
+#include "core/WindowHooks.h"
 #include "platform/services.h"
 #include "schedule/DictionaryFiles.h"
 
@@ -131,5 +131,5 @@ void Form3::reportFailure(const QString& error) {
 }
 
 void Form3::Form_Unload(int&) {
-    EnableDictionaryButton();
+    CallHook(Hooks().enableDictionaryButton);
 }

@@ -2,7 +2,7 @@
 
 #include "core/AssistantWindow.h"
 #include "core/MessageTable.h"
-#include "panel/CommandPanel.h"
+#include "core/WindowHooks.h"
 #include "platform/services.h"
 #include "runtime/text/cp932.h"
 #include "schedule/DictionaryFiles.h"
@@ -228,5 +228,5 @@ void Form2::Form_Unload(int&) {
     // While the register window is open it holds the panel's dictionary button: it gives it
     // back when it closes.
     if (rt::isLoaded<Form3>() && rt::form<Form3>().Visible()) return;
-    EnableDictionaryButton();
+    CallHook(Hooks().enableDictionaryButton);
 }

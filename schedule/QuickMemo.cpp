@@ -3,7 +3,7 @@
 #include "core/FirstPlaces.h"
 #include "core/AssistantState.h"
 #include "core/SpeechBalloon.h"
-#include "panel/OptionsDialog.h"
+#include "core/OptionStore.h"
 #include "platform/services.h"
 
 #include <QEvent>

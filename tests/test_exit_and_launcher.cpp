@@ -12,8 +12,33 @@
 #include "core/TaskbarTitle.h"
 #include "panel/CommandPanel.h"
 #include "panel/OptionsDialog.h"
+#include "address/AddressBook.h"
+#include "address/AddressEditor.h"
+#include "address/AddressList.h"
+#include "address/AddressSettings.h"
+#include "address/LineSettings.h"
+#include "core/CharacterImageStore.h"
+#include "core/ClockMascot.h"
+#include "panel/LogViewer.h"
+#include "postcard/PostcardWindow.h"
+#include "schedule/DictionaryRegister.h"
+#include "schedule/DictionarySearch.h"
+#include "schedule/HabitualSchedule.h"
+#include "schedule/NoticeMemo.h"
+#include "schedule/QuickMemo.h"
+#include "schedule/ScheduleBook.h"
+#include "schedule/TodayScheduleWindow.h"
+#include "schedule/WeeklyNoticeEditor.h"
+#include "schedule/WeeklyNoticePopup.h"
+#include "tools/CpuMeter.h"
+#include "tools/FileOrganizer.h"
+#include "tools/FolderWindow.h"
+#include "tools/InternetWindow.h"
 #include "tools/LauncherEditor.h"
+#include "tools/MemoryMeter.h"
+#include "tools/PageSubscription.h"
 #include "tools/ShortcutBox.h"
+#include "tools/SimpleBrowser.h"
 #include "core/MessageTable.h"
 #include "core/AssistantState.h"
 #include "runtime/text/cp932.h"
@@ -177,6 +202,67 @@ class TestExitAndLauncher : public QObject {
             QCOMPARE(v.queueTimer, 0);
             QVERIFY(v.assistantShown);
         }
+        QVERIFY(!rt::isLoaded<ProbeA>() && !rt::isLoaded<ProbeB>());
+    }
+
+    // Each window says its own place in the close order; together they give the order the
+    // exit has always had (the address book asked first, the line settings near the end).
+    void closeOrderIsUnchanged() {
+        // clang-format off
+        const QList<const QMetaObject*> order = {
+            &sr001::staticMetaObject, &web_form::staticMetaObject, &Data_Form_main::staticMetaObject,
+            &Form9::staticMetaObject, &Form8::staticMetaObject, &Form7::staticMetaObject,
+            &Form6::staticMetaObject, &Form3::staticMetaObject, &Form2::staticMetaObject,
+            &Form4::staticMetaObject, &Form5::staticMetaObject, &Form10::staticMetaObject,
+            &Form10_0::staticMetaObject, &Form10_8::staticMetaObject, &Form10_a::staticMetaObject,
+            &Form11::staticMetaObject, &Form12::staticMetaObject, &Form13::staticMetaObject,
+            &Form14::staticMetaObject, &Form16::staticMetaObject, &Form17::staticMetaObject,
+            &Form15::staticMetaObject, &Form19::staticMetaObject, &Form20::staticMetaObject,
+            &Form21::staticMetaObject, &Form24::staticMetaObject, &cpu_MT::staticMetaObject,
+            &Form25::staticMetaObject, &MultiText::staticMetaObject, &runtya::staticMetaObject,
+            &add_edit::staticMetaObject, &add_list::staticMetaObject, &add_main::staticMetaObject,
+            &add_setup::staticMetaObject, &Form18::staticMetaObject, &File_sub::staticMetaObject,
+            &add_print1::staticMetaObject,
+        };
+        // clang-format on
+        int previous = ExitCloseFirst;
+        for (const QMetaObject* mo : order) {
+            const int rank = ExitCloseRank(*mo);
+            QVERIFY2(rank > previous, mo->className());
+            QCOMPARE(ExitRefusalStops(*mo), QByteArray(mo->className()) == "add_main");
+            previous = rank;
+        }
+        QVERIFY(previous < ExitCloseLast);
+        // Her own window, the shut-down confirmation and the clock mascot stay to the end; the
+        // panels' and meters' common classes have no place of their own.
+        for (const QMetaObject* mo : {&Form1::staticMetaObject, &Form22::staticMetaObject, &Form23::staticMetaObject,
+                                      &CommandPanel::staticMetaObject, &SystemMeter::staticMetaObject})
+            QVERIFY2(ExitCloseRank(*mo) == 0, mo->className());
+        // The loaded windows come out in that order, whatever order they were loaded in.
+        startRunning();
+        rt::form<Form25>();
+        rt::form<Form14>();
+        rt::form<Form13>();
+        QStringList names;
+        for (const ExitCloseRow& row : ExitCloseOrder()) names << row.window;
+        const QStringList expected = {"Form5", "Form10_a", "Form13", "Form14", "Form15", "Form19", "Form25"};
+        QStringList loadedOfThese;
+        for (const QString& n : names)
+            if (expected.contains(n)) loadedOfThese << n;
+        QCOMPARE(loadedOfThese, expected);
+    }
+
+    // A window that a closing window loads on its way out is closed too when its place comes.
+    void windowLoadedWhileClosingIsClosed() {
+        TableGuard guard;
+        startRunning();
+        rt::form<ProbeA>();
+        ExitCloseTable().push_back(exitCloseRow<ProbeA>(ExitCloseFirst));
+        ExitCloseTable().push_back(exitCloseRow<ProbeB>(ExitCloseLast));
+        ProbeA::onAsk = [] { rt::form<ProbeB>(); };
+        QuitAssistant(0);
+        QCOMPARE(visits.size(), 2);
+        QCOMPARE(visits[1].window, QString("Probe2"));
         QVERIFY(!rt::isLoaded<ProbeA>() && !rt::isLoaded<ProbeB>());
     }
 

@@ -9,8 +9,10 @@
 #include "panel/CommandPanel.h"
 #include "panel/OptionsDialog.h"
 #include "schedule/QuickMemo.h"
+#include "core/ClockMascot.h"
 #include "tools/CpuMeter.h"
 #include "tools/MemoryMeter.h"
+#include "tools/ShortcutBox.h"
 #include "core/MessageTable.h"
 #include "core/AssistantState.h"
 #include "core/Startup.h"
@@ -89,6 +91,35 @@ class TestWindowHandling : public QObject {
         setLayout("0");
     }
     void cleanup() { fx.reset(); }
+
+    // --- always on top -------------------------------------------------------------
+
+    // Her windows and the tools kept with them take and lose the flag in one order, the
+    // core's own and those the panel and the tools registered interleaved; clearing it
+    // loads nothing.
+    void onTopOrder() {
+        auto& m = Module();
+        m.CpuMeterOn = m.MemoryMeterOn = m.LauncherBarOn = 1;
+        rt::form<Form6>();
+        // Loaded first: some take the flag themselves as they load.
+        rt::form<Form7>();
+        rt::form<Form23>();
+        rt::form<cpu_MT>();
+        rt::form<Form24>();
+        rt::form<Form25>();
+        auto& calls = fx->env.fakes.topmost->calls;
+        calls.clear();
+        SetAssistantWindowsTopmost();
+        const QStringList order = {"Form1",  "Form5", "Form10_a", "Form6",  "Form15", "Form19",
+                                   "Form7",  "Form23", "cpu_MT",  "Form24", "Form25"};
+        QList<QPair<QString, bool>> expected;
+        for (const QString& n : order) expected.append({n, true});
+        QCOMPARE(calls, expected);
+        calls.clear();
+        ClearAssistantWindowsTopmost();
+        for (auto& e : expected) e.second = false;
+        QCOMPARE(calls, expected);
+    }
 
     // --- her drag -------------------------------------------------------------------
 

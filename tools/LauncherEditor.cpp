@@ -2,8 +2,8 @@
 
 #include "core/LauncherBar.h"
 #include "core/AssistantState.h"
-#include "panel/CommandPanel.h"
-#include "panel/OptionsDialog.h"
+#include "core/WindowHooks.h"
+#include "core/OptionStore.h"
 #include "platform/services.h"
 #include "runtime/text/apppath.h"
 #include "tools/DesktopEntry.h"
@@ -198,12 +198,7 @@ void runtya::Command5_Click() {
     QImage normal = bar.Picture2(0)->Picture(), pressed = bar.Picture2(1)->Picture();
     // The chosen command panel lends its item pictures, as when the bar loads; without a
     // panel (or one whose skin gave none) the bar keeps its own.
-    CommandPanel* panel = ActiveCommandPanel();
-    if (panel && panel->Picture7.size() >= 2 && !panel->Picture7(0)->Picture().isNull() &&
-        !panel->Picture7(1)->Picture().isNull()) {
-        normal = panel->Picture7(0)->Picture();
-        pressed = panel->Picture7(1)->Picture();
-    }
+    CallHook<bool>(Hooks().panelButtonImages, normal, pressed);
     bar.SetButtonImages(normal, pressed);
     const QString font = UiFontName();
     for (int i = 0; i < Slots; ++i) {

@@ -5,7 +5,7 @@
 #include "core/MiniWindow.h"
 #include "core/AssistantState.h"
 #include "core/SpeechBalloon.h"
-#include "panel/OptionsDialog.h"
+#include "core/OptionStore.h"
 #include "platform/services.h"
 
 #include <cmath>
