@@ -26,18 +26,13 @@ her_talking() {
   return 1
 }
 
-# Opens her panel and clicks the item at +$1,+$2 of it.
-panel_item() {
+# Her balloon gone, the window the panel's item at +$1,+$2 opens, named $3.
+from_panel() {
   # The window is placed clear of her balloon too: measured against her figure alone, it is
   # opened while she is silent.
   for _ in $(seq 300); do her_talking || break; sleep 0.1; done
   her_talking && fail "her balloon did not close"
-  eval "$(xdotool getwindowgeometry --shell "$her")"
-  xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) click 1
-  panel=$(wait_window '^コマンド$' 30) || fail "no panel after a click on her"
-  sleep 0.5
-  eval "$(xdotool getwindowgeometry --shell "$panel")"
-  xdotool mousemove $((X + $1)) $((Y + $2)) click 1
+  open_from_panel "$her" "$1" "$2" "$3" 300
 }
 
 # The window $1 (named $2, pictured in wide_$3.png) against her, the bar's open place and the stacking order.
@@ -62,15 +57,13 @@ check_wide() {
 }
 
 # ---- The browser: her panel's ブラウザ item.
-panel_item 286 318
-browser=$(wait_window '^簡易ブラウザ$' 300) || fail "the browser item opened nothing"
+browser=$(from_panel 244 316 '^簡易ブラウザ$') || fail "the browser item opened nothing"
 check_wide "$browser" "the browser" browser
 xdotool windowclose "$browser" 2>/dev/null || xdotool key --window "$browser" alt+F4
 wait_until 30 sh -c '! xdotool search --onlyvisible --name "^簡易ブラウザ$" >/dev/null 2>&1' || true
 
 # ---- The launcher editor: her panel's options item, then ランチャ設定.
-panel_item 368 64
-options=$(wait_window '^おぷしょん$' 50) || fail "the options item did not open the options dialog"
+options=$(from_panel 368 64 '^おぷしょん$') || fail "the options item did not open the options dialog"
 settle "$options"
 eval "$(xdotool getwindowgeometry --shell "$options")"
 xdotool mousemove $((X + 179)) $((Y + 336)) click 1
