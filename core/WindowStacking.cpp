@@ -37,14 +37,13 @@ bool anotherShownOnTop(const QWidget* window) {
     return false;
 }
 
-// The launcher bar as it stands, or where it is going to stand when it is sliding out.
+// Where the launcher bar stands when open: it slides out there whenever the user reaches
+// for it, over whatever stands in the way.
 QList<QRect> launcherBar() {
     rt::Form* f = rt::FormRegistry::find(typeid(Form25));
     if (!f || !f->isVisible()) return {};
-    auto* bar = static_cast<Form25*>(f);
-    const QRect r = bar->frameGeometry();
-    if (bar->Command2->Visible()) return {QRect(screenPixels().right() + 1 - r.width(), r.top(), r.width(), r.height())};
-    return {r.intersected(screenPixels())};
+    const QRect r = f->frameGeometry();
+    return {QRect(screenPixels().right() + 1 - r.width(), r.top(), r.width(), r.height())};
 }
 
 bool meetsAny(const QRect& r, const QList<QRect>& rects) {
@@ -103,26 +102,29 @@ void PlaceClearOfHer(rt::Form& window, const QList<QRect>& alsoAvoid) {
     QList<QRect> must;
     for (const QRect& r : launcherBar() + alsoAvoid) must << r.adjusted(-6, -6, 6, 6);
     const QList<QRect> avoid = AssistantWindowRects() + must;
-    // A window clear of them stays, also one kept off the screen on purpose.
-    if (!meetsAny(frame, avoid)) return;
-    QPoint at = plat::PlaceClearOf(frame.size(), workPixels(), avoid, frame.topLeft());
-    // No room clear of her too: the nearest place clear of the rest (she stays under it).
+    // A window clear of them stays, also one kept off the screen on purpose, unless its title
+    // bar lies above the screen's top where it cannot be grabbed.
+    const QRect work = workPixels();
+    if (!meetsAny(frame, avoid) && frame.top() >= work.top()) return;
+    QRect asked = frame;
+    if (asked.top() < work.top()) asked.moveTop(work.top());
+    if (asked.left() < work.left() && asked.right() < work.right()) asked.moveLeft(work.left());
+    QPoint at = plat::PlaceClearOf(frame.size(), work, avoid, asked.topLeft());
+    // No room clear of her too (a wide window on a small screen): clear of the rest, over as
+    // little of her as the screen allows; the window stands above her there.
     if (meetsAny(QRect(at, frame.size()), avoid))
-        at = plat::PlaceClearOf(frame.size(), workPixels(), must, frame.topLeft());
+        at = plat::PlaceLeastOver(frame.size(), work, must, AssistantWindowRects(), asked.topLeft());
     if (at == frame.topLeft()) return;
     window.Move(rt::toTwips(at.x()), rt::toTwips(at.y()));
 }
 
-bool UserWindowGuard::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() != QEvent::Show) return false;
-    auto* form = qobject_cast<rt::Form*>(watched);
-    // Her shaped windows, balloons, panels, meters and bars place themselves.
-    if (!form || !form->isWindow() || form->windowFlags().testFlag(Qt::FramelessWindowHint)) return false;
-    // A window kept off the screen (the taskbar title) only stands for its taskbar button.
-    if (!form->frameGeometry().intersects(screenPixels())) return false;
-    // Before it is mapped, so that it comes up in the layer it belongs to.
-    StandAboveOurWindows(form);
-    // Placed once the window stands: moving it inside its own showing would show it twice.
+namespace {
+
+// Set on a window shown before the window manager had framed it: its title bar's height was
+// not known when it was placed, so it is placed again once it is framed.
+constexpr char PlaceWhenFramed[] = "merrowinPlaceWhenFramed";
+
+void placeSoon(rt::Form* form) {
     QPointer<rt::Form> guarded(form);
     QMetaObject::invokeMethod(
         form,
@@ -132,5 +134,31 @@ bool UserWindowGuard::eventFilter(QObject* watched, QEvent* event) {
             guarded->raise();
         },
         Qt::QueuedConnection);
+}
+
+} // namespace
+
+bool UserWindowGuard::eventFilter(QObject* watched, QEvent* event) {
+    // Framed: by the time it is moved by the window manager or first drawn.
+    if (event->type() == QEvent::Move || event->type() == QEvent::Paint) {
+        auto* form = qobject_cast<rt::Form*>(watched);
+        if (form && form->property(PlaceWhenFramed).toBool() && form->isVisible() &&
+            form->frameGeometry() != form->geometry()) {
+            form->setProperty(PlaceWhenFramed, false);
+            placeSoon(form);
+        }
+        return false;
+    }
+    if (event->type() != QEvent::Show) return false;
+    auto* form = qobject_cast<rt::Form*>(watched);
+    // Her shaped windows, balloons, panels, meters and bars place themselves.
+    if (!form || !form->isWindow() || form->windowFlags().testFlag(Qt::FramelessWindowHint)) return false;
+    // A window kept off the screen (the taskbar title) only stands for its taskbar button.
+    if (!form->frameGeometry().intersects(screenPixels())) return false;
+    // Before it is mapped, so that it comes up in the layer it belongs to.
+    StandAboveOurWindows(form);
+    // Placed once the window stands: moving it inside its own showing would show it twice.
+    form->setProperty(PlaceWhenFramed, form->frameGeometry() == form->geometry());
+    placeSoon(form);
     return false;
 }

@@ -14,7 +14,7 @@ class Form;
 }
 
 // What a window that comes up keeps clear of (pixels): her windows and balloons, and the
-// launcher bar as it stands, or as it will stand once open when it is sliding out.
+// launcher bar's open place.
 QList<QRect> WindowsToKeepClear();
 
 // Puts the window above every window of ours that is shown: while one of them is kept on
@@ -24,7 +24,7 @@ void StandAboveOurWindows(QWidget* window);
 
 // Moves a shown window off WindowsToKeepClear and off `alsoAvoid` (pixels), to the nearest
 // place on the screen clear of them; a window already clear stays where it is. Where no place
-// is clear of her too, the nearest place clear of the bar and `alsoAvoid` is taken.
+// is clear of her too, the place clear of the bar and `alsoAvoid` that covers least of her.
 void PlaceClearOfHer(rt::Form& window, const QList<QRect>& alsoAvoid = {});
 
 // Watches the application's framed windows (not her shaped ones, not dialogs, which have

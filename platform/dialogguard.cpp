@@ -86,6 +86,41 @@ QPoint PlaceClearOf(const QSize& size, const QRect& screen, const QList<QRect>& 
     return best.topLeft();
 }
 
+QPoint PlaceLeastOver(const QSize& size, const QRect& screen, const QList<QRect>& must, const QList<QRect>& wish,
+                      const QPoint& asked) {
+    // The covered area changes its slope only where an edge of the window meets an edge of
+    // something it covers, or at the screen's edges: the least lies at one of those places.
+    const auto along = [](int asked, int length, int low, int high, const QList<QRect>& rects, bool horizontal) {
+        const int last = std::max(low, high + 1 - length);
+        const auto onScreen = [&](int v) { return std::max(low, std::min(v, last)); };
+        QList<int> out{onScreen(asked), low, last};
+        for (const QRect& r : rects) {
+            const int from = horizontal ? r.left() : r.top(), to = horizontal ? r.right() : r.bottom();
+            for (int v : {from - length, to + 1, from, to + 1 - length}) out << onScreen(v);
+        }
+        return out;
+    };
+    const QList<QRect> all = must + wish;
+    const QList<int> xs = along(asked.x(), size.width(), screen.left(), screen.right(), all, true);
+    const QList<int> ys = along(asked.y(), size.height(), screen.top(), screen.bottom(), all, false);
+    QPoint best(xs.first(), ys.first());
+    qint64 bestMust = std::numeric_limits<qint64>::max(), bestWish = 0, bestDistance = 0;
+    for (int x : xs) {
+        for (int y : ys) {
+            const QRect r(QPoint(x, y), size);
+            const qint64 m = overlap(r, must), w = overlap(r, wish);
+            const qint64 d = qint64(std::abs(x - asked.x())) + std::abs(y - asked.y());
+            if (m < bestMust || (m == bestMust && (w < bestWish || (w == bestWish && d < bestDistance)))) {
+                best = QPoint(x, y);
+                bestMust = m;
+                bestWish = w;
+                bestDistance = d;
+            }
+        }
+    }
+    return best;
+}
+
 DialogGuard::DialogGuard(std::function<QList<QRect>()> avoid, QObject* parent)
     : QObject(parent), avoid_(std::move(avoid)) {}
 

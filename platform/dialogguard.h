@@ -19,6 +19,13 @@ namespace plat {
 // least.
 QPoint PlaceClearOf(const QSize& size, const QRect& screen, const QList<QRect>& avoid, const QPoint& asked);
 
+// Where a window of `size` goes on a screen too small to hold it clear of `wish`: on the
+// screen (its top-left corner kept on it when the window is larger), meeting none of `must`
+// where that can be, and covering the least of `wish`; among equal places the nearest to
+// `asked`.
+QPoint PlaceLeastOver(const QSize& size, const QRect& screen, const QList<QRect>& must, const QList<QRect>& wish,
+                      const QPoint& asked);
+
 // Watches the application's dialogs: keeps them above other windows and moves them clear
 // of the rectangles `avoid` gives (her windows on screen, in pixels).
 class DialogGuard : public QObject {

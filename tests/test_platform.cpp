@@ -94,6 +94,8 @@ class TestPlatform : public QObject {
     void fakeBoxesFailOnUnexpected();
     void dialogsPlacedClearOfHer_data();
     void dialogsPlacedClearOfHer();
+    void leastCoverWhereNothingIsClear_data();
+    void leastCoverWhereNothingIsClear();
 };
 
 void TestPlatform::power_data() {
@@ -322,6 +324,54 @@ void TestPlatform::dialogsPlacedClearOfHer() {
     QCOMPARE(clear, roomLeft);
     if (clear && !QRect(asked, size).intersects(avoid.first()) && screen.contains(QRect(asked, size)))
         QCOMPARE(placed.topLeft(), asked);
+}
+
+// With no place clear of her, a window meets nothing it must keep off where it can, covers
+// the least of her any such place would, and keeps its top-left corner on the screen.
+void TestPlatform::leastCoverWhereNothingIsClear_data() {
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QList<QRect>>("must");
+    QTest::addColumn<QList<QRect>>("her");
+    const QRect herMiddle(412, 184, 200, 400), barOpen(438, 635, 586, 36);
+    QTest::newRow("wide window, she in the middle") << QSize(556, 427) << QList<QRect>{barOpen}
+                                                     << QList<QRect>{herMiddle};
+    QTest::newRow("she and her balloon") << QSize(630, 263) << QList<QRect>{barOpen}
+                                          << QList<QRect>{herMiddle, QRect(127, 197, 340, 43)};
+    // The place covering least of her lies on what must stay uncovered: a worse one is taken.
+    QTest::newRow("least place taken by the bar") << QSize(800, 400) << QList<QRect>{QRect(900, 0, 124, 700)}
+                                                   << QList<QRect>{QRect(100, 0, 200, 728)};
+    QTest::newRow("larger than the screen") << QSize(1100, 800) << QList<QRect>{barOpen}
+                                             << QList<QRect>{herMiddle};
+}
+
+void TestPlatform::leastCoverWhereNothingIsClear() {
+    QFETCH(QSize, size);
+    QFETCH(QList<QRect>, must);
+    QFETCH(QList<QRect>, her);
+    const QRect screen(0, 0, 1024, 728);
+    const auto covered = [](const QRect& r, const QList<QRect>& rects) {
+        qint64 area = 0;
+        for (const QRect& a : rects) {
+            const QRect i = r.intersected(a);
+            if (!i.isEmpty()) area += qint64(i.width()) * i.height();
+        }
+        return area;
+    };
+    const QRect placed(plat::PlaceLeastOver(size, screen, must, her, QPoint(234, 150)), size);
+    const QString at = QString("%1,%2").arg(placed.x()).arg(placed.y());
+    if (size.width() > screen.width() || size.height() > screen.height()) {
+        QCOMPARE(placed.topLeft(), screen.topLeft());
+        return;
+    }
+    QVERIFY2(screen.contains(placed), qPrintable(at));
+    // Every place on the screen, the least it can meet of `must`, then of her.
+    QPair<qint64, qint64> least(std::numeric_limits<qint64>::max(), 0);
+    for (int y = 0; y + size.height() <= screen.height(); ++y)
+        for (int x = 0; x + size.width() <= screen.width(); ++x) {
+            const QRect r(QPoint(x, y), size);
+            least = std::min(least, qMakePair(covered(r, must), covered(r, her)));
+        }
+    QCOMPARE(qMakePair(covered(placed, must), covered(placed, her)), least);
 }
 
 QTEST_MAIN(TestPlatform)

@@ -3,6 +3,7 @@
 
 #include "core/AssistantWindow.h"
 #include "core/LauncherBar.h"
+#include "panel/CommandPanel.h"
 #include "panel/OptionsDialog.h"
 #include "schedule/DictionaryRegister.h"
 #include "schedule/DictionarySearch.h"
@@ -40,6 +41,27 @@ QString overlapText(const QRect& a, const QList<QRect>& others) {
                 .arg(a.x()).arg(a.y()).arg(a.width()).arg(a.height())
                 .arg(o.x()).arg(o.y()).arg(o.width()).arg(o.height());
     return {};
+}
+
+qint64 coveredArea(const QRect& r, const QList<QRect>& others) {
+    qint64 area = 0;
+    for (const QRect& o : others) {
+        const QRect i = r.intersected(o);
+        if (!i.isEmpty()) area += qint64(i.width()) * i.height();
+    }
+    return area;
+}
+
+// The least of `her` a window of `size` can cover anywhere on `work` without meeting `must`,
+// found by trying every pixel.
+qint64 leastCoverOnScreen(const QSize& size, const QRect& work, const QList<QRect>& her, const QList<QRect>& must) {
+    qint64 least = std::numeric_limits<qint64>::max();
+    for (int y = work.top(); y + size.height() - 1 <= work.bottom(); ++y)
+        for (int x = work.left(); x + size.width() - 1 <= work.right(); ++x) {
+            const QRect r(QPoint(x, y), size);
+            if (coveredArea(r, must) == 0) least = std::min(least, coveredArea(r, her));
+        }
+    return least;
 }
 
 } // namespace
@@ -163,6 +185,43 @@ class TestWindowStacking : public QObject {
         QVERIFY2(meets.isEmpty(), qPrintable(meets));
         const QRect screen(0, 0, 1024, 768 - 40);
         QVERIFY(screen.contains(f->frameGeometry()));
+    }
+
+    // On a screen too small to hold a wide window beside her (she in the middle of 1024 × 768),
+    // the window still keeps off the bar's open place and covers no more of her than the
+    // least any place on the screen would.
+    void wideWindowCoversTheLeastOfHer_data() {
+        QTest::addColumn<QString>("window");
+        QTest::newRow("browser from her panel") << "browser";
+        QTest::newRow("launcher editor from the options dialog") << "editor";
+    }
+    void wideWindowCoversTheLeastOfHer() {
+        QFETCH(QString, window);
+        startWith(true);
+        Form25& bar = rt::form<Form25>();
+        bar.Show();
+        rt::Form* f = nullptr;
+        if (window == "browser") {
+            ShowCommandPanel();
+            ActiveCommandPanel()->RunCommandItem(10);
+            f = &rt::form<web_form>();
+        } else {
+            rt::form<Form6>().Command12_Click();
+            f = &rt::form<runtya>();
+        }
+        settle();
+        QVERIFY(f->isVisible());
+        const QRect work(0, 0, 1024, 768 - 40), frame = f->frameGeometry();
+        QVERIFY(work.contains(frame));
+        const QRect b = bar.frameGeometry();
+        const QList<QRect> barOpen{QRect(1024 - b.width(), b.top(), b.width(), b.height())};
+        const QString meets = overlapText(frame, barOpen);
+        QVERIFY2(meets.isEmpty(), qPrintable(meets));
+        const QList<QRect> her = AssistantWindowRects();
+        const qint64 covered = coveredArea(frame, her), least = leastCoverOnScreen(frame.size(), work, her, barOpen);
+        QVERIFY2(covered <= least, qPrintable(QStringLiteral("%1,%2 %3x%4 covers %5 px of her, the least is %6")
+                                                  .arg(frame.x()).arg(frame.y()).arg(frame.width())
+                                                  .arg(frame.height()).arg(covered).arg(least)));
     }
 
     // The launcher editor opens with the bar sliding out under it: it stands clear of the

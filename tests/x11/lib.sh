@@ -116,3 +116,28 @@ wait_for_her() {
   sleep 0.5
   echo "$her"
 }
+
+# Opens her panel with a click on her window $1, clicks the panel's item at +$2,+$3 (pixels
+# from the panel's corner) and prints the id of the window named $4 it opens, waiting up to
+# $5 tenths of a second (default 50); fails (status 1) when no panel or no window comes.
+# A click on her that opened no panel is made again; so is a click on the item while the
+# panel stays open, as it does for a click within the double-click interval after it
+# appeared. A click that closed the panel is never repeated.
+open_from_panel() {
+  local dx=$2 dy=$3 name=$4 tries=${5:-50} panel="" id=""
+  for _ in 1 2 3; do
+    eval "$(xdotool getwindowgeometry --shell "$1")"
+    xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) click 1
+    panel=$(wait_window '^コマンド$' 30 2>/dev/null) && break
+  done
+  [ -n "$panel" ] || { echo "no panel after a click on her" >&2; return 1; }
+  sleep 0.5
+  eval "$(xdotool getwindowgeometry --shell "$panel")"
+  for _ in 1 2 3; do
+    xdotool mousemove $((X + dx)) $((Y + dy)) click 1
+    id=$(wait_window "$name" "$tries" 2>/dev/null) && { echo "$id"; return 0; }
+    xdotool search --onlyvisible --name '^コマンド$' >/dev/null 2>&1 || break
+  done
+  echo "the panel's item at +$dx,+$dy opened no window named $name" >&2
+  return 1
+}

@@ -60,3 +60,44 @@ covering() {
   done
   return 0
 }
+
+# How many pixels of the rectangles "x y w h" on standard input a window of $1 × $2 covers,
+# at the least, anywhere on a $3 × $4 screen where it meets none of the rectangles named
+# in $5 (one "x y w h" a line; may be empty). Every place is tried.
+least_cover() {
+  local cover must
+  cover=$(cat)
+  must=${5:-}
+  awk -v w="$1" -v h="$2" -v sw="$3" -v sh="$4" -v cover="$cover" -v must="$must" '
+    function load(text, xs, ys, ws, hs,   n, lines, i, f) {
+      n = split(text, lines, "\n"); k = 0
+      for (i = 1; i <= n; i++) if (split(lines[i], f, " ") == 4) { k++; xs[k] = f[1]; ys[k] = f[2]; ws[k] = f[3]; hs[k] = f[4] }
+      return k
+    }
+    function span(a, la, b, lb,   lo, hi) { lo = a > b ? a : b; hi = (a + la < b + lb) ? a + la : b + lb; return hi > lo ? hi - lo : 0 }
+    BEGIN {
+      nc = load(cover, cx, cy, cw, ch); nm = load(must, mx, my, mw, mh)
+      least = -1
+      for (y = 0; y + h <= sh; y++) {
+        for (x = 0; x + w <= sw; x++) {
+          bad = 0
+          for (i = 1; i <= nm; i++) if (span(x, w, mx[i], mw[i]) * span(y, h, my[i], mh[i]) > 0) { bad = 1; break }
+          if (bad) continue
+          a = 0
+          for (i = 1; i <= nc; i++) a += span(x, w, cx[i], cw[i]) * span(y, h, cy[i], ch[i])
+          if (least < 0 || a < least) least = a
+        }
+      }
+      print least
+    }'
+}
+
+# How many pixels of the rectangles "x y w h" on standard input the rectangle $1 covers.
+cover_of() {
+  local x y w h
+  read -r x y w h <<<"$1"
+  awk -v x="$x" -v y="$y" -v w="$w" -v h="$h" '
+    function span(a, la, b, lb,   lo, hi) { lo = a > b ? a : b; hi = (a + la < b + lb) ? a + la : b + lb; return hi > lo ? hi - lo : 0 }
+    NF == 4 { a += span(x, w, $1, $3) * span(y, h, $2, $4) }
+    END { print a + 0 }'
+}

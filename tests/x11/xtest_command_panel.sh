@@ -99,4 +99,44 @@ sleep 1.5
 eval "$(xdotool getwindowgeometry --shell "$her")"
 [ "$X" = 824 ] || fail "she did not go home after the panel closed (left $X)"
 stop_program
+
+# ---- A double-click on her near the right edge: the first click opens the arc panel and
+# slides her left, so the second lands where the item 本日の予定 now stands. It opens
+# nothing: the panel stays, and no window comes up. (No look at today's schedule at start.)
+rm -rf "$APPDIR"
+cp -r "$INSTALL_SRC" "$APPDIR"
+sed -i "s/^op13=[^\r]*/op13=0,0/; 1s/^[^\r]*/ $((810 * 15))/; 2s/^[^\r]*/ 3000/; s/^op1=0/op1=1/; s/^op5=1/op5=0/" "$APPDIR/sys.ini"
+"$APPDIR/merrowin" >"$WORK/program.log" 2>&1 &
+PROGRAM_PID=$!
+her=$(wait_for_her)
+eval "$(xdotool getwindowgeometry --shell "$her")"
+[ "$X" = 810 ] || fail "she did not start at her last position (left $X)"
+hx=$X; hy=$Y
+before=$(xdotool search --onlyvisible --name '.' 2>/dev/null | sort)
+# Her middle, a little below her centre.
+cx=$((hx + 100)) cy=$((hy + 211))
+xdotool mousemove "$cx" "$cy" click --repeat 2 --delay 120 1
+for _ in $(seq 30); do [ -n "$(panel_window)" ] && break; sleep 0.1; done
+sleep 1.5
+shot=$ARTIFACTS/command_panel_double_click.png
+screenshot "$shot"
+panel=$(panel_window)
+[ -n "$panel" ] || fail "the double-click left no panel open"
+eval "$(xdotool getwindowgeometry --shell "$panel")"
+px=$X; py=$Y
+eval "$(xdotool getwindowgeometry --shell "$her")"
+echo "clicked at $cx,$cy; her now at $X, panel at $px,$py"
+# The second click did land on the item (at 5130,2850 twips in the panel, 93 x 28 pixels),
+# not on her.
+[ "$cx" -ge $((X + WIDTH)) ] || fail "she still stands under the clicked point"
+[ "$cx" -ge $((px + 342)) ] && [ "$cx" -lt $((px + 342 + 93)) ] && [ "$cy" -ge $((py + 190)) ] &&
+  [ "$cy" -lt $((py + 190 + 28)) ] || fail "the clicked point lies on no item of the opened panel"
+for w in $(xdotool search --onlyvisible --name '.' 2>/dev/null | sort); do
+  grep -qx "$w" <<<"$before" && continue
+  [ "$w" = "$panel" ] && continue
+  n=$(xdotool getwindowname "$w")
+  [ "$n" = Merrowin ] && continue # her balloon
+  fail "the double-click opened '$n'"
+done
+stop_program
 echo "ok"

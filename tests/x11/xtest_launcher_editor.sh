@@ -25,13 +25,7 @@ bar=$(wait_window 'ランチャ' 300) || fail "the launcher bar never appeared"
 sleep 1
 
 # Her panel (the arc layout), then its options item.
-eval "$(xdotool getwindowgeometry --shell "$her")"
-xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) click 1
-panel=$(wait_window '^コマンド$' 30) || fail "no panel after a click on her"
-sleep 0.5
-eval "$(xdotool getwindowgeometry --shell "$panel")"
-xdotool mousemove $((X + 368)) $((Y + 64)) click 1
-options=$(wait_window '^おぷしょん$' 50) || fail "the options item did not open the options dialog"
+options=$(open_from_panel "$her" 368 64 '^おぷしょん$') || fail "the options item did not open the options dialog"
 sleep 0.5
 eval "$(xdotool getwindowgeometry --shell "$options")"
 xdotool mousemove $((X + 179)) $((Y + 336)) click 1

@@ -11,13 +11,7 @@ sed -i "s/^op13=[^\r]*/op13=0,0/; s/^op5=1/op5=0/" "$APPDIR/sys.ini"
 "$APPDIR/merrowin" >"$WORK/program.log" 2>&1 &
 PROGRAM_PID=$!
 her=$(wait_for_her) || exit 1
-eval "$(xdotool getwindowgeometry --shell "$her")"
-xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) click 1
-panel=$(wait_window '^コマンド$' 30) || fail "no panel after a click on her"
-sleep 0.5
-eval "$(xdotool getwindowgeometry --shell "$panel")"
-xdotool mousemove $((X + 408)) $((Y + 120)) click 1 # おしらせメモ
-memo=$(wait_window '^お知らせメモ$' 50) || fail "the memo item opened no memo"
+memo=$(open_from_panel "$her" 408 120 '^お知らせメモ$') || fail "the memo item opened no memo" # おしらせメモ
 settle "$memo"
 read -r cx cy <<<"$(client_of "$memo")"
 xdotool mousemove $((cx + 52)) $((cy + 212)) click 1 # 定時お知らせ

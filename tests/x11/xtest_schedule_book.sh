@@ -8,22 +8,8 @@ start_program
 
 her=$(wait_for_her) || exit 1
 
-eval "$(xdotool getwindowgeometry --shell "$her")"
-panel=""
-for _ in 1 2 3; do
-  xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) click 1
-  panel=$(wait_window '^コマンド$' 30) && break
-done
-[ -n "$panel" ] || fail "the command panel did not open"
-eval "$(xdotool getwindowgeometry --shell "$panel")"
-# "ｽｹｼﾞｭｰﾙ設定", the sixth item of the arc. The panel takes no click within the double-click
-# interval after it appeared, so a click that came too soon is made again.
-book=""
-for _ in 1 2 3; do
-  xdotool mousemove $((X + 358 + 46)) $((Y + 162 + 14)) click 1
-  book=$(wait_window '^スケジュール管理$' 50) && break
-done
-[ -n "$book" ] || fail "the schedule book did not open"
+# "ｽｹｼﾞｭｰﾙ設定", the sixth item of the arc.
+book=$(open_from_panel "$her" $((358 + 46)) $((162 + 14)) '^スケジュール管理$') || fail "the schedule book did not open"
 sleep 1
 shot=$ARTIFACTS/schedule_book.png
 screenshot "$shot"

@@ -39,13 +39,7 @@ xdotool windowclose "$browser" 2>/dev/null || xdotool key --window "$browser" al
 for _ in $(seq 30); do xdotool search --onlyvisible --name '^簡易ブラウザ$' >/dev/null 2>&1 || break; sleep 0.1; done
 
 # ---- The page subscription settings from the options dialog.
-eval "$(xdotool getwindowgeometry --shell "$her")"
-xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) click 1
-panel=$(wait_window '^コマンド$' 30) || fail "no panel after a click on her"
-sleep 0.5
-eval "$(xdotool getwindowgeometry --shell "$panel")"
-xdotool mousemove $((X + 368)) $((Y + 64)) click 1
-options=$(wait_window '^おぷしょん$' 50) || fail "the options item did not open the options dialog"
+options=$(open_from_panel "$her" 368 64 '^おぷしょん$') || fail "the options item did not open the options dialog"
 settle "$options"
 usable "$options" "the options dialog"
 read -r cx cy <<<"$(client_of "$options")"
