@@ -301,6 +301,61 @@ class TestMeters : public QObject {
         QCOMPARE(m.Picture1->ToolTipText(), QStringLiteral("  75") + CpuTail);
     }
 
+    // Two meters opened at different moments still measure on one beat once both measure,
+    // each every 100 ms: the program wakes once for both.
+    void metersShareOneBeat_data() {
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<int>("laterMs");
+        QTest::newRow("cpu first, memory 1234 ms later") << "cpu" << 1234;
+        QTest::newRow("memory first, cpu 777 ms later") << "memory" << 777;
+        QTest::newRow("memory first, cpu 50 ms later") << "memory" << 50;
+        QTest::newRow("opened together") << "cpu" << 0;
+    }
+    void metersShareOneBeat() {
+        QFETCH(QString, first);
+        QFETCH(int, laterMs);
+        rt::VirtualScheduler& clock = fx->env.scheduler();
+        // The moments each meter reads the system.
+        struct TimedCounters : fake::ProcessorCounters {
+            rt::VirtualScheduler* clock;
+            mutable QList<qint64> at;
+            plat::ProcessorTimes read() const override {
+                at << clock->nowMs();
+                return fake::ProcessorCounters::read();
+            }
+        } counters;
+        counters.clock = &clock;
+        struct TimedMemory : fake::MemoryStatus {
+            rt::VirtualScheduler* clock;
+            mutable QList<qint64> at;
+            plat::MemoryReading read() const override {
+                at << clock->nowMs();
+                return fake::MemoryStatus::read();
+            }
+        };
+        memory.reset();
+        TimedMemory timedMemory;
+        timedMemory.clock = &clock;
+        SystemMeter& a = meter(first);
+        a.Show();
+        fx->env.advance(laterMs);
+        SystemMeter& b = meter(first == QLatin1String("cpu") ? QStringLiteral("memory") : QStringLiteral("cpu"));
+        b.Show();
+        QVERIFY(clock.advanceUntil([&] { return a.State() == SystemMeter::Measuring && b.State() == SystemMeter::Measuring; },
+                                   60000, 1));
+        // Past the first tick of the later one, where it takes up the beat.
+        fx->env.advance(300);
+        counters.at.clear();
+        timedMemory.at.clear();
+        for (int k = 0; k < 20; ++k) {
+            counters.pass(80, 40);
+            fx->env.advance(50);
+        }
+        QVERIFY(!counters.at.isEmpty());
+        QCOMPARE(counters.at, timedMemory.at);
+        for (int k = 1; k < counters.at.size(); ++k) QCOMPARE(counters.at[k] - counters.at[k - 1], qint64(100));
+    }
+
     void memoryReadingShowsFrameAndTip_data() {
         QTest::addColumn<QList<qint64>>("readings");
         QTest::addColumn<int>("frame");
