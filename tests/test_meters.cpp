@@ -444,6 +444,26 @@ class TestMeters : public QObject {
         QCOMPARE(home.Top, double(top + 300));
     }
 
+    // The tips write their numbers as the general number formatting does.
+    void tipsWriteTheirNumbers_data() {
+        QTest::addColumn<QString>("tip");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("cpu, none free") << CpuMeterTip(0) << QStringLiteral("   0") + CpuTail;
+        QTest::newRow("cpu, under a percent") << CpuMeterTip(0.09) << QStringLiteral("   0") + CpuTail;
+        QTest::newRow("cpu, 37.9 percent") << CpuMeterTip(3.79) << QStringLiteral("  37") + CpuTail;
+        QTest::newRow("cpu, all free") << CpuMeterTip(10) << QStringLiteral(" 100") + CpuTail;
+        QTest::newRow("memory, none") << MemoryMeterTip(0, 0) << QStringLiteral(" 0/ 0") + MemoryTail;
+        QTest::newRow("memory, whole") << MemoryMeterTip(123456, 7654321) << QStringLiteral(" 123456/ 7654321") + MemoryTail;
+        QTest::newRow("memory, a fraction") << MemoryMeterTip(1.5, 0.5) << QStringLiteral(" 1.5/ .5") + MemoryTail;
+        QTest::newRow("memory, 15 digits") << MemoryMeterTip(999999999999999, 1e15)
+                                           << QStringLiteral(" 999999999999999/ 1E+15") + MemoryTail;
+    }
+    void tipsWriteTheirNumbers() {
+        QFETCH(QString, tip);
+        QFETCH(QString, expected);
+        QCOMPARE(tip, expected);
+    }
+
     void memInfoIsRead_data() {
         QTest::addColumn<QByteArray>("text");
         QTest::addColumn<bool>("ok");
