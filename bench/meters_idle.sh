@@ -5,7 +5,9 @@
 # second over the idle seconds, after warm-up seconds past the meters' opening and glide.
 # Given a second installation folder (an older build, say), its program with both meters runs
 # beside them too, for a before/after in one run. Rounds repeat the whole; the table gives
-# each round and the median.
+# each round and the median. Her clock is switched off in all of them: its walk rests for
+# random whiles, which makes the idle program's own cost vary from round to round by more
+# than the meters cost; with MERROWIN_BENCH_CLOCK=1 it walks as shipped.
 #   bench/meters_idle.sh [build folder] [idle seconds] [rounds] [other installation folder]
 set -euo pipefail
 build=$(cd "${1:-$(dirname "$0")/../build}" && pwd)
@@ -41,6 +43,7 @@ launch() {
   chmod 700 "$dir/xdg"
   cp -r "$2" "$dir/Merrowin"
   sed -i "s/^op15=./op15=$3/; s/^op16=./op16=$3/" "$dir/Merrowin/sys.ini"
+  [ -n "${MERROWIN_BENCH_CLOCK:-}" ] || sed -i 's/^op2=1/op2=0/' "$dir/Merrowin/sys.ini"
   n=$(free_display $((150 + RANDOM % 40)))
   Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp -noreset >/dev/null 2>&1 &
   pids+=($!)
