@@ -9,6 +9,7 @@
 #include "tools/CpuMeter.h"
 #include "tools/MemoryMeter.h"
 
+#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -514,6 +515,31 @@ class TestMeters : public QObject {
         QCOMPARE(r.ok, ok);
         QCOMPARE(r.idleTicks, idle);
         QCOMPARE(r.totalTicks, total);
+    }
+
+    // The status files are read through a descriptor kept open: every reading is of the file
+    // as it is then, from its start, also once it grew or shrank.
+    void statusFilesAreReadAfreshEachTime() {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const auto rewrite = [](const QString& path, const QByteArray& text) {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate)); // in place, as the kernel does
+            f.write(text);
+        };
+        const QString meminfo = dir.filePath("meminfo"), stat = dir.filePath("stat");
+        rewrite(meminfo, "MemTotal: 1000 kB\nMemAvailable: 700 kB\n");
+        rewrite(stat, "cpu 10 0 5 85\n");
+        const plat::RealMemoryStatus memoryFile(meminfo);
+        const plat::RealProcessorCounters statFile(stat);
+        QCOMPARE(memoryFile.read().availableKb, qint64(700));
+        QCOMPARE(statFile.read().totalTicks, quint64(100));
+        rewrite(meminfo, "MemTotal: 1000 kB\nMemFree: 1 kB\nMemAvailable: 650000 kB\nBuffers: 1 kB\n");
+        rewrite(stat, "cpu 1000 0 500 8500 0 0 0 0\ncpu0 1 2 3 4\n");
+        QCOMPARE(memoryFile.read().availableKb, qint64(650000));
+        QCOMPARE(statFile.read().totalTicks, quint64(10000));
+        rewrite(meminfo, "MemAvailable: 5 kB\n");
+        QCOMPARE(memoryFile.read().availableKb, qint64(5));
     }
 
     void realProcessorCountersReadThisMachine() {
