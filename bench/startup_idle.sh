@@ -27,7 +27,9 @@ sleep 0.5
 
 cp -r "$build/Merrowin" "$work/Merrowin"
 if [ -n "${MERROWIN_BENCH_NO_CLOCK:-}" ]; then sed -i 's/^op2=1/op2=0/' "$work/Merrowin/sys.ini"; fi
-floor=("$build/bench/merrowin-bench-floor" "$build/builtin/char0_full.png")
+# The floor runs as the program does: the program turns off drawing through shared memory for
+# itself (her small windows cost less sent over the connection), so the floor does too.
+floor=(env QT_XCB_NO_MITSHM=1 "$build/bench/merrowin-bench-floor" "$build/builtin/char0_full.png")
 merrowin=("$work/Merrowin/merrowin")
 
 # first_frame <command...>: ms from just before the process starts to its first painted

@@ -7,6 +7,10 @@
 #include <QScreen>
 #include <QStyleHints>
 
+#include <cerrno>
+#include <charconv>
+#include <string_view>
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -69,17 +73,56 @@ void SysInfoControl::watchScreen(QScreen* screen) {
     connect(screen, &QScreen::logicalDotsPerInchChanged, this, [this] { settingNoticed(); });
 }
 
+namespace {
+
+// Without the blanks and tabs at either end.
+std::string_view trimmed(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\r')) s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
+    return s;
+}
+
+} // namespace
+
+KeptFile::~KeptFile() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+qint64 KeptFile::readStart(char* buffer, qint64 size) {
+    if (fd_ < 0) {
+        fd_ = ::open(QFile::encodeName(path_).constData(), O_RDONLY | O_CLOEXEC);
+        if (fd_ < 0) return -1;
+    }
+    // One read: the kernel hands over what it wrote in one go, and a second read further on
+    // would make it write the file again to find its place.
+    ssize_t n;
+    do n = ::pread(fd_, buffer, size_t(size), 0);
+    while (n < 0 && errno == EINTR);
+    if (n < 0) {
+        // Opened afresh next time.
+        ::close(fd_);
+        fd_ = -1;
+        return -1;
+    }
+    return n;
+}
+
 MemoryReading parseMemInfo(const QByteArray& text) {
     qint64 available = -1, total = -1, free = -1, buffers = -1, cached = -1;
-    for (const QByteArray& raw : text.split('\n')) {
-        const int colon = raw.indexOf(':');
-        if (colon <= 0) continue;
-        const QByteArray key = raw.left(colon).trimmed();
-        QByteArray value = raw.mid(colon + 1).trimmed();
-        if (value.endsWith(" kB")) value.chop(3);
-        bool ok = false;
-        const qint64 kb = value.trimmed().toLongLong(&ok);
-        if (!ok || kb < 0) continue;
+    // One pass over the lines, nothing copied: this runs ten times a second.
+    std::string_view rest(text.constData(), size_t(text.size()));
+    while (!rest.empty()) {
+        const size_t end = rest.find('\n');
+        const std::string_view raw = rest.substr(0, end);
+        rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+        const size_t colon = raw.find(':');
+        if (colon == 0 || colon == std::string_view::npos) continue;
+        const std::string_view key = trimmed(raw.substr(0, colon));
+        std::string_view value = trimmed(raw.substr(colon + 1));
+        if (value.size() >= 3 && value.substr(value.size() - 3) == " kB") value = trimmed(value.substr(0, value.size() - 3));
+        qint64 kb = -1;
+        const auto [stop, error] = std::from_chars(value.data(), value.data() + value.size(), kb);
+        if (error != std::errc() || stop != value.data() + value.size() || value.empty() || kb < 0) continue;
         if (key == "MemAvailable") available = kb;
         else if (key == "MemTotal") total = kb;
         else if (key == "MemFree") free = kb;
@@ -96,10 +139,11 @@ MemoryReading parseMemInfo(const QByteArray& text) {
 }
 
 MemoryReading RealMemoryStatus::read() const {
-    QFile f(path_);
-    // /proc files report a size of 0: read until the end.
-    if (!f.open(QIODevice::ReadOnly)) return {};
-    return parseMemInfo(f.readAll());
+    // The whole file is about 1.5 KB; what the reading needs is near its start.
+    char buf[8192];
+    const qint64 n = file_.readStart(buf, sizeof buf);
+    if (n <= 0) return {};
+    return parseMemInfo(QByteArray::fromRawData(buf, int(n)));
 }
 
 namespace {
@@ -138,13 +182,9 @@ ProcessorTimes parseProcStat(const QByteArray& text) {
 
 ProcessorTimes RealProcessorCounters::read() const {
     // The summary line is at the start; the rest of the file (a line a processor, the
-    // interrupt counts) is not needed. Plain system calls: this runs ten times a second.
-    const QByteArray name = QFile::encodeName(path_);
-    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return {};
+    // interrupt counts) is not needed.
     char buf[512];
-    const ssize_t n = ::read(fd, buf, sizeof buf);
-    ::close(fd);
+    const qint64 n = file_.readStart(buf, sizeof buf);
     if (n <= 0) return {};
     return parseProcStat(QByteArray::fromRawData(buf, int(n)));
 }

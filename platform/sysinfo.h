@@ -51,14 +51,31 @@ class MemoryStatus {
     virtual MemoryReading read() const = 0;
 };
 
-// Reads /proc/meminfo (or another file of that form, for checks).
-class RealMemoryStatus : public MemoryStatus {
+// A file read again and again from its start through one descriptor, opened at the first
+// read and kept: the meters read the system's status files ten times a second, and the
+// kernel writes those afresh on every read from the start.
+class KeptFile {
   public:
-    explicit RealMemoryStatus(QString path = QStringLiteral("/proc/meminfo")) : path_(std::move(path)) {}
-    MemoryReading read() const override;
+    explicit KeptFile(QString path) : path_(std::move(path)) {}
+    ~KeptFile();
+    KeptFile(const KeptFile&) = delete;
+    KeptFile& operator=(const KeptFile&) = delete;
+    // Up to size bytes from the start of the file, in one read; -1 when it cannot be read.
+    qint64 readStart(char* buffer, qint64 size);
 
   private:
     QString path_;
+    int fd_ = -1;
+};
+
+// Reads /proc/meminfo (or another file of that form, rewritten in place, for checks).
+class RealMemoryStatus : public MemoryStatus {
+  public:
+    explicit RealMemoryStatus(QString path = QStringLiteral("/proc/meminfo")) : file_(std::move(path)) {}
+    MemoryReading read() const override;
+
+  private:
+    mutable KeptFile file_;
 };
 
 // The reading in the text of /proc/meminfo: "MemAvailable", or on kernels without it the
@@ -83,14 +100,15 @@ class ProcessorCounters {
     virtual ProcessorTimes read() const = 0;
 };
 
-// Reads the summary line of /proc/stat (or another file of that form, for checks).
+// Reads the summary line of /proc/stat (or another file of that form, rewritten in place,
+// for checks).
 class RealProcessorCounters : public ProcessorCounters {
   public:
-    explicit RealProcessorCounters(QString path = QStringLiteral("/proc/stat")) : path_(std::move(path)) {}
+    explicit RealProcessorCounters(QString path = QStringLiteral("/proc/stat")) : file_(std::move(path)) {}
     ProcessorTimes read() const override;
 
   private:
-    QString path_;
+    mutable KeptFile file_;
 };
 
 // The reading in the text of /proc/stat: its first line, "cpu" and the time counters.

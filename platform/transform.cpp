@@ -7,6 +7,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <deque>
+
 namespace plat {
 
 namespace {
@@ -23,12 +25,31 @@ TransFormControl::TransFormControl(QWidget* window) : QWidget(window), window_(w
 
 QRegion TransFormControl::outline(const QImage& picture) {
     if (picture.isNull()) return QRegion();
+    // Animated windows (her clock, the meters) go round a few pictures and re-shape on every
+    // frame: the last outlines are kept by the picture's identity, which a picture changed
+    // in place does not keep.
+    struct Kept {
+        qint64 picture;
+        QRegion region;
+    };
+    static std::deque<Kept> kept; // the latest first
+    const qint64 id = picture.cacheKey();
+    for (auto it = kept.begin(); it != kept.end(); ++it) {
+        if (it->picture != id) continue;
+        const Kept found = *it;
+        kept.erase(it);
+        kept.push_front(found);
+        return found.region;
+    }
     const QImage img = picture.convertToFormat(QImage::Format_RGB32);
     const QRgb key = img.pixel(0, 0);
     // The bitmap's set pixels become the region; "in colour" marks the non-key pixels
     // set once the mono image is read back as a bitmap.
     const QBitmap mask = QBitmap::fromImage(img.createMaskFromColor(key, Qt::MaskInColor));
-    return QRegion(mask);
+    const QRegion region(mask);
+    kept.push_front({id, region});
+    if (kept.size() > 16) kept.pop_back();
+    return region;
 }
 
 void TransFormControl::TransForm(bool keepControls) {

@@ -13,6 +13,7 @@
 #include "tools/CpuMeter.h"
 #include "tools/MemoryMeter.h"
 
+#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -305,6 +306,61 @@ class TestMeters : public QObject {
         QCOMPARE(m.Picture1->ToolTipText(), QStringLiteral("  75") + CpuTail);
     }
 
+    // Two meters opened at different moments still measure on one beat once both measure,
+    // each every 100 ms: the program wakes once for both.
+    void metersShareOneBeat_data() {
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<int>("laterMs");
+        QTest::newRow("cpu first, memory 1234 ms later") << "cpu" << 1234;
+        QTest::newRow("memory first, cpu 777 ms later") << "memory" << 777;
+        QTest::newRow("memory first, cpu 50 ms later") << "memory" << 50;
+        QTest::newRow("opened together") << "cpu" << 0;
+    }
+    void metersShareOneBeat() {
+        QFETCH(QString, first);
+        QFETCH(int, laterMs);
+        rt::VirtualScheduler& clock = fx->env.scheduler();
+        // The moments each meter reads the system.
+        struct TimedCounters : fake::ProcessorCounters {
+            rt::VirtualScheduler* clock;
+            mutable QList<qint64> at;
+            plat::ProcessorTimes read() const override {
+                at << clock->nowMs();
+                return fake::ProcessorCounters::read();
+            }
+        } counters;
+        counters.clock = &clock;
+        struct TimedMemory : fake::MemoryStatus {
+            rt::VirtualScheduler* clock;
+            mutable QList<qint64> at;
+            plat::MemoryReading read() const override {
+                at << clock->nowMs();
+                return fake::MemoryStatus::read();
+            }
+        };
+        memory.reset();
+        TimedMemory timedMemory;
+        timedMemory.clock = &clock;
+        SystemMeter& a = meter(first);
+        a.Show();
+        fx->env.advance(laterMs);
+        SystemMeter& b = meter(first == QLatin1String("cpu") ? QStringLiteral("memory") : QStringLiteral("cpu"));
+        b.Show();
+        QVERIFY(clock.advanceUntil([&] { return a.State() == SystemMeter::Measuring && b.State() == SystemMeter::Measuring; },
+                                   60000, 1));
+        // Past the first tick of the later one, where it takes up the beat.
+        fx->env.advance(300);
+        counters.at.clear();
+        timedMemory.at.clear();
+        for (int k = 0; k < 20; ++k) {
+            counters.pass(80, 40);
+            fx->env.advance(50);
+        }
+        QVERIFY(!counters.at.isEmpty());
+        QCOMPARE(counters.at, timedMemory.at);
+        for (int k = 1; k < counters.at.size(); ++k) QCOMPARE(counters.at[k] - counters.at[k - 1], qint64(100));
+    }
+
     void memoryReadingShowsFrameAndTip_data() {
         QTest::addColumn<QList<qint64>>("readings");
         QTest::addColumn<int>("frame");
@@ -393,6 +449,26 @@ class TestMeters : public QObject {
         QCOMPARE(home.Top, double(top + 300));
     }
 
+    // The tips write their numbers as the general number formatting does.
+    void tipsWriteTheirNumbers_data() {
+        QTest::addColumn<QString>("tip");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("cpu, none free") << CpuMeterTip(0) << QStringLiteral("   0") + CpuTail;
+        QTest::newRow("cpu, under a percent") << CpuMeterTip(0.09) << QStringLiteral("   0") + CpuTail;
+        QTest::newRow("cpu, 37.9 percent") << CpuMeterTip(3.79) << QStringLiteral("  37") + CpuTail;
+        QTest::newRow("cpu, all free") << CpuMeterTip(10) << QStringLiteral(" 100") + CpuTail;
+        QTest::newRow("memory, none") << MemoryMeterTip(0, 0) << QStringLiteral(" 0/ 0") + MemoryTail;
+        QTest::newRow("memory, whole") << MemoryMeterTip(123456, 7654321) << QStringLiteral(" 123456/ 7654321") + MemoryTail;
+        QTest::newRow("memory, a fraction") << MemoryMeterTip(1.5, 0.5) << QStringLiteral(" 1.5/ .5") + MemoryTail;
+        QTest::newRow("memory, 15 digits") << MemoryMeterTip(999999999999999, 1e15)
+                                           << QStringLiteral(" 999999999999999/ 1E+15") + MemoryTail;
+    }
+    void tipsWriteTheirNumbers() {
+        QFETCH(QString, tip);
+        QFETCH(QString, expected);
+        QCOMPARE(tip, expected);
+    }
+
     void memInfoIsRead_data() {
         QTest::addColumn<QByteArray>("text");
         QTest::addColumn<bool>("ok");
@@ -443,6 +519,31 @@ class TestMeters : public QObject {
         QCOMPARE(r.ok, ok);
         QCOMPARE(r.idleTicks, idle);
         QCOMPARE(r.totalTicks, total);
+    }
+
+    // The status files are read through a descriptor kept open: every reading is of the file
+    // as it is then, from its start, also once it grew or shrank.
+    void statusFilesAreReadAfreshEachTime() {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const auto rewrite = [](const QString& path, const QByteArray& text) {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate)); // in place, as the kernel does
+            f.write(text);
+        };
+        const QString meminfo = dir.filePath("meminfo"), stat = dir.filePath("stat");
+        rewrite(meminfo, "MemTotal: 1000 kB\nMemAvailable: 700 kB\n");
+        rewrite(stat, "cpu 10 0 5 85\n");
+        const plat::RealMemoryStatus memoryFile(meminfo);
+        const plat::RealProcessorCounters statFile(stat);
+        QCOMPARE(memoryFile.read().availableKb, qint64(700));
+        QCOMPARE(statFile.read().totalTicks, quint64(100));
+        rewrite(meminfo, "MemTotal: 1000 kB\nMemFree: 1 kB\nMemAvailable: 650000 kB\nBuffers: 1 kB\n");
+        rewrite(stat, "cpu 1000 0 500 8500 0 0 0 0\ncpu0 1 2 3 4\n");
+        QCOMPARE(memoryFile.read().availableKb, qint64(650000));
+        QCOMPARE(statFile.read().totalTicks, quint64(10000));
+        rewrite(meminfo, "MemAvailable: 5 kB\n");
+        QCOMPARE(memoryFile.read().availableKb, qint64(5));
     }
 
     void realProcessorCountersReadThisMachine() {

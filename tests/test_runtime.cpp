@@ -684,6 +684,28 @@ private slots:
         QTest::mousePress(shape, Qt::RightButton, {}, QPoint(4, 3));
         QCOMPARE(downs, QList<QPointF>{QPointF(60, 45)});
     }
+
+    // An animation going round its frames gets each frame's own outline every time, and a
+    // picture drawn on in place gets its new outline.
+    void outlineFollowsFramesAndChangedPictures() {
+        const auto frame = [](int left) {
+            QImage pic(12, 6, QImage::Format_RGB32);
+            pic.fill(qRgb(255, 0, 255));
+            for (int y = 1; y < 5; ++y)
+                for (int x = left; x < left + 3; ++x) pic.setPixel(x, y, qRgb(10, 20, 30));
+            return pic;
+        };
+        const QImage a = frame(1), b = frame(7);
+        for (int round = 0; round < 3; ++round) {
+            QCOMPARE(plat::TransFormControl::outline(a), QRegion(1, 1, 3, 4));
+            QCOMPARE(plat::TransFormControl::outline(b), QRegion(7, 1, 3, 4));
+        }
+        QImage drawnOn = a;
+        QCOMPARE(plat::TransFormControl::outline(drawnOn), QRegion(1, 1, 3, 4));
+        drawnOn.setPixel(10, 0, qRgb(10, 20, 30));
+        QCOMPARE(plat::TransFormControl::outline(drawnOn), QRegion(1, 1, 3, 4) + QRegion(10, 0, 1, 1));
+        QCOMPARE(plat::TransFormControl::outline(a), QRegion(1, 1, 3, 4));
+    }
 };
 
 QTEST_MAIN(TestRuntime)

@@ -262,6 +262,9 @@ private slots:
         QTest::newRow("not a file we write") << "notes.txt.UhSjvA" << false;
         QTest::newRow("seven letters") << "sys.ini.XATtPoQ" << false;
         QTest::newRow("with a digit") << "sys.ini.XATtP0" << false;
+        QTest::newRow("five letters") << "sys.ini.XATtP" << false;
+        QTest::newRow("a letter not of the alphabet") << "sys.ini.XATtPö" << false;
+        QTest::newRow("no point before the letters") << "sys.iniXATtPo" << false;
         QTest::newRow("a folder we do not write") << "temp/sys.ini.XATtPo" << false;
     }
     void startRemovesLeftoversOfKilledSaves() {

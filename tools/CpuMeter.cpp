@@ -19,7 +19,8 @@ CpuMeterMemory memory;
 } // namespace
 
 QString CpuMeterTip(double x) {
-    const QString percent = QStringLiteral("  ") + rt::Str(std::floor(10 * x));
+    // A whole number of percent: written without the general number formatting.
+    const QString percent = QStringLiteral("  ") + rt::Str(static_cast<long long>(std::floor(10 * x)));
     return percent.right(4) + QStringLiteral("% = 実用実行速度 ");
 }
 
@@ -53,7 +54,9 @@ void cpu_MT::Measure() {
     if (x < 0) return; // no reading this time: the gauge keeps what it shows
     if (x != memory.lastReading) {
         ShowFrame(GaugeFrame(x));
-        Picture1->SetToolTipText(CpuMeterTip(x));
+        // The tip shows whole percents: most new readings leave it as it is.
+        const QString tip = CpuMeterTip(x);
+        if (tip != Picture1->ToolTipText()) Picture1->SetToolTipText(tip);
     }
     memory.lastReading = x;
 }

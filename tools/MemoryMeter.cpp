@@ -4,6 +4,8 @@
 #include "platform/sysinfo.h"
 #include "runtime/text/numtext.h"
 
+#include <cmath>
+
 namespace {
 
 // The meter window's own values that outlive the window.
@@ -16,8 +18,19 @@ MemoryMeterMemory memory;
 
 } // namespace
 
+namespace {
+
+// The amount as Str shows it. Whole amounts under 10^15 are written as whole numbers all
+// the same, without the general number formatting: this runs ten times a second.
+QString kbText(double kb) {
+    if (kb == std::floor(kb) && std::abs(kb) < 1e15) return rt::Str(static_cast<long long>(kb));
+    return rt::Str(kb);
+}
+
+} // namespace
+
 QString MemoryMeterTip(double availableKb, double largestKb) {
-    return rt::Str(availableKb) + QStringLiteral("/") + rt::Str(largestKb) + QStringLiteral("(KB) = 最大実用空き容量");
+    return kbText(availableKb) + QStringLiteral("/") + kbText(largestKb) + QStringLiteral("(KB) = 最大実用空き容量");
 }
 
 double MemoryMeterScale(double availableKb, double largestKb) {

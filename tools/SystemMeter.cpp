@@ -8,7 +8,9 @@
 #include "core/OptionStore.h"
 #include "platform/services.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 int GaugeFrame(double x) {
     if (!(x > 0)) return 0; // also a reading that is not a number
@@ -20,6 +22,12 @@ namespace {
 
 template <class T> bool loadedAndShown() {
     return rt::isLoaded<T>() && rt::form<T>().Visible();
+}
+
+// Every meter window there is, for the shared beat.
+std::vector<SystemMeter*>& allMeters() {
+    static std::vector<SystemMeter*> meters;
+    return meters;
 }
 
 } // namespace
@@ -54,6 +62,11 @@ SystemMeter::SystemMeter(const QString& caption, int heightTwips, const QString&
     Timer1.onTimer = [this] { Timer1_Timer(); };
     Picture1->MouseDown = [this](int b, int s, double x, double y) { Picture1_MouseDown(b, s, x, y); };
     Picture1->MouseMove = [this](int b, int s, double x, double y) { Picture1_MouseMove(b, s, x, y); };
+    allMeters().push_back(this);
+}
+
+SystemMeter::~SystemMeter() {
+    std::erase(allMeters(), this);
 }
 
 float SystemMeter::MeterLeft() const {
@@ -119,6 +132,15 @@ bool SystemMeter::GlideStep() {
 }
 
 void SystemMeter::Timer1_Timer() {
+    // A meter that came to measuring while another was at it takes that one's beat from
+    // here: both then measure on one wake-up, each still every 100 ms.
+    if (State() == Measuring) {
+        for (SystemMeter* other : allMeters()) {
+            if (other == this || !other->joinsBeat_) continue;
+            other->joinsBeat_ = false;
+            if (other->State() == Measuring) other->Timer1.SetInterval(Measuring);
+        }
+    }
     if (Paused()) return;
     const int state = State();
     if (state == Waiting) {
@@ -138,6 +160,9 @@ void SystemMeter::Timer1_Timer() {
         SetMeterPosition(home.Left, home.Top);
         Picture1->SetEnabled(true);
         Timer1.SetInterval(Measuring);
+        joinsBeat_ = std::any_of(allMeters().begin(), allMeters().end(), [this](const SystemMeter* other) {
+            return other != this && other->State() == Measuring && other->Timer1.running();
+        });
     } else if (state == Measuring) {
         Measure();
     }

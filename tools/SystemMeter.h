@@ -27,6 +27,7 @@ class SystemMeter : public rt::Form {
     // Picture1 and its frames come from the built-in gauge pictures; the name plate shows
     // until the first frame.
     SystemMeter(const QString& caption, int heightTwips, const QString& namePlate);
+    ~SystemMeter() override;
 
     rt::PictureBox* Picture1;              // the gauge on show
     rt::ControlArray<rt::PictureBox> Picture2; // the eleven gauge frames, hidden
@@ -71,6 +72,9 @@ class SystemMeter : public rt::Form {
 
     int shownFrame_ = -1;
     float left_ = 0, top_ = 0;
+    // Came to measuring while another meter measured: takes up that meter's beat at its
+    // next tick.
+    bool joinsBeat_ = false;
 };
 
 // The drag start of each meter: kept while the program runs, across closing and loading

@@ -250,12 +250,20 @@ bool isSaveLeftover(const QString& fileName, QString* saving) {
     // The save's temporary name: the file's own name, a point and six random letters of both
     // cases. Six lower-case letters are left alone: that is how a user names a copy of her own
     // ("sys.ini.backup"), and only one temporary name in 64 looks like it.
-    static const QRegularExpression form(QStringLiteral("^(.+)\\.([A-Za-z]{6})$"));
-    const QRegularExpressionMatch m = form.match(fileName);
-    if (!m.hasMatch()) return false;
-    const QString tail = m.captured(2);
-    if (tail == tail.toLower()) return false;
-    if (saving) *saving = m.captured(1);
+    // Looked at by hand: this runs at every start, and a pattern would bring in the pattern
+    // compiler's code and memory for this alone.
+    const qsizetype n = fileName.size();
+    if (n < 8 || fileName.at(n - 7) != QLatin1Char('.')) return false;
+    bool upper = false;
+    for (qsizetype i = n - 6; i < n; ++i) {
+        const char16_t c = fileName.at(i).unicode();
+        if (c >= u'A' && c <= u'Z') upper = true;
+        else if (c < u'a' || c > u'z') return false;
+    }
+    if (!upper) return false;
+    const QStringView name = QStringView(fileName).left(n - 7);
+    if (name.contains(QLatin1Char('\n'))) return false;
+    if (saving) *saving = name.toString();
     return true;
 }
 
