@@ -100,5 +100,6 @@ PROGRAM_PID=
 left=$(sed -n 6p "$APPDIR/sys.ini" | tr -d '\r '); rest=$(sed -n 7p "$APPDIR/sys.ini" | tr -d '\r ')
 echo "sys.ini: left $left, rest line $rest; walked between $highest and $lowest"
 [ $((rest / 15)) -ge $((yr - 4)) ] && [ $((rest / 15)) -le $((yr + 4)) ] || fail "rest line $rest twips, but it was let go at $yr px"
-[ "$highest" -ge $((rest / 15 - 4)) ] && [ "$lowest" -le $((rest / 15 + 90)) ] || fail "its walk left the band below its rest line"
+# The window stands at the nearest whole pixel of its place in twips.
+[ "$highest" -ge $((rest / 15 - 4)) ] && [ "$lowest" -le $(((rest + 7) / 15 + 90)) ] || fail "its walk left the band below its rest line"
 echo "ok"
