@@ -19,6 +19,8 @@
 #include <QMouseEvent>
 #include <QPointer>
 
+#include <system_error>
+
 using namespace address;
 
 namespace {
@@ -188,7 +190,7 @@ void add_main::StartLoading() {
     FinishLoading();
     // Reading, decoding and sorting ten thousand records takes as long as mapping the window:
     // the two go on side by side. The worker touches nothing of the window.
-    loading_ = std::async(std::launch::async, [path = MasterFilePath()] {
+    const auto read = [path = MasterFilePath()] {
         Loaded l;
         l.read = LoadMasterRecords(path);
         l.sorted = RecordListBox::ItemsInOrder(l.read.records, true);
@@ -196,7 +198,13 @@ void add_main::StartLoading() {
         for (const auto& it : l.sorted) l.names.append(NameOfRecord(it.text));
         l.read.records.clear();
         return l;
-    });
+    };
+    try {
+        loading_ = std::async(std::launch::async, read);
+    } catch (const std::system_error&) {
+        // No thread to be had: read when the records are first needed.
+        loading_ = std::async(std::launch::deferred, read);
+    }
 }
 
 void add_main::FinishLoading() {
