@@ -19,6 +19,8 @@
 #include <QMouseEvent>
 #include <QPointer>
 
+#include <system_error>
+
 using namespace address;
 
 namespace {
@@ -171,23 +173,53 @@ add_main::add_main() : rt::Form(Border::Fixed) {
     List3->Scroll = [this] { List_Scroll(3); };
 }
 
-void add_main::Form_Load() { LoadMasterFile(); }
+void add_main::Form_Load() {
+    StartLoading();
+    // Shown or not, the lists are filled at the event loop's next turn at the latest.
+    QMetaObject::invokeMethod(this, [this] { FinishLoading(); }, Qt::QueuedConnection);
+}
 
 void add_main::ShowCount() { SetStatus(QStringLiteral("総データ数　") + rt::Str(List1->ListCount()) + QStringLiteral("件")); }
 
 void add_main::LoadMasterFile() {
-    LoadResult r = LoadMasterRecords(MasterFilePath());
-    if (!r.error.isEmpty()) {
-        unreadable_ = r.error;
+    StartLoading();
+    FinishLoading();
+}
+
+void add_main::StartLoading() {
+    FinishLoading();
+    // Reading, decoding and sorting ten thousand records takes as long as mapping the window:
+    // the two go on side by side. The worker touches nothing of the window.
+    const auto read = [path = MasterFilePath()] {
+        Loaded l;
+        l.read = LoadMasterRecords(path);
+        l.sorted = RecordListBox::ItemsInOrder(l.read.records, true);
+        l.names.reserve(qsizetype(l.sorted.size()));
+        for (const auto& it : l.sorted) l.names.append(NameOfRecord(it.text));
+        l.read.records.clear();
+        return l;
+    };
+    try {
+        loading_ = std::async(std::launch::async, read);
+    } catch (const std::system_error&) {
+        // No thread to be had: read when the records are first needed.
+        loading_ = std::async(std::launch::deferred, read);
+    }
+}
+
+void add_main::FinishLoading() {
+    if (!loading_.valid()) return;
+    Loaded l = loading_.get();
+    unreadable_ = l.read.error;
+    List1->SetItemsInOrder(std::move(l.sorted));
+    originals_ = std::move(l.read.originals);
+    List3->SetItems(l.names);
+    ShowCount();
+    if (!unreadable_.isEmpty())
         ask(QStringLiteral("アドレス帳のデータを読み込めませんでした。\r\n%1\r\n"
                            "このままでは保存できません。ファイルを確かめてから開き直してください。")
-                .arg(r.error),
+                .arg(unreadable_),
             plat::mb::Exclamation);
-    }
-    List1->SetItems(r.records);
-    originals_ = std::move(r.originals);
-    RebuildNameColumnFromAll();
-    ShowCount();
 }
 
 QByteArray add_main::OriginalBytes(const QString& recordText) const {
@@ -196,10 +228,12 @@ QByteArray add_main::OriginalBytes(const QString& recordText) const {
 }
 
 void add_main::KeepOriginalBytes(const QString& recordText, const QByteArray& lineBytes) {
+    FinishLoading();
     originals_[recordText].prepend(lineBytes);
 }
 
 bool add_main::SaveMasterFile(QString* error) {
+    FinishLoading();
     if (!unreadable_.isEmpty()) {
         // Writing now would replace the records that could not be read with an empty book.
         if (error) *error = unreadable_;
@@ -223,6 +257,7 @@ void add_main::RebuildNameColumnFromExtract() {
 }
 
 void add_main::ShowAllRecords() {
+    FinishLoading();
     for (QWidget* w : std::initializer_list<QWidget*>{Command8, Command9, Check2, Command3, Command2, Command11})
         w->setEnabled(false);
     List2->SetVisible(false);
@@ -258,6 +293,7 @@ void add_main::fillEditor(const QStringList& f) {
 }
 
 void add_main::OpenEditorFromAll() {
+    FinishLoading();
     const int i = List1->ListIndex();
     if (i < 0) return;
     const QString record = List1->List(i);
@@ -274,6 +310,7 @@ void add_main::OpenEditorFromAll() {
 }
 
 void add_main::OpenEditorFromExtract() {
+    FinishLoading();
     const int j = List2->ListIndex();
     if (j < 0) return;
     const QString item = List2->List(j);
@@ -294,6 +331,7 @@ void add_main::OpenEditorFromExtract() {
 }
 
 void add_main::OpenEditorForNewRecord() {
+    FinishLoading();
     add_edit& e = rt::form<add_edit>();
     for (int i = 0; i <= 23; ++i) e.Text1(i)->SetText(QString());
     e.Text10->SetText(QString());
@@ -346,6 +384,7 @@ void add_main::Command4_Click() {
 }
 
 void add_main::Form_QueryUnload(int& cancel, int) {
+    FinishLoading();
     if (Visible()) {
         const int answer = ask(QStringLiteral("データは保存されません。\r\nよろしければ【ＯＫ】をクリックして下さい。"),
                                plat::mb::OkCancel, QStringLiteral("終了確認"));
@@ -434,6 +473,7 @@ void add_main::showExtraction(const QString& caption) {
 }
 
 void add_main::Command1_Click() {
+    FinishLoading();
     if (busy_) return;
     setExtractControls(false);
     List2->SetVisible(false);
@@ -482,6 +522,7 @@ void add_main::Command1_Click() {
 }
 
 void add_main::Command6_Click() {
+    FinishLoading();
     HideFloatingButtons();
     const std::vector<int> rows = List2->SelectedRows();
     for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
@@ -493,6 +534,7 @@ void add_main::Command6_Click() {
 }
 
 void add_main::ExtractDuplicates() {
+    FinishLoading();
     if (busy_) return;
     setExtractControls(false);
     Command3->SetEnabled(false);
@@ -514,6 +556,7 @@ void add_main::ExtractDuplicates() {
 }
 
 bool add_main::WriteAddressList() {
+    FinishLoading();
     ListExportInput in;
     in.items = List2->Items();
     for (int i = 0; i < 20; ++i) in.ticked[i] = Check1(i)->Value() == 1;

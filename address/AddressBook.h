@@ -8,6 +8,7 @@
 #include "runtime/form.h"
 #include "runtime/timer.h"
 
+#include <future>
 #include <memory>
 
 class PostcardPrintEngine;
@@ -22,6 +23,9 @@ class add_main : public rt::Form {
     ~add_main() override;
     void Form_Load() override;
     void Form_QueryUnload(int& cancel, int unloadMode) override;
+    // The records are read while the window is being mapped, and are in the lists before its
+    // first frame.
+    void Form_Activate() override { FinishLoading(); }
 
     address::RecordListBox* List1; // every record, sorted
     address::RecordListBox* List2; // ExtractList: the current extraction, sorted, over List1
@@ -54,7 +58,13 @@ class add_main : public rt::Form {
     bool ExtractView() const { return List2->Visible(); }
     address::RecordListBox* ShownList() const { return ExtractView() ? List2 : List1; }
 
+    // Reads the master file and fills the lists (waits for the reading).
     void LoadMasterFile();
+    // Starts reading the master file on a worker thread, sorted and with its name column.
+    void StartLoading();
+    // Waits for a reading that was started and fills the lists from it; nothing when none is
+    // pending. Everything that needs every record calls it first.
+    void FinishLoading();
     // The original bytes of records read from the file (see address::OriginalLines): the first
     // kept for this record text, or nothing; and one kept for a record the editor wrote.
     QByteArray OriginalBytes(const QString& recordText) const;
@@ -110,4 +120,10 @@ class add_main : public rt::Form {
     // Set when the master file existed but could not be read: saving would lose it.
     QString unreadable_;
     address::OriginalLines originals_;
+    struct Loaded {
+        address::LoadResult read;
+        std::vector<address::RecordListModel::Item> sorted;
+        QStringList names;
+    };
+    std::future<Loaded> loading_;
 };

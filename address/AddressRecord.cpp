@@ -178,8 +178,8 @@ namespace {
 
 // The record text of a file line in one pass over the line: a book of ten thousand records
 // is read at every opening, and splitting each line into its fields first cost most of that.
-QString recordTextOfLine(QStringView line) {
-    QString out;
+void recordTextOfLine(QStringView line, QString& out) {
+    out.clear();
     out.reserve(line.size() + RecordFields + 8);
     qsizetype start = 0;
     for (int i = 0; i < RecordFields; ++i) {
@@ -200,12 +200,15 @@ QString recordTextOfLine(QStringView line) {
         }
         start = comma < 0 ? line.size() + 1 : comma + 1;
     }
-    return out;
 }
 
 } // namespace
 
-QString RecordTextFromFileLine(const QString& line) { return recordTextOfLine(line); }
+QString RecordTextFromFileLine(const QString& line) {
+    QString out;
+    recordTextOfLine(line, out);
+    return out;
+}
 
 QString StorableField(const QString& value) {
     QString v = value;
@@ -289,12 +292,15 @@ QByteArray lineLayoutBytes(const QByteArray& line) {
     return out;
 }
 
-// Bytes that may not come back the same from their text: bytes of no character, and the lead
-// bytes of characters the code page also holds under another code (NEC and IBM extensions).
-bool mayNotRoundTrip(const QByteArray& bytes) {
-    for (const char ch : bytes) {
-        const auto b = static_cast<unsigned char>(ch);
+// Bytes that may not come back the same from their text: bytes of no character, and characters
+// the code page also holds under another code (the lead bytes of the NEC and IBM extensions).
+// Only the first byte of a character counts: the second byte of an ordinary kanji may have any
+// of these values, and reading each such line twice made opening a large book slow.
+bool mayNotRoundTrip(QByteArrayView bytes) {
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const auto b = static_cast<unsigned char>(bytes[i]);
         if (b == 0x80 || b == 0x87 || b == 0xA0 || b == 0xED || b == 0xEE || b >= 0xFA) return true;
+        if ((b >= 0x81 && b <= 0x9F) || b >= 0xE0) ++i; // a lead byte: its second byte is no character of its own
     }
     return false;
 }
@@ -313,28 +319,24 @@ LoadResult LoadMasterRecords(const QString& path) {
         return r;
     }
     const QByteArray bytes = f.readAll();
-    bool ok = true;
-    const QString text = rt::decodeCp932(bytes, &ok);
-    r.invalidBytes = !ok;
-    // A line ends at CR LF, LF or CR; "," and double quotes are ordinary characters.
-    r.records.reserve(text.size() / 160 + 1);
-    forEachLine(text, [&](qsizetype a, qsizetype b) {
-        r.records.append(recordTextOfLine(QStringView(text).mid(a, b - a)));
+    // Line by line on the bytes ("\r" and "\n" are never part of a character of the code page),
+    // each line decoded into one reused buffer: no text of the whole file is built, which cost
+    // most of the opening of a large book in memory touched for the first time.
+    rt::Cp932Decoder decoder;
+    QString lineText, recordText;
+    r.records.reserve(bytes.size() / 160 + 1);
+    forEachLine(bytes, [&](qsizetype a, qsizetype b) {
+        const QByteArrayView lineBytes = QByteArrayView(bytes).sliced(a, b - a);
+        const bool ok = decoder.decode(lineBytes, lineText);
+        if (!ok) r.invalidBytes = true;
+        recordTextOfLine(lineText, recordText);
+        // A text of its own, exactly as long as the record.
+        const QString record(recordText.constData(), recordText.size());
+        // A line that may not be written back the same from its text keeps its bytes.
+        if ((!ok || mayNotRoundTrip(lineBytes)) && EncodeStoredText(lineText) != lineBytes)
+            r.originals[record].append(lineLayoutBytes(lineBytes.toByteArray()));
+        r.records.append(record);
     });
-    if (ok && !mayNotRoundTrip(bytes)) return r;
-    // Some lines may not be written back the same from their text: those keep their bytes. The
-    // text encoded again has its line ends where the file has them, so the lines pair up.
-    const QByteArray again = EncodeStoredText(text);
-    if (again == bytes) return r;
-    std::vector<QByteArrayView> originalLines, encodedLines;
-    originalLines.reserve(size_t(r.records.size()));
-    encodedLines.reserve(size_t(r.records.size()));
-    forEachLine(bytes, [&](qsizetype a, qsizetype b) { originalLines.push_back(QByteArrayView(bytes).sliced(a, b - a)); });
-    forEachLine(again, [&](qsizetype a, qsizetype b) { encodedLines.push_back(QByteArrayView(again).sliced(a, b - a)); });
-    if (qsizetype(originalLines.size()) != r.records.size() || qsizetype(encodedLines.size()) != r.records.size()) return r;
-    for (size_t i = 0; i < originalLines.size(); ++i)
-        if (originalLines[i] != encodedLines[i])
-            r.originals[r.records.at(qsizetype(i))].append(lineLayoutBytes(originalLines[i].toByteArray()));
     return r;
 }
 

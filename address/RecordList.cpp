@@ -191,14 +191,23 @@ void RecordListBox::SetTopIndex(int index) {
     verticalScrollBar()->setValue(index);
 }
 
-void RecordListBox::SetItems(const QStringList& texts, const std::vector<int>& data) {
+std::vector<RecordListModel::Item> RecordListBox::ItemsInOrder(const QStringList& texts, bool sorted,
+                                                              const std::vector<int>& data) {
     std::vector<RecordListModel::Item> items;
     items.reserve(size_t(texts.size()));
     for (qsizetype i = 0; i < texts.size(); ++i)
         items.push_back({texts.at(i), size_t(i) < data.size() ? data[size_t(i)] : -1});
-    if (sorted_)
+    if (sorted)
         std::stable_sort(items.begin(), items.end(),
                          [](const RecordListModel::Item& a, const RecordListModel::Item& b) { return CompareRecords(a.text, b.text) < 0; });
+    return items;
+}
+
+void RecordListBox::SetItems(const QStringList& texts, const std::vector<int>& data) {
+    SetItemsInOrder(ItemsInOrder(texts, sorted_, data));
+}
+
+void RecordListBox::SetItemsInOrder(std::vector<RecordListModel::Item> items) {
     setting_ = true;
     model_->replaceAll(std::move(items));
     setting_ = false;

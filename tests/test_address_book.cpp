@@ -223,6 +223,37 @@ class TestAddressBook : public QObject {
         QVERIFY(!m.List2->Visible());
     }
 
+    // The records are read on a worker while the window is mapped. Whatever needs every record
+    // and comes before the lists were filled waits for the reading, so nothing works on a book
+    // read in part, and nothing writes one.
+    void everyActionWaitsForTheWholeBook_data() {
+        QTest::addColumn<QString>("action");
+        for (const char* a : {"save", "search", "show all", "duplicates"}) QTest::newRow(a) << QString(a);
+    }
+    void everyActionWaitsForTheWholeBook() {
+        QFETCH(QString, action);
+        const QStringList records = {rec("ｱ", "青木"), rec("ｲ", "井上"), rec("ｳ", "上田")};
+        writeBytes(master(), masterBytes({records[2], records[0], records[1]}));
+        writeBytes(ini(), QByteArray());
+        // Loaded, not yet shown: no event has run since.
+        add_main& m = rt::form<add_main>();
+        if (action == "save") {
+            QString error;
+            QVERIFY(m.SaveMasterFile(&error));
+            QCOMPARE(readBytes(master()), masterBytes(records));
+        } else if (action == "search") {
+            m.Combo1->SetText(QString());
+            m.Command1_Click();
+            QCOMPARE(m.List2->ListCount(), 3);
+        } else if (action == "show all") {
+            m.ShowAllRecords();
+            QCOMPARE(m.Text1->Text(), QStringLiteral("総データ数　 3件"));
+        } else {
+            m.ExtractDuplicates();
+            QCOMPARE(m.Text1->Text(), QStringLiteral("処理終了　抽出されたデータ【 0/ 3】"));
+        }
+    }
+
     void aDamagedOlderFileIsKeptAndSaid() {
         // The second record's name is a telephone number (a separator was lost before it).
         const QByteArray second = "0,06-2222,,,,,,,,,0\r\n";

@@ -1,9 +1,11 @@
 // Master file lines of every length read into record texts: short lines are padded with empty
 // fields, the slots after the fortieth are not part of the record, the remarks' bars are
-// line breaks and bars elsewhere stay.
+// line breaks and bars elsewhere stay. A master file read and written again without an edit
+// gives its own bytes back, whatever characters and broken bytes its lines hold.
 
 #include "address/AddressRecord.h"
 
+#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace address;
@@ -29,6 +31,37 @@ class TestAddressReading : public QObject {
         QFETCH(QString, line);
         QFETCH(QString, record);
         QCOMPARE(RecordTextFromFileLine(line), record);
+    }
+
+    // Each file line (name and kana, the other fields empty) as the file holds it. Ordinary kanji
+    // whose second byte has the value of a first byte that needs its bytes kept, characters the
+    // code page holds twice, bytes of no character, and a lead byte cut off by the line end.
+    void unchangedBooksAreWrittenByteForByte_data() {
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<bool>("broken");
+        QTest::newRow("second bytes 87 ED EE FA FC 80 A0") << QByteArray("\x90\x87\x90\xED\x90\xEE\x90\xFA\x90\xFC\x8A\x80\x8A\xA0") << false;
+        QTest::newRow("NEC row: \u2235 as 87 9A, after a half-width kana") << QByteArray("\xB1\x87\x9A\x88\x9F") << false;
+        QTest::newRow("IBM extension both ways") << QByteArray("\xEE\xEF\xFA\x40\xED\x40\xFB\x40") << false;
+        QTest::newRow("no character: 80, A0, FD, a pair") << QByteArray("\x80\xA0\xFD\x82\x2E\x88\x9F") << true;
+        QTest::newRow("a lead byte at the line's end") << QByteArray("\x88\x9F\x81") << true;
+    }
+    void unchangedBooksAreWrittenByteForByte() {
+        QFETCH(QByteArray, name);
+        QFETCH(bool, broken);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("mst_data.csv"));
+        // The row's line between two ordinary ones, in the file's 41-field layout.
+        const QByteArray rest(39, ',');
+        const QByteArray file = "\xB1," + QByteArray("\x88\x9F") + rest + "\r\n" + "\xB2," + name + rest + "\r\n" +
+                                "\xB3,\x90\xC2\x96\xD8" + rest + "\r\n";
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly) && f.write(file) == file.size());
+        f.close();
+        const LoadResult r = LoadMasterRecords(path);
+        QCOMPARE(r.invalidBytes, broken);
+        QCOMPARE(r.records.size(), 3);
+        QCOMPARE(NameOfRecord(r.records.at(2)), QStringLiteral("青木"));
+        QCOMPARE(MasterFileBytes(r.records, r.originals), file);
     }
 };
 

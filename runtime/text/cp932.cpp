@@ -20,14 +20,9 @@ class Converter {
     Converter(const Converter&) = delete;
     Converter& operator=(const Converter&) = delete;
     bool valid() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
+    iconv_t descriptor() const { return cd_; }
 
     enum class Stop { Done, BadInput, Incomplete };
-
-    // One call of the converter into a buffer of the caller's; false with errno set when it
-    // stopped early.
-    bool convert(char*& in, size_t& inLeft, char*& out, size_t& outLeft) {
-        return iconv(cd_, &in, &inLeft, &out, &outLeft) != static_cast<size_t>(-1);
-    }
 
     // Converts as much of [in, in+inLeft) as possible, appending to out. Returns why it stopped;
     // in/inLeft then point at the offending bytes.
@@ -147,17 +142,15 @@ QString replaceUnencodable(const QString& text, const QString& replacement) {
     return out;
 }
 
-QString decodeCp932(const QByteArray& b, bool* ok) {
-    // Straight into the text's own UTF-16 buffer, sized up front: every byte of the code page
-    // gives at most one UTF-16 unit. Going through UTF-8 and growing buffers made opening a
-    // large file slow.
-    Converter cv(QSysInfo::ByteOrder == QSysInfo::LittleEndian ? "UTF-16LE" : "UTF-16BE", "CP932");
-    if (!cv.valid()) {
-        if (ok) *ok = false;
-        return {};
-    }
+namespace {
+
+const char* utf16Name() { return QSysInfo::ByteOrder == QSysInfo::LittleEndian ? "UTF-16LE" : "UTF-16BE"; }
+
+// Straight into the text's own UTF-16 buffer, sized up front: every byte of the code page gives
+// at most one UTF-16 unit. Going through UTF-8 and growing buffers made opening a large file slow.
+bool decodeInto(iconv_t cd, QByteArrayView b, QString& out) {
     bool good = true;
-    QString out(b.size() + 16, Qt::Uninitialized);
+    if (out.size() < b.size() + 16) out.resize(b.size() + 16);
     char* base = reinterpret_cast<char*>(out.data());
     char* dst = base;
     size_t room = size_t(out.size()) * 2;
@@ -169,10 +162,10 @@ QString decodeCp932(const QByteArray& b, bool* ok) {
         room = size_t(out.size()) * 2 - size_t(used);
     };
     // iconv does not write to its input.
-    char* in = const_cast<char*>(b.constData());
+    char* in = const_cast<char*>(b.data());
     size_t left = static_cast<size_t>(b.size());
     while (left > 0) {
-        if (cv.convert(in, left, dst, room)) break;
+        if (iconv(cd, &in, &left, &dst, &room) != static_cast<size_t>(-1)) break;
         if (errno == E2BIG) {
             grow();
             continue;
@@ -187,9 +180,38 @@ QString decodeCp932(const QByteArray& b, bool* ok) {
         ++in;
         --left;
     }
+    // A piece that stopped inside a character leaves nothing behind for the next one.
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
     out.truncate((dst - base) / 2);
+    return good;
+}
+
+} // namespace
+
+QString decodeCp932(const QByteArray& b, bool* ok) {
+    Converter cv(utf16Name(), "CP932");
+    if (!cv.valid()) {
+        if (ok) *ok = false;
+        return {};
+    }
+    QString out;
+    const bool good = decodeInto(cv.descriptor(), b, out);
     if (ok) *ok = good;
     return out;
+}
+
+Cp932Decoder::Cp932Decoder() : cd_(iconv_open(utf16Name(), "CP932")) {}
+
+Cp932Decoder::~Cp932Decoder() {
+    if (cd_ != reinterpret_cast<void*>(-1)) iconv_close(static_cast<iconv_t>(cd_));
+}
+
+bool Cp932Decoder::decode(QByteArrayView b, QString& out) {
+    if (cd_ == reinterpret_cast<void*>(-1)) {
+        out.clear();
+        return false;
+    }
+    return decodeInto(static_cast<iconv_t>(cd_), b, out);
 }
 
 } // namespace rt

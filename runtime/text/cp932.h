@@ -25,4 +25,20 @@ QString replaceUnencodable(const QString& s, const QString& replacement = QStrin
 // Decodes code page 932 bytes. A byte sequence that is not valid gives U+FFFD and sets *ok to false.
 QString decodeCp932(const QByteArray& b, bool* ok = nullptr);
 
+// Decodes many short pieces (the lines of a large file) one after another with one converter,
+// each into the same text buffer, so that no piece pays for opening a converter or for a buffer
+// of its own. The text is that of decodeCp932. One decoder belongs to one thread.
+class Cp932Decoder {
+  public:
+    Cp932Decoder();
+    ~Cp932Decoder();
+    Cp932Decoder(const Cp932Decoder&) = delete;
+    Cp932Decoder& operator=(const Cp932Decoder&) = delete;
+    // Replaces out with the text of b; false when b held a byte sequence that is not valid.
+    bool decode(QByteArrayView b, QString& out);
+
+  private:
+    void* cd_;
+};
+
 } // namespace rt
