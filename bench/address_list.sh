@@ -11,6 +11,7 @@ records=${2:-10005}
 rounds=${3:-3}
 shot=${4:-}
 source "$(dirname "$0")/../tests/x11/lib.sh" "$build/Merrowin"
+source "$(dirname "$0")/address_lib.sh"
 start_x
 "$build/bench/merrowin-bench-address" --master "$WORK/big.csv" "$records"
 
@@ -25,22 +26,10 @@ settled() {
 
 # list_once: prints the milliseconds from the click on "リスト表示" to the list window's frame.
 list_once() {
-  rm -rf "$APPDIR" "$WORK/mark"
-  cp -r "$INSTALL_SRC" "$APPDIR"
-  # She stands at the right; no start-up schedule window over the panel.
-  sed -i "1s/^[^\r]*/ $((780 * 15))/; 2s/^[^\r]*/ 3000/; s/^op1=0/op1=1/; s/^op5=1/op5=0/" "$APPDIR/sys.ini"
-  cp "$WORK/big.csv" "$APPDIR/ｱﾄﾞﾚｽ/mst_data.csv"
-  : >"$APPDIR/ｱﾄﾞﾚｽ/add_setup.ini"
-  MERROWIN_BENCH_FRAME=$WORK/mark MERROWIN_BENCH_WINDOW=add_list "$APPDIR/merrowin" >"$WORK/program.log" 2>&1 &
-  PROGRAM_PID=$!
-  local her p main t0
-  her=$(wait_for_her) || exit 1
-  sleep 2 # past the start-up messages
-  eval "$(xdotool getwindowgeometry --shell "$her")"
-  xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) click 1
-  p=$(wait_window '^コマンド$') || fail "the command panel did not open"
-  sleep 0.5
-  xdotool mousemove --window "$p" 364 231 click 1
+  local main
+  start_with_book "$WORK/big.csv" add_list
+  open_panel
+  xdotool mousemove --window "$PANEL" 364 231 click 1
   main=$(wait_window 'アドレス管理　メニュー') || fail "the book did not open"
   wait_until 300 settled || fail "the book did not settle"
   # "検索／抽出" with the search box empty: every record.
@@ -48,21 +37,14 @@ list_once() {
   sleep 0.5
   wait_until 600 settled || fail "the search did not end"
   xdotool mousemove --window "$main" 382 136
-  sleep 0.3
-  t0=$(date +%s%N)
-  xdotool click 1
-  wait_until 600 test -s "$WORK/mark" || fail "the list window was not painted"
-  echo $((($(head -n 1 "$WORK/mark") - t0) / 1000000))
+  timed_click
   if [ -n "$shot" ]; then
     wait_until 300 settled || true
     screenshot "$shot"
   fi
-  kill -KILL "$PROGRAM_PID"
-  wait "$PROGRAM_PID" 2>/dev/null || true
-  PROGRAM_PID=
+  end_program
 }
 
-median() { sort -n | awk '{a[NR]=$1} END {print a[int((NR + 1) / 2)]}'; }
 : >"$WORK/list.ms"
 for _ in $(seq "$rounds"); do list_once >>"$WORK/list.ms"; done
 printf 'リスト表示 to the list window painted, %d records, median of %d: %d ms\n' \

@@ -46,6 +46,8 @@ start_x() {
 # Lays out a fresh installation folder from the build's and starts the program there.
 start_program() {
   cp -r "$INSTALL_SRC" "$APPDIR"
+  # A check's own settings: a sed script applied to the shipped sys.ini.
+  [ -z "${1:-}" ] || sed -i "$1" "$APPDIR/sys.ini"
   "$APPDIR/merrowin" >"$WORK/program.log" 2>&1 &
   PROGRAM_PID=$!
 }

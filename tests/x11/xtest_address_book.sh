@@ -6,11 +6,8 @@ source "$(dirname "$0")/lib.sh" "$1"
 start_x
 
 # She stands at the right (left 780 px), out of the way of the address windows at the top left.
-cp -r "$INSTALL_SRC" "$APPDIR"
 # Without the start-up schedule check, whose window would dock over the book's buttons.
-sed -i "1s/^[^\r]*/ $((780 * 15))/; 2s/^[^\r]*/ 3000/; s/^op1=0/op1=1/; s/^op5=1/op5=0/" "$APPDIR/sys.ini"
-"$APPDIR/merrowin" >"$WORK/program.log" 2>&1 &
-PROGRAM_PID=$!
+start_program "1s/^[^\r]*/ $((780 * 15))/; 2s/^[^\r]*/ 3000/; s/^op1=0/op1=1/; s/^op5=1/op5=0/"
 
 her=$(wait_for_her) || exit 1
 

@@ -104,10 +104,7 @@ stop_program
 # slides her left, so the second lands where the item 本日の予定 now stands. It opens
 # nothing: the panel stays, and no window comes up. (No look at today's schedule at start.)
 rm -rf "$APPDIR"
-cp -r "$INSTALL_SRC" "$APPDIR"
-sed -i "s/^op13=[^\r]*/op13=0,0/; 1s/^[^\r]*/ $((810 * 15))/; 2s/^[^\r]*/ 3000/; s/^op1=0/op1=1/; s/^op5=1/op5=0/" "$APPDIR/sys.ini"
-"$APPDIR/merrowin" >"$WORK/program.log" 2>&1 &
-PROGRAM_PID=$!
+start_program "s/^op13=[^\r]*/op13=0,0/; 1s/^[^\r]*/ $((810 * 15))/; 2s/^[^\r]*/ 3000/; s/^op1=0/op1=1/; s/^op5=1/op5=0/"
 her=$(wait_for_her)
 eval "$(xdotool getwindowgeometry --shell "$her")"
 [ "$X" = 810 ] || fail "she did not start at her last position (left $X)"

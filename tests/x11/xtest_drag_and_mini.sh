@@ -6,10 +6,7 @@ source "$(dirname "$0")/lib.sh" "$1"
 start_x
 # Without the start-up schedule check: today's schedule would dock beside her and cover
 # the place she is dragged to, where the mini-mode check looks for the desktop.
-cp -r "$INSTALL_SRC" "$APPDIR"
-sed -i 's/^op5=1/op5=0/' "$APPDIR/sys.ini"
-"$APPDIR/merrowin" >"$WORK/program.log" 2>&1 &
-PROGRAM_PID=$!
+start_program 's/^op5=1/op5=0/'
 
 # Her window is the one centred on the screen at start (the balloon stands at her side).
 her=""

@@ -14,10 +14,7 @@ stop_program() {
 }
 
 # ---- The quick memo, shipped settings with its option on.
-cp -r "$INSTALL_SRC" "$APPDIR"
-sed -i "s/^op19=0/op19=1/" "$APPDIR/sys.ini"
-"$APPDIR/merrowin" >"$WORK/program.log" 2>&1 &
-PROGRAM_PID=$!
+start_program "s/^op19=0/op19=1/"
 her=$(wait_for_her) || exit 1
 memo=$(wait_window "ちょこっとメモ" 300) || fail "the quick memo never appeared"
 for _ in $(seq 50); do
@@ -39,11 +36,8 @@ stop_program
 
 # ---- The meters, with the last positions kept and the shipped homes (0, 0).
 rm -rf "$APPDIR"
-cp -r "$INSTALL_SRC" "$APPDIR"
 # She stands where she was left (400, 150 pixels), the launcher bar at its usual height.
-sed -i "s/^op1=0/op1=1/; s/^op15=0/op15=1/; s/^op16=0/op16=1/; 1s/^[^\r]*/ 6000/; 2s/^[^\r]*/ 2250/; 13s/^[^\r]*/ $((768 * 15 - 2000))/" "$APPDIR/sys.ini"
-"$APPDIR/merrowin" >"$WORK/program.log" 2>&1 &
-PROGRAM_PID=$!
+start_program "s/^op1=0/op1=1/; s/^op15=0/op15=1/; s/^op16=0/op16=1/; 1s/^[^\r]*/ 6000/; 2s/^[^\r]*/ 2250/; 13s/^[^\r]*/ $((768 * 15 - 2000))/"
 her=$(wait_for_her) || exit 1
 bar=$(wait_window 'ランチャ' 300) || fail "the launcher bar never appeared"
 cpu=$(wait_window 'CPUメーター' 300) || fail "no CPU meter"

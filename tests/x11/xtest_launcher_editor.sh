@@ -13,12 +13,9 @@ printf '#!/bin/sh\ndate >"%s/started.txt"\n' "$TARGET_DIR" >"$TARGET_DIR/harmles
 chmod +x "$TARGET_DIR/harmless.sh"
 printf '[Desktop Entry]\nType=Application\nName=Harmless\nExec=%s %%U\n' "$TARGET_DIR/harmless.sh" >"$WORK/harmless.desktop"
 
-cp -r "$INSTALL_SRC" "$APPDIR"
 # Nothing kept on top, so that the editor comes to the front when it opens; no start-up
 # look at today's schedule, whose window would dock over the panel's items.
-sed -i "s/^op13=[^\r]*/op13=0,0/; s/^op8=1/op8=0/; s/^op5=1/op5=0/" "$APPDIR/sys.ini"
-"$APPDIR/merrowin" >"$WORK/program.log" 2>&1 &
-PROGRAM_PID=$!
+start_program "s/^op13=[^\r]*/op13=0,0/; s/^op8=1/op8=0/; s/^op5=1/op5=0/"
 
 her=$(wait_for_her) || exit 1
 bar=$(wait_window 'ランチャ' 300) || fail "the launcher bar never appeared"

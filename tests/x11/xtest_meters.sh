@@ -5,11 +5,8 @@
 # machine's processors are free (on a fully busy machine, its unlit frame).
 source "$(dirname "$0")/lib.sh" "$1"
 start_x
-cp -r "$INSTALL_SRC" "$APPDIR"
 # op15 and op16 are the memory and CPU meter options.
-sed -i 's/^op15=0/op15=1/; s/^op16=0/op16=1/' "$APPDIR/sys.ini"
-"$APPDIR/merrowin" >"$WORK/program.log" 2>&1 &
-PROGRAM_PID=$!
+start_program 's/^op15=0/op15=1/; s/^op16=0/op16=1/'
 
 cpu=$(wait_window 'CPUメーター' 300) || fail "no CPU meter"
 memory=$(wait_window 'メモリメーター' 300) || fail "no memory meter"

@@ -6,10 +6,7 @@ source "$(dirname "$0")/placement.sh"
 start_x
 
 # ---- The memo and its weekly notices; no start-up look at today's schedule.
-cp -r "$INSTALL_SRC" "$APPDIR"
-sed -i "s/^op13=[^\r]*/op13=0,0/; s/^op5=1/op5=0/" "$APPDIR/sys.ini"
-"$APPDIR/merrowin" >"$WORK/program.log" 2>&1 &
-PROGRAM_PID=$!
+start_program "s/^op13=[^\r]*/op13=0,0/; s/^op5=1/op5=0/"
 her=$(wait_for_her) || exit 1
 memo=$(open_from_panel "$her" 408 120 '^お知らせメモ$') || fail "the memo item opened no memo" # おしらせメモ
 settle "$memo"

@@ -6,11 +6,8 @@
 source "$(dirname "$0")/lib.sh" "$1"
 start_x
 
-cp -r "$INSTALL_SRC" "$APPDIR"
 # The option on; the drawer's open place 200 pixels from the left (settings line 14).
-sed -i "s/^op19=0/op19=1/; 14s/^[^\r]*/ 3000/" "$APPDIR/sys.ini"
-"$APPDIR/merrowin" >"$WORK/program.log" 2>&1 &
-PROGRAM_PID=$!
+start_program "s/^op19=0/op19=1/; 14s/^[^\r]*/ 3000/"
 
 memo=$(wait_window "ちょこっとメモ" 300) || fail "the quick memo never appeared"
 geometry() { eval "$(xdotool getwindowgeometry --shell "$memo")"; }

@@ -7,12 +7,9 @@ source "$(dirname "$0")/lib.sh" "$1"
 source "$(dirname "$0")/placement.sh"
 start_x
 
-cp -r "$INSTALL_SRC" "$APPDIR"
 # The shipped options (she always on top) with the arc panel; no start-up look at today's
 # schedule, whose window would dock over the panel's items.
-sed -i "s/^op13=[^\r]*/op13=0,0/; s/^op5=1/op5=0/" "$APPDIR/sys.ini"
-"$APPDIR/merrowin" >"$WORK/program.log" 2>&1 &
-PROGRAM_PID=$!
+start_program "s/^op13=[^\r]*/op13=0,0/; s/^op5=1/op5=0/"
 her=$(wait_for_her) || exit 1
 bar=$(wait_window 'ランチャ' 300) || fail "the launcher bar never appeared"
 
@@ -30,8 +27,15 @@ her_talking() {
 from_panel() {
   # The window is placed clear of her balloon too: measured against her figure alone, it is
   # opened while she is silent.
-  for _ in $(seq 300); do her_talking || break; sleep 0.1; done
-  her_talking && fail "her balloon did not close"
+  # Her greetings come one after another with short gaps between them: silent for a second
+  # and a half is silent.
+  local quiet=0
+  for _ in $(seq 400); do
+    if her_talking; then quiet=0; else quiet=$((quiet + 1)); fi
+    [ "$quiet" -ge 15 ] && break
+    sleep 0.1
+  done
+  [ "$quiet" -ge 15 ] || { echo "her balloon did not close" >&2; return 1; }
   open_from_panel "$her" "$1" "$2" "$3" 300
 }
 

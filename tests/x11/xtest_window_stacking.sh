@@ -7,11 +7,8 @@ source "$(dirname "$0")/lib.sh" "$1"
 source "$(dirname "$0")/placement.sh"
 start_x
 
-cp -r "$INSTALL_SRC" "$APPDIR"
 # The shipped options: always on top, today's schedule at start; the arc panel.
-sed -i "s/^op13=[^\r]*/op13=0,0/" "$APPDIR/sys.ini"
-"$APPDIR/merrowin" >"$WORK/program.log" 2>&1 &
-PROGRAM_PID=$!
+start_program "s/^op13=[^\r]*/op13=0,0/"
 
 her=$(wait_for_her) || exit 1
 today=$(wait_window '^本日の予定$' 300) || fail "today's schedule did not come up at start"
