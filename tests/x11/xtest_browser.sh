@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# The browser opened from her panel shows its page through the engine's host process (the
+# program itself never maps the engine), takes typing into a form on the page and an address
+# typed into its address box; closed, the host and its helpers end within a few seconds;
+# opened again it shows its page again.
+source "$(dirname "$0")/lib.sh" "$1"
+source "$(dirname "$0")/browser.sh"
+start_x
+serve_pages
+colour_page home "#12ab34" "#3456ab"
+colour_page next "#ab3456" "#ab3456"
+export MERROWIN_HOME_PAGE=$SITE/home.html
+start_program
+her=$(wait_for_her) || exit 1
+
+web=$(open_browser "$her")
+wait_page_colour "$web" "#12ab34" || { screenshot "$ARTIFACTS/browser.png"; fail "the home page was not shown"; }
+screenshot "$ARTIFACTS/browser.png"
+grep -qi webengine /proc/"$PROGRAM_PID"/maps && fail "the program mapped the browser engine itself"
+[ -n "$(host_pids)" ] || fail "no engine host runs beside the program"
+
+# Typing into the page's text box.
+eval "$(xdotool getwindowgeometry --shell "$web")"
+xdotool mousemove $((X + 40)) $((Y + 96 + 20)) click 1
+for _ in 1 2 3; do
+  xdotool type --delay 50 abc
+  wait_page_colour "$web" "#3456ab" 30 && break
+  # A first click may only have brought the window forward: once more, after emptying the box.
+  xdotool mousemove $((X + 40)) $((Y + 96 + 20)) click 1 key ctrl+a BackSpace
+done
+[ "$(page_pixel "$web" 400 200)" = "#3456ab" ] || { screenshot "$ARTIFACTS/browser_typed.png"; fail "typing into the page did not reach it"; }
+
+# The address box still takes an address and Enter.
+xdotool mousemove $((X + 100)) $((Y + 64 + 6)) click 1
+xdotool key ctrl+a
+xdotool type --delay 20 "$SITE/next.html"
+xdotool key Return
+wait_page_colour "$web" "#ab3456" || { screenshot "$ARTIFACTS/browser_address.png"; fail "the typed address was not shown"; }
+# And the toolbar's back button.
+xdotool mousemove $((X + 8 + 20)) $((Y + 36 + 8)) click 1
+wait_page_colour "$web" "#12ab34" || fail "back did not go back to the first page"
+
+hosts=$(helper_pids)
+close_browser "$web" || fail "the browser did not close"
+# The host ends ten seconds after the last page has gone; its helpers with it.
+gone() { for p in $hosts; do kill -0 "$p" 2>/dev/null && return 1; done; return 0; }
+wait_until 150 gone || fail "the engine's processes still run after the browser closed: $(ps -o pid,comm -p "$(echo $hosts | tr " " ",")" | tail -n +2)"
+kill -0 "$PROGRAM_PID" || fail "the program ended"
+
+web=$(open_browser "$her")
+wait_page_colour "$web" "#12ab34" || { screenshot "$ARTIFACTS/browser_again.png"; fail "the browser opened again shows no page"; }
+screenshot "$ARTIFACTS/browser_again.png"
+kill -0 "$PROGRAM_PID" || fail "the program ended"
+echo "PASS"
