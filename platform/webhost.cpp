@@ -11,7 +11,7 @@
 #include <QResizeEvent>
 #include <QTimer>
 #include <QWidget>
-#include <QWindow>
+#include <algorithm>
 #include <map>
 #include <vector>
 #include <xcb/xcb.h>
@@ -23,13 +23,20 @@ namespace {
 // A request of this program's reaches the display before what the host does next: the host
 // may show its window only once that window sits in ours, or the window manager would frame
 // it as a window of its own first.
+xcb_connection_t* x11Connection() {
+    auto* x11 = qApp ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return x11 ? x11->connection() : nullptr;
+}
+
+void takeKeyboard(QWidget* window) {
+    xcb_connection_t* c = x11Connection();
+    if (!c || !window || !window->internalWinId()) return;
+    xcb_set_input_focus(c, XCB_INPUT_FOCUS_PARENT, xcb_window_t(window->internalWinId()), XCB_CURRENT_TIME);
+    xcb_flush(c);
+}
+
 void settleWithDisplay() {
-#if QT_CONFIG(xcb)
-    if (auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>()) {
-        xcb_connection_t* c = x11->connection();
-        free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
-    }
-#endif
+    if (xcb_connection_t* c = x11Connection()) free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
 }
 
 // The host program, started with its standard input and output as the channel.
@@ -124,16 +131,17 @@ class HostPage : public WebPage {
 
   private:
     void send(const QString& verb, const QVariantList& args = {});
+    void fitWindow();
+    xcb_window_t hostWindow_ = 0;
+
+  private:
     void embed(WId id);
     void unembed(bool windowAlive);
-    void announceShown();
 
     HostEngine* engine_;
     const int id_;
     bool lost_ = false;
     QPointer<Sheet> sheet_;
-    QPointer<QWidget> container_;
-    QPointer<QWindow> window_;
     bool shownSent_ = false;
     bool busy_ = false;
     QUrl url_;
@@ -231,10 +239,29 @@ HostPage::HostPage(HostEngine* engine, int id, QWidget* parent) : engine_(engine
     p.setColor(QPalette::Window, Qt::white);
     sheet_->setPalette(p);
     sheet_->resized = [this] {
-        if (container_) container_->setGeometry(sheet_->rect());
+        fitWindow();
         send(QStringLiteral("resize"), {sheet_->width(), sheet_->height()});
     };
     sheet_->show();
+    // The window moving on the screen moves the page's window with it; the host is told.
+    // A click anywhere in the window outside the page takes the keyboard back from the page
+    // (the page took it on a click into it; the window manager sees the window as holding
+    // it all along and does not give it back).
+    struct WindowWatch : QObject {
+        HostPage* page;
+        WindowWatch(HostPage* p, QObject* parent) : QObject(parent), page(p) {}
+        bool eventFilter(QObject* o, QEvent* e) override {
+            if (e->type() == QEvent::Move || e->type() == QEvent::Show) page->fitWindow();
+            if (e->type() == QEvent::MouseButtonPress && page->hostWindow_)
+                if (auto* w = qobject_cast<QWidget*>(o)) takeKeyboard(w->window());
+            return false;
+        }
+    };
+    if (QWidget* top = sheet_->window(); top && top != sheet_) {
+        auto* watch = new WindowWatch(this, sheet_);
+        top->installEventFilter(watch);
+        for (QWidget* child : top->findChildren<QWidget*>()) child->installEventFilter(watch);
+    }
 }
 
 HostPage::~HostPage() {
@@ -275,52 +302,50 @@ void HostPage::hostLost() {
 
 void HostPage::embed(WId id) {
     unembed(true);
-    // Where another program's window cannot be held (no window system), the page still
-    // loads and reports; it is only not seen.
-    QWindow* w = (id && sheet_) ? QWindow::fromWinId(id) : nullptr;
-    if (!w) {
+    // Where another program's window cannot be held (no X display), the page still loads
+    // and reports; it is only not seen.
+    xcb_connection_t* c = x11Connection();
+    if (!id || !c || !sheet_) {
         if (!shownSent_) {
             shownSent_ = true;
             send(QStringLiteral("show"));
         }
         return;
     }
-    window_ = w;
-    container_ = QWidget::createWindowContainer(w, sheet_);
-    container_->setFocusPolicy(Qt::StrongFocus);
-    container_->setGeometry(sheet_->rect());
-    // The host's window is set into ours when the container is first shown (at once, or when
-    // the browser window opens); the host shows it after that.
-    struct ShowWatch : QObject {
-        HostPage* page;
-        explicit ShowWatch(HostPage* p, QObject* parent) : QObject(parent), page(p) {}
-        bool eventFilter(QObject*, QEvent* e) override {
-            if (e->type() == QEvent::Show)
-                QMetaObject::invokeMethod(this, [this] { page->announceShown(); }, Qt::QueuedConnection);
-            return false;
-        }
-    };
-    container_->installEventFilter(new ShowWatch(this, container_));
-    container_->show();
-}
-
-void HostPage::announceShown() {
-    if (shownSent_ || !window_ || !window_->parent()) return;
-    shownSent_ = true;
+    // The host's window goes straight into the sheet's own window. (No toolkit wrapper for
+    // another program's window: it would take the clicks meant for the page.)
+    hostWindow_ = xcb_window_t(id);
+    const xcb_window_t sheetWindow = xcb_window_t(sheet_->winId());
+    xcb_reparent_window(c, hostWindow_, sheetWindow, 0, 0);
+    fitWindow();
     settleWithDisplay();
+    // Once it sits in ours, the host shows it.
+    shownSent_ = true;
     send(QStringLiteral("show"));
 }
 
+void HostPage::fitWindow() {
+    xcb_connection_t* c = x11Connection();
+    if (!hostWindow_ || !c || !sheet_) return;
+    // Every configure (even to the same place) makes the host read where its window now is
+    // on the screen, which the engine needs to place the clicks in the page.
+    const uint32_t place[] = {0, 0, uint32_t(std::max(1, sheet_->width())), uint32_t(std::max(1, sheet_->height()))};
+    xcb_configure_window(c, hostWindow_, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, place);
+    xcb_flush(c);
+}
+
 void HostPage::unembed(bool windowAlive) {
-    if (!container_) return;
-    if (windowAlive && window_) {
+    if (!hostWindow_) return;
+    xcb_connection_t* c = x11Connection();
+    if (windowAlive && c) {
         // Out of our window before ours goes, so that the host's window is not destroyed
         // under the host (it takes its window down itself).
-        window_->hide();
-        window_->setParent(nullptr);
+        xcb_unmap_window(c, hostWindow_);
+        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+        xcb_reparent_window(c, hostWindow_, screen->root, 0, 0);
         settleWithDisplay();
     }
-    delete container_.data();
+    hostWindow_ = 0;
     shownSent_ = false;
 }
 

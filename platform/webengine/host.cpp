@@ -9,7 +9,11 @@
 #include <QEvent>
 #include <QPointer>
 #include <QQuickWidget>
+#include <QMouseEvent>
+#include <QMoveEvent>
 #include <QSocketNotifier>
+#include <QTimer>
+#include <QWindow>
 #include <QWebEngineHistory>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
@@ -18,7 +22,9 @@
 #include <cerrno>
 #include <map>
 #include <memory>
+#include <vector>
 #include <unistd.h>
+#include <xcb/xcb.h>
 
 namespace {
 
@@ -58,7 +64,8 @@ class EnginePage : public QObject {
         early->setAttribute(Qt::WA_DontShowOnScreen);
         early->resize(1, 1);
         early->hide();
-        view_->setWindowFlag(Qt::FramelessWindowHint);
+        // The window lives inside the program's web view, never under the window manager.
+        view_->setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::BypassWindowManagerHint);
         view_->resize(size.expandedTo(QSize(1, 1)));
         view_->installEventFilter(this);
         QWebEnginePage* p = view_->page();
@@ -89,7 +96,10 @@ class EnginePage : public QObject {
         else if (v == QLatin1String("reload")) view_->reload();
         else if (v == QLatin1String("stop")) view_->stop();
         else if (v == QLatin1String("resize")) view_->resize(QSize(m.args.value(0).toInt(), m.args.value(1).toInt()).expandedTo(QSize(1, 1)));
-        else if (v == QLatin1String("show")) view_->show();
+        else if (v == QLatin1String("show")) {
+            view_->show();
+            placeDrawing();
+        }
     }
 
   protected:
@@ -100,7 +110,27 @@ class EnginePage : public QObject {
     }
 
   private:
-    void tellWindow() { tell({QStringLiteral("window"), id_, {qulonglong(view_->winId())}}); }
+    // The engine's drawing child maps clicks through where it believes it stands on the
+    // screen, which it learns only when it moves itself. This window moves on the screen
+    // with the program's window (it sits in it): the drawing child is told each time.
+    void placeDrawing() {
+        if (!view_) return;
+        for (QQuickWidget* q : view_->findChildren<QQuickWidget*>()) {
+            QMoveEvent moved(q->pos(), q->pos());
+            QCoreApplication::sendEvent(q, &moved);
+        }
+    }
+    void followWindow() {
+        QWindow* w = view_ ? view_->windowHandle() : nullptr;
+        if (!w || w == followed_) return;
+        followed_ = w;
+        QObject::connect(w, &QWindow::xChanged, this, [this] { placeDrawing(); });
+        QObject::connect(w, &QWindow::yChanged, this, [this] { placeDrawing(); });
+    }
+    void tellWindow() {
+        tell({QStringLiteral("window"), id_, {qulonglong(view_->winId())}});
+        followWindow();
+    }
     // A page without a title of its own (or not yet read) is titled by its address; the
     // engine shows that address without its scheme, the windows expect it whole.
     QString ownTitle(const QString& t) const {
@@ -117,7 +147,71 @@ class EnginePage : public QObject {
 
     const int id_;
     QPointer<View> view_;
+    QPointer<QWindow> followed_;
     bool busy_ = false;
+};
+
+// A click into a page takes the keyboard to it. The page's window sits inside another
+// program's window, so the window manager never gives it the keyboard: it takes it itself,
+// on every click (the window manager gives the keyboard to the program's window on each
+// click in it, this one included, just before the page sees the click). A click elsewhere
+// in the program's window takes it back the same way. A click that comes while the page
+// does not have the keyboard waits until it has: the engine would take it as a click into
+// a page in the background and not put the caret where it fell.
+class ClickFocus : public QObject {
+  public:
+    ClickFocus() {
+        QObject::connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* w) {
+            if (w && w == heldFor_) release();
+        });
+    }
+
+  protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (replaying_) return false;
+        // Only the pages' own windows: the engine's drawing passes the same clicks on to
+        // windows of its own that are never on the screen.
+        auto* w = qobject_cast<QWindow*>(o);
+        if (!w || !w->isTopLevel() || !w->handle() || !w->inherits("QWidgetWindow")) return false;
+        const bool mouse = e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonRelease ||
+                           e->type() == QEvent::MouseMove || e->type() == QEvent::MouseButtonDblClick;
+        if (!mouse) return false;
+        if (heldFor_) {
+            if (w != heldFor_) return false;
+            held_.emplace_back(static_cast<QMouseEvent*>(e)->clone());
+            return true;
+        }
+        if (e->type() != QEvent::MouseButtonPress) return false;
+        takeKeyboard(w);
+        if (w == QGuiApplication::focusWindow()) return false;
+        heldFor_ = w;
+        held_.emplace_back(static_cast<QMouseEvent*>(e)->clone());
+        // Should the keyboard not come, the click goes on as it is.
+        QTimer::singleShot(300, this, [this] { release(); });
+        return true;
+    }
+
+  private:
+    void release() {
+        QPointer<QWindow> w = heldFor_;
+        auto events = std::move(held_);
+        held_.clear();
+        heldFor_ = nullptr;
+        replaying_ = true;
+        for (auto& ev : events)
+            if (w) QCoreApplication::sendEvent(w, ev.get());
+        replaying_ = false;
+    }
+    static void takeKeyboard(QWindow* w) {
+        auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+        if (!x11) return;
+        xcb_connection_t* c = x11->connection();
+        xcb_set_input_focus(c, XCB_INPUT_FOCUS_PARENT, xcb_window_t(w->winId()), XCB_CURRENT_TIME);
+        xcb_flush(c);
+    }
+    QPointer<QWindow> heldFor_;
+    std::vector<std::unique_ptr<QEvent>> held_;
+    bool replaying_ = false;
 };
 
 class Host {
@@ -180,6 +274,8 @@ int main(int argc, char** argv) {
     // Pages that do not name their encoding are read as Japanese pages of their time were
     // written (and as the history page is).
     QWebEngineProfile::defaultProfile()->settings()->setDefaultTextEncoding(QStringLiteral("Shift_JIS"));
+    ClickFocus clickFocus;
+    app.installEventFilter(&clickFocus);
     auto host = std::make_unique<Host>();
     const int code = app.exec();
     host.reset();

@@ -10,14 +10,14 @@ serve_pages() {
   python3 -m http.server "$port" --bind 127.0.0.1 --directory "$WORK/site" >/dev/null 2>&1 &
   SERVER_PID=$!
   trap 'kill "$SERVER_PID" 2>/dev/null || true; cleanup' EXIT
-  wait_until 100 sh -c "exec 3<>/dev/tcp/127.0.0.1/$port" 2>/dev/null || fail "the page server did not start"
+  wait_until 100 bash -c "exec 3<>/dev/tcp/127.0.0.1/$port" 2>/dev/null || fail "the page server did not start"
   SITE="http://127.0.0.1:$port"
 }
 
 # A page filled with one colour, with a text box at its top left that turns the page to
 # another colour once "abc" is typed into it.
 colour_page() { # name colour typed-colour
-  printf '<!DOCTYPE html><html><head><meta charset="utf-8"><title>%s</title></head><body style="margin:0;background:%s"><input id="q" style="position:absolute;left:10px;top:10px;width:120px;height:24px" oninput="if (this.value == &quot;abc&quot;) document.body.style.background = &quot;%s&quot;"></body></html>' \
+  printf '<!DOCTYPE html><html><head><meta charset="utf-8"><title>%s</title></head><body style="margin:0;background:%s"><input id="q" style="position:absolute;left:10px;top:10px;width:120px;height:24px" oninput="document.title = this.value; if (this.value == &quot;abc&quot;) document.body.style.background = &quot;%s&quot;"></body></html>' \
     "$1" "$2" "$3" >"$WORK/site/$1.html"
 }
 
@@ -41,11 +41,17 @@ open_browser() { # her
   echo "$web"
 }
 
+# OX, OY: where the inside of window $1 starts on the screen.
+origin() {
+  OX=$(xwininfo -id "$1" | awk '/Absolute upper-left X/ {print $4}')
+  OY=$(xwininfo -id "$1" | awk '/Absolute upper-left Y/ {print $4}')
+}
+
 # The colour of a point of the browser's page, $2 $3 pixels from the page's top left.
 page_pixel() { # window dx dy
-  local X Y WIDTH HEIGHT SCREEN WINDOW
-  eval "$(xdotool getwindowgeometry --shell "$1")"
-  import -window root -crop "1x1+$((X + $2))+$((Y + 96 + $3))" txt:- 2>/dev/null |
+  local OX OY
+  origin "$1"
+  import -window root -crop "1x1+$((OX + $2))+$((OY + 96 + $3))" -depth 8 txt:- 2>/dev/null |
     awk 'NR == 2 {print tolower($3)}' | cut -c1-7
 }
 

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The browser opened from her panel shows its page through the engine's host process (the
-# program itself never maps the engine), takes typing into a form on the page and an address
-# typed into its address box; closed, the host and its helpers end within a few seconds;
-# opened again it shows its page again.
+# program itself never maps the engine), takes typing into a form on the page, an address
+# typed into its address box and its back button; closed, the host and its helpers end
+# within a few seconds; opened again it shows its page again.
 source "$(dirname "$0")/lib.sh" "$1"
 source "$(dirname "$0")/browser.sh"
 start_x
@@ -19,25 +19,27 @@ screenshot "$ARTIFACTS/browser.png"
 grep -qi webengine /proc/"$PROGRAM_PID"/maps && fail "the program mapped the browser engine itself"
 [ -n "$(host_pids)" ] || fail "no engine host runs beside the program"
 
-# Typing into the page's text box.
-eval "$(xdotool getwindowgeometry --shell "$web")"
-xdotool mousemove $((X + 40)) $((Y + 96 + 20)) click 1
+# Typing into the page's text box: a click into the page takes the keyboard there, Tab goes
+# to the box.
+origin "$web"
+typed=""
 for _ in 1 2 3; do
+  xdotool mousemove $((OX + 300)) $((OY + 96 + 150)) click 1
+  xdotool key Tab
   xdotool type --delay 50 abc
-  wait_page_colour "$web" "#3456ab" 30 && break
-  # A first click may only have brought the window forward: once more, after emptying the box.
-  xdotool mousemove $((X + 40)) $((Y + 96 + 20)) click 1 key ctrl+a BackSpace
+  wait_page_colour "$web" "#3456ab" 30 && { typed=1; break; }
+  xdotool key ctrl+a BackSpace
 done
-[ "$(page_pixel "$web" 400 200)" = "#3456ab" ] || { screenshot "$ARTIFACTS/browser_typed.png"; fail "typing into the page did not reach it"; }
+[ -n "$typed" ] || { screenshot "$ARTIFACTS/browser_typed.png"; fail "typing into the page did not reach it"; }
 
 # The address box still takes an address and Enter.
-xdotool mousemove $((X + 100)) $((Y + 64 + 6)) click 1
+xdotool mousemove $((OX + 100)) $((OY + 64 + 6)) click 1
 xdotool key ctrl+a
 xdotool type --delay 20 "$SITE/next.html"
 xdotool key Return
 wait_page_colour "$web" "#ab3456" || { screenshot "$ARTIFACTS/browser_address.png"; fail "the typed address was not shown"; }
 # And the toolbar's back button.
-xdotool mousemove $((X + 8 + 20)) $((Y + 36 + 8)) click 1
+xdotool mousemove $((OX + 8 + 20)) $((OY + 36 + 8)) click 1
 wait_page_colour "$web" "#12ab34" || fail "back did not go back to the first page"
 
 hosts=$(helper_pids)
