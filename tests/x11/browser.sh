@@ -22,7 +22,7 @@ colour_page() { # name colour typed-colour
 }
 
 # Opens the browser from her panel ("ブラウザ", the eleventh item of the arc) and prints the
-# browser window's id. The panel takes no click within the double-click interval after it
+# browser window's id ($WORK/item_click: when the item was clicked). The panel takes no click within the double-click interval after it
 # appeared, so a click that came too soon is made again.
 open_browser() { # her
   local panel="" web="" X Y WIDTH HEIGHT SCREEN WINDOW
@@ -34,6 +34,7 @@ open_browser() { # her
   [ -n "$panel" ] || fail "the command panel did not open"
   eval "$(xdotool getwindowgeometry --shell "$panel")"
   for _ in 1 2 3; do
+    date +%s%N >"$WORK/item_click"
     xdotool mousemove $((X + 198 + 46)) $((Y + 302 + 14)) click 1
     web=$(wait_window '^簡易ブラウザ$' 50) && break
   done
