@@ -100,11 +100,17 @@ class Sheet : public QWidget {
   public:
     using QWidget::QWidget;
     std::function<void()> resized;
+    std::function<void()> windowChanged;
 
   protected:
     void resizeEvent(QResizeEvent* e) override {
         QWidget::resizeEvent(e);
         if (resized) resized();
+    }
+    bool event(QEvent* e) override {
+        // The sheet's own window is made anew (its window was): the page's window goes there.
+        if (e->type() == QEvent::WinIdChange && internalWinId() && windowChanged) windowChanged();
+        return QWidget::event(e);
     }
 };
 
@@ -128,6 +134,8 @@ class HostPage : public WebPage {
     // The host went away: the page stays blank, and does nothing more.
     void hostLost();
     void detach() { engine_ = nullptr; }
+    // The native window the host makes the page's window in (none without an X display).
+    WId container() const { return x11Connection() && sheet_ ? sheet_->winId() : 0; }
 
   private:
     void send(const QString& verb, const QVariantList& args = {});
@@ -242,6 +250,9 @@ HostPage::HostPage(HostEngine* engine, int id, QWidget* parent) : engine_(engine
         fitWindow();
         send(QStringLiteral("resize"), {sheet_->width(), sheet_->height()});
     };
+    sheet_->windowChanged = [this] {
+        if (hostWindow_) send(QStringLiteral("show"), {qulonglong(container())});
+    };
     sheet_->show();
     // The window moving on the screen moves the page's window with it; the host is told.
     // A click anywhere in the window outside the page takes the keyboard back from the page
@@ -312,16 +323,14 @@ void HostPage::embed(WId id) {
         }
         return;
     }
-    // The host's window goes straight into the sheet's own window. (No toolkit wrapper for
-    // another program's window: it would take the clicks meant for the page.)
+    // The host sets its window into the sheet's own window (named here, now that the sheet's
+    // window is the one it keeps) and only then shows it there, never seen by the window
+    // manager. (No toolkit wrapper for another program's window on this side: it would take
+    // the clicks meant for the page.)
     hostWindow_ = xcb_window_t(id);
-    const xcb_window_t sheetWindow = xcb_window_t(sheet_->winId());
-    xcb_reparent_window(c, hostWindow_, sheetWindow, 0, 0);
     fitWindow();
-    settleWithDisplay();
-    // Once it sits in ours, the host shows it.
     shownSent_ = true;
-    send(QStringLiteral("show"));
+    send(QStringLiteral("show"), {qulonglong(container())});
 }
 
 void HostPage::fitWindow() {

@@ -86,7 +86,12 @@ class EnginePage : public QObject {
         QObject::connect(p, &QWebEnginePage::urlChanged, this, [this](const QUrl&) { state(); });
         tellWindow();
     }
-    ~EnginePage() override { delete view_.data(); }
+    ~EnginePage() override {
+        // The view's window before the wrapper of the program's window that holds it (the
+        // wrapper would take it along).
+        delete view_.data();
+        delete container_.data();
+    }
 
     void take(const Message& m) {
         const QString& v = m.verb;
@@ -97,6 +102,7 @@ class EnginePage : public QObject {
         else if (v == QLatin1String("stop")) view_->stop();
         else if (v == QLatin1String("resize")) view_->resize(QSize(m.args.value(0).toInt(), m.args.value(1).toInt()).expandedTo(QSize(1, 1)));
         else if (v == QLatin1String("show")) {
+            setInto(WId(m.args.value(0).toULongLong()));
             view_->show();
             placeDrawing();
         }
@@ -110,6 +116,20 @@ class EnginePage : public QObject {
     }
 
   private:
+    // The window goes into the program's web view (its native window, named by the program)
+    // through the toolkit, not behind its back: it then knows its window sits in another
+    // program's window, asks the display where it is on the screen (it moves with a window
+    // it is not told about), and the engine places the clicks by that. Done before the window
+    // is shown, so that the window manager never sees it.
+    void setInto(WId parent) {
+        if (!parent || !view_ || QGuiApplication::platformName() != QLatin1String("xcb")) return;
+        if (container_ && container_->winId() == parent) return;
+        QWindow* old = container_;
+        container_ = QWindow::fromWinId(parent);
+        view_->winId();
+        if (container_ && view_->windowHandle()) view_->windowHandle()->setParent(container_);
+        delete old;
+    }
     // The engine's drawing child maps clicks through where it believes it stands on the
     // screen, which it learns only when it moves itself. This window moves on the screen
     // with the program's window (it sits in it): the drawing child is told each time.
@@ -148,6 +168,7 @@ class EnginePage : public QObject {
     const int id_;
     QPointer<View> view_;
     QPointer<QWindow> followed_;
+    QPointer<QWindow> container_;
     bool busy_ = false;
 };
 
@@ -172,7 +193,8 @@ class ClickFocus : public QObject {
         // Only the pages' own windows: the engine's drawing passes the same clicks on to
         // windows of its own that are never on the screen.
         auto* w = qobject_cast<QWindow*>(o);
-        if (!w || !w->isTopLevel() || !w->handle() || !w->inherits("QWidgetWindow")) return false;
+        if (!w || !w->handle() || !w->inherits("QWidgetWindow")) return false;
+        if (!w->isTopLevel() && !(w->parent() && w->parent()->type() == Qt::ForeignWindow)) return false;
         const bool mouse = e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonRelease ||
                            e->type() == QEvent::MouseMove || e->type() == QEvent::MouseButtonDblClick;
         if (!mouse) return false;

@@ -15,9 +15,10 @@ serve_pages() {
 }
 
 # A page filled with one colour, with a text box at its top left that turns the page to
-# another colour once "abc" is typed into it.
+# another colour once "abc" is typed into it, and below it a link to next.html (a large
+# block from 10,60 to 210,110 of the page).
 colour_page() { # name colour typed-colour
-  printf '<!DOCTYPE html><html><head><meta charset="utf-8"><title>%s</title></head><body style="margin:0;background:%s"><input id="q" style="position:absolute;left:10px;top:10px;width:120px;height:24px" oninput="document.title = this.value; if (this.value == &quot;abc&quot;) document.body.style.background = &quot;%s&quot;"></body></html>' \
+  printf '<!DOCTYPE html><html><head><meta charset="utf-8"><title>%s</title></head><body style="margin:0;background:%s"><input id="q" style="position:absolute;left:10px;top:10px;width:120px;height:24px" oninput="document.title = this.value; if (this.value == &quot;abc&quot;) document.body.style.background = &quot;%s&quot;"><a id="next" href="next.html" style="position:absolute;left:10px;top:60px;width:200px;height:50px;display:block;background:#ffffff">next</a></body></html>' \
     "$1" "$2" "$3" >"$WORK/site/$1.html"
 }
 

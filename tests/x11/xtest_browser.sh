@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The browser opened from her panel shows its page through the engine's host process (the
 # program itself never maps the engine), takes typing into a form on the page, an address
-# typed into its address box and its back button; closed, the host and its helpers end
+# typed into its address box and its back button, a click on a link and into a text box; closed, the host and its helpers end
 # within a few seconds; opened again it shows its page again.
 source "$(dirname "$0")/lib.sh" "$1"
 source "$(dirname "$0")/browser.sh"
@@ -19,9 +19,30 @@ screenshot "$ARTIFACTS/browser.png"
 grep -qi webengine /proc/"$PROGRAM_PID"/maps && fail "the program mapped the browser engine itself"
 [ -n "$(host_pids)" ] || fail "no engine host runs beside the program"
 
+# The mouse in the page, after the window was moved (the page's window moves with it
+# without being told): a click on a link follows it; a click into the text box puts the
+# caret there (no Tab) and typing reaches it.
+xdotool windowmove --sync "$web" 120 140 2>/dev/null || xdotool windowmove "$web" 120 140
+moved() { origin "$web"; [ "$OX" -lt 200 ]; }
+wait_until 50 moved || fail "the browser window did not move"
+origin "$web"
+xdotool mousemove $((OX + 100)) $((OY + 96 + 85)) click 1
+wait_page_colour "$web" "#ab3456" 100 || { screenshot "$ARTIFACTS/browser_link.png"; fail "a click on a link in the page did not follow it"; }
+xdotool mousemove $((OX + 8 + 20)) $((OY + 36 + 8)) click 1
+wait_page_colour "$web" "#12ab34" || fail "back did not go back from the linked page"
+xdotool mousemove $((OX + 60)) $((OY + 96 + 22)) click 1
+xdotool key ctrl+a BackSpace
+xdotool type --delay 50 abc
+wait_page_colour "$web" "#3456ab" 100 || { screenshot "$ARTIFACTS/browser_field.png"; fail "a click into the text box and typing did not reach it"; }
+
+# Back to the first page as it was drawn first (the link, then back).
+xdotool mousemove $((OX + 100)) $((OY + 96 + 85)) click 1
+wait_page_colour "$web" "#ab3456" 100 || fail "a second click on the link did not follow it"
+xdotool mousemove $((OX + 8 + 20)) $((OY + 36 + 8)) click 1
+wait_page_colour "$web" "#12ab34" || fail "back did not go back from the linked page"
+
 # Typing into the page's text box: a click into the page takes the keyboard there, Tab goes
 # to the box.
-origin "$web"
 typed=""
 for _ in 1 2 3; do
   xdotool mousemove $((OX + 300)) $((OY + 96 + 150)) click 1
