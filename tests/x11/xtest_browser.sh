@@ -26,7 +26,16 @@ xdotool windowmove --sync "$web" 120 140 2>/dev/null || xdotool windowmove "$web
 moved() { origin "$web"; [ "$OX" -lt 200 ]; }
 wait_until 50 moved || fail "the browser window did not move"
 origin "$web"
-xdotool mousemove $((OX + 100)) $((OY + 96 + 85)) click 1
+# Hovering the link shows its address in the status bar (text beyond where "完了" ends).
+status_has_text() {
+  import -window root -crop "200x8+$((OX + 60))+$((OY + 391))" -depth 8 txt:- 2>/dev/null |
+    awk 'NR > 1 && tolower($3) !~ /^#f[0-9a-f]f[0-9a-f]f[0-9a-f]/ {n++} END {exit !(n > 0)}'
+}
+status_has_text && fail "the status bar shows text before the link is hovered"
+xdotool mousemove $((OX + 90)) $((OY + 96 + 80))
+xdotool mousemove $((OX + 100)) $((OY + 96 + 85))
+wait_until 50 status_has_text || { screenshot "$ARTIFACTS/browser_hover.png"; fail "hovering a link in the page did not show its address"; }
+xdotool click 1
 wait_page_colour "$web" "#ab3456" 100 || { screenshot "$ARTIFACTS/browser_link.png"; fail "a click on a link in the page did not follow it"; }
 xdotool mousemove $((OX + 8 + 20)) $((OY + 36 + 8)) click 1
 wait_page_colour "$web" "#12ab34" || fail "back did not go back from the linked page"
