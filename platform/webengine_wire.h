@@ -4,7 +4,7 @@
 // Everything here is inline, so that the host program uses it without the platform library.
 //
 // Program to host: create (width, height), load (url), back, forward, reload, stop,
-// resize (width, height), show, destroy.
+// resize (width, height), show (the native window to show the page in), destroy.
 // Host to program: window (native window id), title (title, url), status (text),
 // state (busy, url).
 
