@@ -47,7 +47,7 @@ std::unique_ptr<Services> makeRealServices() {
     s->power = std::make_unique<RealPower>();
     s->fonts = std::make_unique<RealFonts>();
     s->printer = makeRealPrinter();
-    s->web = makeModuleWebEngine();
+    s->web = makeHostWebEngine();
     return s;
 }
 

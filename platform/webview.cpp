@@ -2,44 +2,10 @@
 
 #include "platform/services.h"
 
-#include <QCoreApplication>
 #include <QDir>
-#include <QFileInfo>
-#include <QLibrary>
 #include <QResizeEvent>
 
 namespace plat {
-
-namespace {
-
-// Loads the engine module the first time a page is asked for. A module that is missing or
-// will not load leaves the views blank; the windows still open.
-class ModuleWebEngine : public WebEngine {
-  public:
-    std::unique_ptr<WebPage> createPage(QWidget* parent) override {
-        if (!tried_) {
-            tried_ = true;
-            QLibrary lib(QCoreApplication::applicationDirPath() + QStringLiteral("/merrowin_webengine"));
-            lib.setLoadHints(QLibrary::PreventUnloadHint);
-            auto make = reinterpret_cast<MakeWebEngineFn>(lib.resolve(MERROWIN_WEB_ENGINE_ENTRY));
-            if (make)
-                engine_.reset(make());
-            else
-                qWarning("web pages cannot be shown: %s", qPrintable(lib.errorString()));
-        }
-        return engine_ ? engine_->createPage(parent) : nullptr;
-    }
-
-  private:
-    bool tried_ = false;
-    std::unique_ptr<WebEngine> engine_;
-};
-
-} // namespace
-
-std::unique_ptr<WebEngine> makeModuleWebEngine() {
-    return std::make_unique<ModuleWebEngine>();
-}
 
 QString presetHomePage() {
     const QString override = qEnvironmentVariable("MERROWIN_HOME_PAGE");

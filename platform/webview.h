@@ -1,8 +1,9 @@
 #pragma once
 // The web view control of the browser windows. The page engine behind it is a real browser
-// engine that lives in a module of its own, loaded the first time a web view is made, so
-// that a run that never shows a page never pays for it. Without an engine (tests that do
-// not ask for one) the control only remembers where it was sent.
+// engine that runs in a host process of its own (see webhost.h), started the first time a
+// web view is made and ended when no page has been shown for a while, so that a run that
+// shows no page never pays for it. Without an engine (tests that do not ask for one) the
+// control only remembers where it was sent.
 
 #include "platform/webengine.h"
 #include "runtime/controls.h"
@@ -15,8 +16,8 @@
 
 namespace plat {
 
-// The engine of the program: the module beside the program, loaded on the first page.
-std::unique_ptr<WebEngine> makeModuleWebEngine();
+// The engine of the program: pages in the host process beside the program (webhost.h).
+std::unique_ptr<WebEngine> makeHostWebEngine();
 
 // The preset page: the browser's home and the subscription's preset address.
 // MERROWIN_HOME_PAGE replaces it (tests point it at a local server).

@@ -1,18 +1,18 @@
-// The simple browser with the real browser engine, against a server run by the test: going
-// to a page, its title, back and forward, the history page (byte for byte, with a hostile
-// title), bookmarks kept on disk, help pages, the busy box and the fold.
+// The simple browser with the real browser engine (in its host process), against a server
+// run by the test: going to a page, its title, back and forward, the history page (byte for
+// byte, with a hostile title), bookmarks kept on disk, help pages, the busy box and the fold;
+// the host ending after the browser has closed.
 
 #include "support/fakes.h"
 #include "support/files.h"
 #include "runtime/text/cp932.h"
 #include "tools/SimpleBrowser.h"
+#include "platform/webhost.h"
 
 #include <QRegularExpression>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QtTest>
-
-extern "C" plat::WebEngine* merrowin_make_web_engine();
 
 Q_DECLARE_METATYPE(UrlMark)
 
@@ -49,6 +49,22 @@ class PageServer : public QObject {
 
 QByteArray page(const QByteArray& title, const QByteArray& body = {}) {
     return "<html><head><title>" + title + "</title></head><body>" + body + "</body></html>";
+}
+
+// The engine hosts this test started that are still running.
+QStringList runningHosts() {
+    QStringList out;
+    const QString self = QString::number(QCoreApplication::applicationPid());
+    for (const QString& pid : QDir("/proc").entryList(QDir::Dirs)) {
+        QFile f("/proc/" + pid + "/stat");
+        if (!f.open(QIODevice::ReadOnly)) continue;
+        const QString stat = QString::fromUtf8(f.readAll());
+        // pid (comm) state ppid ...
+        const QString comm = stat.section('(', 1).section(')', 0, 0);
+        const QStringList rest = stat.section(')', -1).split(' ', Qt::SkipEmptyParts);
+        if (comm == "merrowin-web" && rest.value(1) == self && rest.value(0) != "Z") out << pid;
+    }
+    return out;
 }
 
 QByteArray cp932Lines(const QStringList& lines) {
@@ -90,7 +106,7 @@ class TestBrowser : public QObject {
     }
     void init() {
         env = std::make_unique<fake::Environment>();
-        env->fakes.all().web.reset(merrowin_make_web_engine());
+        env->fakes.all().web = plat::makeHostWebEngine(qEnvironmentVariable("MERROWIN_INSTALL_DIR") + "/merrowin-web");
         server = std::make_unique<PageServer>();
         server->pages.insert("/a", page("Page A", "<a href='/b'>b</a>"));
         server->pages.insert("/b", page("Page B"));
@@ -115,6 +131,25 @@ class TestBrowser : public QObject {
                  cp932Lines({"<table><tr><td nowrap>",
                              "12-13-2026　09:05:07　『Page A』　<a href=" + a + ">" + a + "</a>",
                              "</td></tr></table>"}));
+    }
+
+    // The engine's host ends the set while after the browser has closed, not before, and the
+    // browser opened again starts a new one that shows pages.
+    void hostEndsAfterTheBrowserCloses() {
+        QVERIFY(go(server->url("/a"), "Page A"));
+        const QStringList first = runningHosts();
+        QVERIFY(!first.isEmpty());
+        rt::unloadForm(&browser(), rt::FormCode);
+        QTRY_VERIFY(!rt::FormRegistry::find(typeid(web_form)));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        env->advance(plat::kWebHostLingerMs - 100);
+        QCoreApplication::processEvents();
+        QCOMPARE(runningHosts(), first);
+        env->advance(100);
+        QTRY_VERIFY_WITH_TIMEOUT(runningHosts().isEmpty(), 15000);
+        QVERIFY(go(server->url("/b"), "Page B"));
+        QVERIFY(!runningHosts().isEmpty());
+        QVERIFY(runningHosts() != first);
     }
 
     // A page without a title is titled by its address, which is not a visit worth keeping.

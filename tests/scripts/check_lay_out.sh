@@ -15,6 +15,7 @@ cases=(
   "merrowin|new program|old program|new program"
   "merrowin_sound.so|new sound|old sound|new sound"
   "merrowin_webengine.so|new engine|old engine|new engine"
+  "merrowin-web|new engine host|old engine host|new engine host"
   "merrowin_extra.so.1|new extra|old extra|new extra"
   "sys.ini|shipped settings|the user's settings|the user's settings"
   "dat/msg_map.dat|shipped map|the user's map|the user's map"
@@ -25,7 +26,7 @@ for c in "${cases[@]}"; do
   printf '%s' "$built" >"$new/$name"
   [ -n "$old" ] && printf '%s' "$old" >"$home/$name"
 done
-chmod +x "$new/merrowin" "$home/merrowin"
+chmod +x "$new/merrowin" "$home/merrowin" "$new/merrowin-web" "$home/merrowin-web"
 lay_out "$home"
 for c in "${cases[@]}"; do
   IFS='|' read -r name _ _ want <<<"$c"

@@ -1,0 +1,305 @@
+// The browser engine's host: Qt WebEngine pages for the program's web views, each page a
+// window of this process that the program sets into its web view. The program talks to it
+// over this process's standard input and output (webengine_wire.h); the end of the input
+// ends the host, and with it the engine's helper processes and all their memory.
+
+#include "platform/webengine_wire.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QPointer>
+#include <QQuickWidget>
+#include <QMouseEvent>
+#include <QMoveEvent>
+#include <QSocketNotifier>
+#include <QTimer>
+#include <QWindow>
+#include <QWebEngineHistory>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <QWebEngineSettings>
+#include <QWebEngineView>
+#include <cerrno>
+#include <map>
+#include <memory>
+#include <vector>
+#include <unistd.h>
+#include <xcb/xcb.h>
+
+namespace {
+
+using plat::wire::Message;
+
+// Where messages to the program go (what was standard output).
+int channelOut = -1;
+
+void tell(const Message& m) {
+    const QByteArray frame = plat::wire::encode(m);
+    qsizetype at = 0;
+    while (at < frame.size()) {
+        const ssize_t n = ::write(channelOut, frame.constData() + at, size_t(frame.size() - at));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return; // the program is gone; the end of the input follows
+        at += n;
+    }
+}
+
+// Links that ask for a new window open in the same view: these windows have one page each.
+class View : public QWebEngineView {
+  public:
+    using QWebEngineView::QWebEngineView;
+
+  protected:
+    QWebEngineView* createWindow(QWebEnginePage::WebWindowType) override { return this; }
+};
+
+class EnginePage : public QObject {
+  public:
+    EnginePage(int id, QSize size) : id_(id), view_(new View) {
+        // The engine draws through a texture child that arrives with the first page; a
+        // window made before it would be taken down and made anew to draw that way, under
+        // another id than the one the program holds. One such child from the start makes
+        // the window drawable that way from the first.
+        auto* early = new QQuickWidget(view_);
+        early->setAttribute(Qt::WA_DontShowOnScreen);
+        early->resize(1, 1);
+        early->hide();
+        // The window lives inside the program's web view, never under the window manager.
+        view_->setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::BypassWindowManagerHint);
+        view_->resize(size.expandedTo(QSize(1, 1)));
+        view_->installEventFilter(this);
+        QWebEnginePage* p = view_->page();
+        QObject::connect(view_, &QWebEngineView::titleChanged, this, [this](const QString& t) {
+            tell({QStringLiteral("title"), id_, {ownTitle(t), view_->url()}});
+        });
+        QObject::connect(p, &QWebEnginePage::linkHovered, this, [this](const QString& url) { status(url); });
+        QObject::connect(p, &QWebEnginePage::loadStarted, this, [this] {
+            busy_ = true;
+            status(QStringLiteral("開いています: ") + view_->url().toDisplayString());
+            state();
+        });
+        QObject::connect(p, &QWebEnginePage::loadFinished, this, [this](bool ok) {
+            busy_ = false;
+            status(ok ? QStringLiteral("完了") : QStringLiteral("ページを表示できませんでした"));
+            state();
+        });
+        QObject::connect(p, &QWebEnginePage::urlChanged, this, [this](const QUrl&) { state(); });
+        tellWindow();
+    }
+    ~EnginePage() override {
+        // The view's window before the wrapper of the program's window that holds it (the
+        // wrapper would take it along).
+        delete view_.data();
+        delete container_.data();
+    }
+
+    void take(const Message& m) {
+        const QString& v = m.verb;
+        if (v == QLatin1String("load")) view_->load(m.args.value(0).toUrl());
+        else if (v == QLatin1String("back")) view_->back();
+        else if (v == QLatin1String("forward")) view_->forward();
+        else if (v == QLatin1String("reload")) view_->reload();
+        else if (v == QLatin1String("stop")) view_->stop();
+        else if (v == QLatin1String("resize")) view_->resize(QSize(m.args.value(0).toInt(), m.args.value(1).toInt()).expandedTo(QSize(1, 1)));
+        else if (v == QLatin1String("show")) {
+            setInto(WId(m.args.value(0).toULongLong()));
+            view_->show();
+            placeDrawing();
+        }
+    }
+
+  protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        // Should the window be made anew after all, the program sets the new one in.
+        if (e->type() == QEvent::WinIdChange && view_ && view_->internalWinId()) tellWindow();
+        return false;
+    }
+
+  private:
+    // The window goes into the program's web view (its native window, named by the program)
+    // through the toolkit, not behind its back: it then knows its window sits in another
+    // program's window, asks the display where it is on the screen (it moves with a window
+    // it is not told about), and the engine places the clicks by that. Done before the window
+    // is shown, so that the window manager never sees it.
+    void setInto(WId parent) {
+        if (!parent || !view_ || QGuiApplication::platformName() != QLatin1String("xcb")) return;
+        if (container_ && container_->winId() == parent) return;
+        QWindow* old = container_;
+        container_ = QWindow::fromWinId(parent);
+        view_->winId();
+        if (container_ && view_->windowHandle()) view_->windowHandle()->setParent(container_);
+        delete old;
+    }
+    // The engine's drawing child maps clicks through where it believes it stands on the
+    // screen, which it learns only when it moves itself. This window moves on the screen
+    // with the program's window (it sits in it): the drawing child is told each time.
+    void placeDrawing() {
+        if (!view_) return;
+        for (QQuickWidget* q : view_->findChildren<QQuickWidget*>()) {
+            QMoveEvent moved(q->pos(), q->pos());
+            QCoreApplication::sendEvent(q, &moved);
+        }
+    }
+    void followWindow() {
+        QWindow* w = view_ ? view_->windowHandle() : nullptr;
+        if (!w || w == followed_) return;
+        followed_ = w;
+        QObject::connect(w, &QWindow::xChanged, this, [this] { placeDrawing(); });
+        QObject::connect(w, &QWindow::yChanged, this, [this] { placeDrawing(); });
+    }
+    void tellWindow() {
+        tell({QStringLiteral("window"), id_, {qulonglong(view_->winId())}});
+        followWindow();
+    }
+    // A page without a title of its own (or not yet read) is titled by its address; the
+    // engine shows that address without its scheme, the windows expect it whole.
+    QString ownTitle(const QString& t) const {
+        const QString full = view_->url().toString();
+        const qsizetype sep = full.indexOf(QLatin1String("://"));
+        if (sep < 0) return t;
+        if (t.isEmpty()) return full;
+        const auto plain = [](const QString& s) { return QUrl::fromPercentEncoding(s.toUtf8()); };
+        const QString bare = plain(full.mid(sep + 3));
+        return (plain(t) == bare || plain(t) == plain(full)) ? full : t;
+    }
+    void status(const QString& t) { tell({QStringLiteral("status"), id_, {t}}); }
+    void state() { tell({QStringLiteral("state"), id_, {busy_, view_->url()}}); }
+
+    const int id_;
+    QPointer<View> view_;
+    QPointer<QWindow> followed_;
+    QPointer<QWindow> container_;
+    bool busy_ = false;
+};
+
+// A click into a page takes the keyboard to it. The page's window sits inside another
+// program's window, so the window manager never gives it the keyboard: it takes it itself,
+// on every click (the window manager gives the keyboard to the program's window on each
+// click in it, this one included, just before the page sees the click). A click elsewhere
+// in the program's window takes it back the same way. A click that comes while the page
+// does not have the keyboard waits until it has: the engine would take it as a click into
+// a page in the background and not put the caret where it fell.
+class ClickFocus : public QObject {
+  public:
+    ClickFocus() {
+        QObject::connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* w) {
+            if (w && w == heldFor_) release();
+        });
+    }
+
+  protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (replaying_) return false;
+        // Only the pages' own windows: the engine's drawing passes the same clicks on to
+        // windows of its own that are never on the screen.
+        auto* w = qobject_cast<QWindow*>(o);
+        if (!w || !w->handle() || !w->inherits("QWidgetWindow")) return false;
+        if (!w->isTopLevel() && !(w->parent() && w->parent()->type() == Qt::ForeignWindow)) return false;
+        const bool mouse = e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonRelease ||
+                           e->type() == QEvent::MouseMove || e->type() == QEvent::MouseButtonDblClick;
+        if (!mouse) return false;
+        if (heldFor_) {
+            if (w != heldFor_) return false;
+            held_.emplace_back(static_cast<QMouseEvent*>(e)->clone());
+            return true;
+        }
+        if (e->type() != QEvent::MouseButtonPress) return false;
+        takeKeyboard(w);
+        if (w == QGuiApplication::focusWindow()) return false;
+        heldFor_ = w;
+        held_.emplace_back(static_cast<QMouseEvent*>(e)->clone());
+        // Should the keyboard not come, the click goes on as it is.
+        QTimer::singleShot(300, this, [this] { release(); });
+        return true;
+    }
+
+  private:
+    void release() {
+        QPointer<QWindow> w = heldFor_;
+        auto events = std::move(held_);
+        held_.clear();
+        heldFor_ = nullptr;
+        replaying_ = true;
+        for (auto& ev : events)
+            if (w) QCoreApplication::sendEvent(w, ev.get());
+        replaying_ = false;
+    }
+    static void takeKeyboard(QWindow* w) {
+        auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+        if (!x11) return;
+        xcb_connection_t* c = x11->connection();
+        xcb_set_input_focus(c, XCB_INPUT_FOCUS_PARENT, xcb_window_t(w->winId()), XCB_CURRENT_TIME);
+        xcb_flush(c);
+    }
+    QPointer<QWindow> heldFor_;
+    std::vector<std::unique_ptr<QEvent>> held_;
+    bool replaying_ = false;
+};
+
+class Host {
+  public:
+    Host() : input_(STDIN_FILENO, QSocketNotifier::Read) {
+        QObject::connect(&input_, &QSocketNotifier::activated, [this] { read(); });
+    }
+
+  private:
+    void read() {
+        char buf[65536];
+        const ssize_t n = ::read(STDIN_FILENO, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) return;
+        if (n <= 0) {
+            // The program closed the channel (or is gone): the pages go, and the host ends.
+            input_.setEnabled(false);
+            pages_.clear();
+            QCoreApplication::quit();
+            return;
+        }
+        for (const Message& m : decoder_.feed(QByteArray(buf, n)))
+            take(m);
+        if (decoder_.broken()) {
+            qWarning("merrowin-web: the program said something that is no message");
+            input_.setEnabled(false);
+            pages_.clear();
+            QCoreApplication::quit();
+        }
+    }
+    void take(const Message& m) {
+        if (m.verb == QLatin1String("create")) {
+            if (!pages_.count(m.page))
+                pages_[m.page] = std::make_unique<EnginePage>(m.page, QSize(m.args.value(0).toInt(), m.args.value(1).toInt()));
+        } else if (m.verb == QLatin1String("destroy")) {
+            pages_.erase(m.page);
+        } else if (auto it = pages_.find(m.page); it != pages_.end()) {
+            it->second->take(m);
+        }
+    }
+
+    QSocketNotifier input_;
+    plat::wire::Decoder decoder_;
+    std::map<int, std::unique_ptr<EnginePage>> pages_;
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    // Standard output is the channel to the program; whatever else would print there (the
+    // engine's own logging) goes to the error output instead.
+    channelOut = ::dup(STDOUT_FILENO);
+    ::dup2(STDERR_FILENO, STDOUT_FILENO);
+    // The engine's sandbox cannot run for the root user.
+    if (geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    // The engine draws through an OpenGL context shared with the application's.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication app(argc, argv);
+    app.setQuitOnLastWindowClosed(false);
+    // Pages that do not name their encoding are read as Japanese pages of their time were
+    // written (and as the history page is).
+    QWebEngineProfile::defaultProfile()->settings()->setDefaultTextEncoding(QStringLiteral("Shift_JIS"));
+    ClickFocus clickFocus;
+    app.installEventFilter(&clickFocus);
+    auto host = std::make_unique<Host>();
+    const int code = app.exec();
+    host.reset();
+    return code;
+}

@@ -1,0 +1,377 @@
+#include "platform/webhost.h"
+#include "platform/webview.h"
+
+#include "runtime/timer.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QPointer>
+#include <QProcess>
+#include <QResizeEvent>
+#include <QTimer>
+#include <QWidget>
+#include <algorithm>
+#include <map>
+#include <vector>
+#include <xcb/xcb.h>
+
+namespace plat {
+
+namespace {
+
+// A request of this program's reaches the display before what the host does next: the host
+// may show its window only once that window sits in ours, or the window manager would frame
+// it as a window of its own first.
+xcb_connection_t* x11Connection() {
+    auto* x11 = qApp ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return x11 ? x11->connection() : nullptr;
+}
+
+void takeKeyboard(QWidget* window) {
+    xcb_connection_t* c = x11Connection();
+    if (!c || !window || !window->internalWinId()) return;
+    xcb_set_input_focus(c, XCB_INPUT_FOCUS_PARENT, xcb_window_t(window->internalWinId()), XCB_CURRENT_TIME);
+    xcb_flush(c);
+}
+
+void settleWithDisplay() {
+    if (xcb_connection_t* c = x11Connection()) free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+}
+
+// The host program, started with its standard input and output as the channel.
+class ProcessLink : public WebHostLink {
+  public:
+    explicit ProcessLink(const QString& program) : process_(new QProcess) {
+        process_->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        QObject::connect(process_, &QProcess::readyReadStandardOutput, [this] {
+            for (const wire::Message& m : decoder_.feed(process_->readAllStandardOutput()))
+                if (received) received(m);
+            if (decoder_.broken()) {
+                qWarning("the web page host said something that is no message; it is ended");
+                process_->kill();
+            }
+        });
+        QObject::connect(process_, &QProcess::finished, [this] { gone(); });
+        QObject::connect(process_, &QProcess::errorOccurred, [this](QProcess::ProcessError e) {
+            if (e == QProcess::FailedToStart) {
+                qWarning("web pages cannot be shown: %s", qPrintable(process_->errorString()));
+                gone();
+            }
+        });
+        process_->start(program, {});
+    }
+    ~ProcessLink() override {
+        QObject::disconnect(process_, nullptr, nullptr, nullptr);
+        if (process_->state() != QProcess::NotRunning) {
+            process_->closeWriteChannel();
+            if (!process_->waitForFinished(3000)) {
+                process_->kill();
+                process_->waitForFinished(1000);
+            }
+        }
+        // This may run inside one of the process's own signals.
+        process_->deleteLater();
+    }
+    void send(const wire::Message& m) override {
+        if (process_->state() != QProcess::NotRunning) process_->write(wire::encode(m));
+    }
+    void stop() override {
+        // The end of its input ends the host; one that does not end is made to.
+        process_->closeWriteChannel();
+        QTimer::singleShot(5000, process_, [p = process_] { p->kill(); });
+    }
+
+  private:
+    void gone() {
+        if (gone_) return;
+        gone_ = true;
+        if (ended) ended(); // the last thing: the engine may drop this link in it
+    }
+    QProcess* process_;
+    wire::Decoder decoder_;
+    bool gone_ = false;
+};
+
+class HostEngine;
+
+// The white sheet a page's window sits in; it tells the host the size it is given.
+class Sheet : public QWidget {
+  public:
+    using QWidget::QWidget;
+    std::function<void()> resized;
+    std::function<void()> windowChanged;
+
+  protected:
+    void resizeEvent(QResizeEvent* e) override {
+        QWidget::resizeEvent(e);
+        if (resized) resized();
+    }
+    bool event(QEvent* e) override {
+        // The sheet's own window is made anew (its window was): the page's window goes there.
+        if (e->type() == QEvent::WinIdChange && internalWinId() && windowChanged) windowChanged();
+        return QWidget::event(e);
+    }
+};
+
+class HostPage : public WebPage {
+  public:
+    HostPage(HostEngine* engine, int id, QWidget* parent);
+    ~HostPage() override;
+
+    QWidget* widget() override { return sheet_; }
+    void load(const QUrl& url) override { send(QStringLiteral("load"), {url}); }
+    void back() override { send(QStringLiteral("back")); }
+    void forward() override { send(QStringLiteral("forward")); }
+    void reload() override { send(QStringLiteral("reload")); }
+    void stop() override { send(QStringLiteral("stop")); }
+    bool busy() const override { return busy_; }
+    QUrl url() const override { return url_; }
+    QString title() const override { return title_; }
+
+    // A message from the host about this page.
+    void take(const wire::Message& m);
+    // The host went away: the page stays blank, and does nothing more.
+    void hostLost();
+    void detach() { engine_ = nullptr; }
+    // The native window the host makes the page's window in (none without an X display).
+    WId container() const { return x11Connection() && sheet_ ? sheet_->winId() : 0; }
+
+  private:
+    void send(const QString& verb, const QVariantList& args = {});
+    void fitWindow();
+    xcb_window_t hostWindow_ = 0;
+
+  private:
+    void embed(WId id);
+    void unembed(bool windowAlive);
+
+    HostEngine* engine_;
+    const int id_;
+    bool lost_ = false;
+    QPointer<Sheet> sheet_;
+    bool shownSent_ = false;
+    bool busy_ = false;
+    QUrl url_;
+    QString title_;
+};
+
+class HostEngine : public WebEngine {
+  public:
+    explicit HostEngine(WebHostStarter start) : start_(std::move(start)), linger_(kWebHostLingerMs, false) {
+        linger_.onTimer = [this] {
+            linger_.SetEnabled(false);
+            if (pages_.empty()) stopHost();
+        };
+    }
+    ~HostEngine() override {
+        for (auto& [id, page] : pages_) page->detach();
+        pages_.clear();
+        linger_.SetEnabled(false);
+        link_.reset();
+        retiring_.clear();
+    }
+
+    std::unique_ptr<WebPage> createPage(QWidget* parent) override {
+        linger_.SetEnabled(false);
+        if (!link_) startHost();
+        if (!link_) return nullptr;
+        const int id = nextId_++;
+        auto page = std::make_unique<HostPage>(this, id, parent);
+        pages_[id] = page.get();
+        const QSize size = page->widget()->size();
+        link_->send({QStringLiteral("create"), id, {size.width(), size.height()}});
+        return page;
+    }
+
+    void send(int id, const QString& verb, const QVariantList& args) {
+        if (link_ && pages_.count(id)) link_->send({verb, id, args});
+    }
+
+    void pageGone(int id) {
+        if (!pages_.erase(id)) return;
+        if (link_) link_->send({QStringLiteral("destroy"), id, {}});
+        if (pages_.empty() && link_) linger_.SetEnabled(true);
+    }
+
+  private:
+    void startHost() {
+        link_ = start_();
+        if (!link_) return;
+        WebHostLink* raw = link_.get();
+        link_->received = [this](const wire::Message& m) {
+            auto it = pages_.find(m.page);
+            if (it != pages_.end()) it->second->take(m);
+        };
+        link_->ended = [this, raw] { hostEnded(raw); };
+    }
+
+    void stopHost() {
+        if (!link_) return;
+        retiring_.push_back(std::move(link_));
+        retiring_.back()->received = nullptr;
+        retiring_.back()->stop();
+    }
+
+    void hostEnded(WebHostLink* raw) {
+        if (raw == link_.get()) {
+            // Gone without being asked: its pages are blank from now on, and the next page
+            // starts a new host.
+            qWarning("the web page host ended by itself");
+            linger_.SetEnabled(false);
+            auto pages = std::move(pages_);
+            pages_.clear();
+            std::unique_ptr<WebHostLink> dead = std::move(link_);
+            for (auto& [id, page] : pages) page->hostLost();
+            return; // dead goes here, its last call done
+        }
+        for (auto it = retiring_.begin(); it != retiring_.end(); ++it) {
+            if (it->get() == raw) {
+                retiring_.erase(it);
+                return;
+            }
+        }
+    }
+
+    WebHostStarter start_;
+    std::unique_ptr<WebHostLink> link_;
+    std::vector<std::unique_ptr<WebHostLink>> retiring_;
+    std::map<int, HostPage*> pages_;
+    int nextId_ = 1;
+    rt::Timer linger_;
+};
+
+HostPage::HostPage(HostEngine* engine, int id, QWidget* parent) : engine_(engine), id_(id), sheet_(new Sheet(parent)) {
+    sheet_->setAutoFillBackground(true);
+    QPalette p = sheet_->palette();
+    p.setColor(QPalette::Window, Qt::white);
+    sheet_->setPalette(p);
+    sheet_->resized = [this] {
+        fitWindow();
+        send(QStringLiteral("resize"), {sheet_->width(), sheet_->height()});
+    };
+    sheet_->windowChanged = [this] {
+        if (hostWindow_) send(QStringLiteral("show"), {qulonglong(container())});
+    };
+    sheet_->show();
+    // The window moving on the screen moves the page's window with it; the host is told.
+    // A click anywhere in the window outside the page takes the keyboard back from the page
+    // (the page took it on a click into it; the window manager sees the window as holding
+    // it all along and does not give it back).
+    struct WindowWatch : QObject {
+        HostPage* page;
+        WindowWatch(HostPage* p, QObject* parent) : QObject(parent), page(p) {}
+        bool eventFilter(QObject* o, QEvent* e) override {
+            if (e->type() == QEvent::Move || e->type() == QEvent::Show) page->fitWindow();
+            if (e->type() == QEvent::MouseButtonPress && page->hostWindow_)
+                if (auto* w = qobject_cast<QWidget*>(o)) takeKeyboard(w->window());
+            return false;
+        }
+    };
+    if (QWidget* top = sheet_->window(); top && top != sheet_) {
+        auto* watch = new WindowWatch(this, sheet_);
+        top->installEventFilter(watch);
+        for (QWidget* child : top->findChildren<QWidget*>()) child->installEventFilter(watch);
+    }
+}
+
+HostPage::~HostPage() {
+    unembed(!lost_);
+    if (engine_ && !lost_) engine_->pageGone(id_);
+    delete sheet_.data();
+}
+
+void HostPage::send(const QString& verb, const QVariantList& args) {
+    if (engine_ && !lost_) engine_->send(id_, verb, args);
+}
+
+void HostPage::take(const wire::Message& m) {
+    const QString& v = m.verb;
+    if (v == QLatin1String("window")) {
+        embed(WId(m.args.value(0).toULongLong()));
+    } else if (v == QLatin1String("title")) {
+        url_ = m.args.value(1).toUrl();
+        title_ = m.args.value(0).toString();
+        if (titleChanged) titleChanged(title_);
+    } else if (v == QLatin1String("status")) {
+        if (statusTextChanged) statusTextChanged(m.args.value(0).toString());
+    } else if (v == QLatin1String("state")) {
+        busy_ = m.args.value(0).toBool();
+        url_ = m.args.value(1).toUrl();
+        if (stateChanged) stateChanged();
+    }
+}
+
+void HostPage::hostLost() {
+    lost_ = true;
+    unembed(false);
+    if (busy_) {
+        busy_ = false;
+        if (stateChanged) stateChanged();
+    }
+}
+
+void HostPage::embed(WId id) {
+    unembed(true);
+    // Where another program's window cannot be held (no X display), the page still loads
+    // and reports; it is only not seen.
+    xcb_connection_t* c = x11Connection();
+    if (!id || !c || !sheet_) {
+        if (!shownSent_) {
+            shownSent_ = true;
+            send(QStringLiteral("show"));
+        }
+        return;
+    }
+    // The host sets its window into the sheet's own window (named here, now that the sheet's
+    // window is the one it keeps) and only then shows it there, never seen by the window
+    // manager. (No toolkit wrapper for another program's window on this side: it would take
+    // the clicks meant for the page.)
+    hostWindow_ = xcb_window_t(id);
+    fitWindow();
+    shownSent_ = true;
+    send(QStringLiteral("show"), {qulonglong(container())});
+}
+
+void HostPage::fitWindow() {
+    xcb_connection_t* c = x11Connection();
+    if (!hostWindow_ || !c || !sheet_) return;
+    // Every configure (even to the same place) makes the host read where its window now is
+    // on the screen, which the engine needs to place the clicks in the page.
+    const uint32_t place[] = {0, 0, uint32_t(std::max(1, sheet_->width())), uint32_t(std::max(1, sheet_->height()))};
+    xcb_configure_window(c, hostWindow_, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, place);
+    xcb_flush(c);
+}
+
+void HostPage::unembed(bool windowAlive) {
+    if (!hostWindow_) return;
+    xcb_connection_t* c = x11Connection();
+    if (windowAlive && c) {
+        // Out of our window before ours goes, so that the host's window is not destroyed
+        // under the host (it takes its window down itself).
+        xcb_unmap_window(c, hostWindow_);
+        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+        xcb_reparent_window(c, hostWindow_, screen->root, 0, 0);
+        settleWithDisplay();
+    }
+    hostWindow_ = 0;
+    shownSent_ = false;
+}
+
+} // namespace
+
+std::unique_ptr<WebEngine> makeHostWebEngine(WebHostStarter start) {
+    return std::make_unique<HostEngine>(std::move(start));
+}
+
+std::unique_ptr<WebEngine> makeHostWebEngine(const QString& hostProgram) {
+    return makeHostWebEngine([hostProgram]() -> std::unique_ptr<WebHostLink> {
+        return std::make_unique<ProcessLink>(hostProgram);
+    });
+}
+
+std::unique_ptr<WebEngine> makeHostWebEngine() {
+    return makeHostWebEngine(QCoreApplication::applicationDirPath() + QStringLiteral("/merrowin-web"));
+}
+
+} // namespace plat

@@ -1,0 +1,85 @@
+# Steps shared by the browser's X check and its memory bench (sourced after lib.sh and
+# start_x): a page server, the browser opened from her panel and closed, its page's colour,
+# the engine's host processes.
+
+# Serves $WORK/site on a free port; SITE is its address.
+serve_pages() {
+  command -v python3 >/dev/null || fail "python3 is needed for the page server"
+  mkdir -p "$WORK/site"
+  local port=$((20000 + RANDOM % 20000))
+  python3 -m http.server "$port" --bind 127.0.0.1 --directory "$WORK/site" >/dev/null 2>&1 &
+  SERVER_PID=$!
+  trap 'kill "$SERVER_PID" 2>/dev/null || true; cleanup' EXIT
+  wait_until 100 bash -c "exec 3<>/dev/tcp/127.0.0.1/$port" 2>/dev/null || fail "the page server did not start"
+  SITE="http://127.0.0.1:$port"
+}
+
+# A page filled with one colour, with a text box at its top left that turns the page to
+# another colour once "abc" is typed into it, and below it a link to next.html (a large
+# block from 10,60 to 210,110 of the page).
+colour_page() { # name colour typed-colour
+  printf '<!DOCTYPE html><html><head><meta charset="utf-8"><title>%s</title></head><body style="margin:0;background:%s"><input id="q" style="position:absolute;left:10px;top:10px;width:120px;height:24px" oninput="document.title = this.value; if (this.value == &quot;abc&quot;) document.body.style.background = &quot;%s&quot;"><a id="next" href="next.html" style="position:absolute;left:10px;top:60px;width:200px;height:50px;display:block;background:#ffffff">next</a></body></html>' \
+    "$1" "$2" "$3" >"$WORK/site/$1.html"
+}
+
+# Opens the browser from her panel ("ブラウザ", the eleventh item of the arc) and prints the
+# browser window's id ($WORK/item_click: when the item was clicked). The panel takes no click within the double-click interval after it
+# appeared, so a click that came too soon is made again.
+open_browser() { # her
+  local panel="" web="" X Y WIDTH HEIGHT SCREEN WINDOW
+  eval "$(xdotool getwindowgeometry --shell "$1")"
+  for _ in 1 2 3; do
+    xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) click 1
+    panel=$(wait_window '^コマンド$' 30) && break
+  done
+  [ -n "$panel" ] || fail "the command panel did not open"
+  eval "$(xdotool getwindowgeometry --shell "$panel")"
+  for _ in 1 2 3; do
+    date +%s%N >"$WORK/item_click"
+    xdotool mousemove $((X + 198 + 46)) $((Y + 302 + 14)) click 1
+    web=$(wait_window '^簡易ブラウザ$' 50) && break
+  done
+  [ -n "$web" ] || fail "the browser did not open"
+  echo "$web"
+}
+
+# OX, OY: where the inside of window $1 starts on the screen.
+origin() {
+  OX=$(xwininfo -id "$1" | awk '/Absolute upper-left X/ {print $4}')
+  OY=$(xwininfo -id "$1" | awk '/Absolute upper-left Y/ {print $4}')
+}
+
+# The colour of a point of the browser's page, $2 $3 pixels from the page's top left.
+page_pixel() { # window dx dy
+  local OX OY
+  origin "$1"
+  import -window root -crop "1x1+$((OX + $2))+$((OY + 96 + $3))" -depth 8 txt:- 2>/dev/null |
+    awk 'NR == 2 {print tolower($3)}' | cut -c1-7
+}
+
+# Waits (up to $4 tenths of a second) until the page shows colour $2 in its lower right part.
+wait_page_colour() { # window colour tenths
+  local tries=${3:-300}
+  for _ in $(seq "$tries"); do
+    [ "$(page_pixel "$1" 400 200)" = "$2" ] && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+close_browser() { # window
+  xdotool windowactivate --sync "$1" key --clearmodifiers alt+F4 2>/dev/null || true
+  wait_until 100 sh -c "! xdotool search --onlyvisible --name '^簡易ブラウザ$' >/dev/null 2>&1"
+}
+
+# The engine's host processes of the program, and all the processes under them.
+host_pids() { pgrep -P "$PROGRAM_PID" -x merrowin-web 2>/dev/null || true; }
+helper_pids() {
+  local h
+  for h in $(host_pids); do
+    echo "$h"
+    pgrep -P "$h" 2>/dev/null || true
+    for c in $(pgrep -P "$h" 2>/dev/null); do pgrep -P "$c" 2>/dev/null || true; done
+  done
+}
+rss_kb() { awk '/^VmRSS/ {print $2}' /proc/"$1"/status 2>/dev/null || echo 0; }
