@@ -143,3 +143,25 @@ open_from_panel() {
   echo "the panel's item at +$dx,+$dy opened no window named $name" >&2
   return 1
 }
+
+# The quick memo drawer $1 (a window id): waits until it has slid in to the right edge of the
+# 1024-pixel screen (500 twips, 33 pixels of it showing); X, Y, WIDTH and HEIGHT are its place.
+drawer_slid_in() {
+  for _ in $(seq 50); do
+    eval "$(xdotool getwindowgeometry --shell "$1")"
+    [ "$X" -ge $((1024 - 34)) ] && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+# Clicks the handle of the slid-in drawer $1 and waits until it has slid out to left $2.
+drawer_opened() {
+  xdotool mousemove $((X + 21)) $((Y + 30)) click 1
+  for _ in $(seq 80); do
+    eval "$(xdotool getwindowgeometry --shell "$1")"
+    [ "$X" -le "$2" ] && break
+    sleep 0.1
+  done
+  [ "$X" = "$2" ]
+}

@@ -7,19 +7,8 @@ start_x
 start_program "s/^op19=0/op19=1/; 14s/^[^\r]*/ 3000/"
 
 memo=$(wait_window "ちょこっとメモ" 300) || fail "the quick memo never appeared"
-geometry() { eval "$(xdotool getwindowgeometry --shell "$memo")"; }
-for _ in $(seq 50); do
-  geometry
-  [ "$X" -ge $((1024 - 34)) ] && break
-  sleep 0.1
-done
-xdotool mousemove $((X + 21)) $((Y + 30)) click 1
-for _ in $(seq 80); do
-  geometry
-  [ "$X" -le 200 ] && break
-  sleep 0.1
-done
-[ "$X" = 200 ] || fail "the drawer did not open (left $X)"
+drawer_slid_in "$memo" || fail "the drawer did not slide in (left $X)"
+drawer_opened "$memo" 200 || fail "the drawer did not open (left $X)"
 sleep 0.3
 xdotool mousemove $((X + 150)) $((Y + 150)) click 1
 wait_until 30 sh -c "[ \"\$(xdotool getwindowfocus)\" = $memo ]" || fail "the page did not get the keyboard"

@@ -10,14 +10,9 @@ start_x
 start_program "s/^op19=0/op19=1/; 14s/^[^\r]*/ 3000/"
 
 memo=$(wait_window "ちょこっとメモ" 300) || fail "the quick memo never appeared"
-geometry() { eval "$(xdotool getwindowgeometry --shell "$memo")"; }
 
 # Closed: 500 twips (33 pixels) of it at the right edge of the 1024-pixel screen.
-for _ in $(seq 50); do
-  geometry
-  [ "$X" -ge $((1024 - 34)) ] && break
-  sleep 0.1
-done
+drawer_slid_in "$memo"
 echo "closed drawer at $X,$Y size ${WIDTH}x${HEIGHT}"
 [ "$X" -ge $((1024 - 34)) ] || fail "the drawer did not slide in (left $X)"
 sleep 0.3
@@ -27,12 +22,7 @@ c=$(pixel "$ARTIFACTS/quick_memo_closed.png" $((X + 21)) $((Y + 30)))
 [ "$c" != "$DESKTOP_COLOUR" ] && [ "$c" != "#ff00ff" ] || fail "the handle is not drawn ($c)"
 
 # The handle opens it to its stored place.
-xdotool mousemove $((X + 21)) $((Y + 30)) click 1
-for _ in $(seq 80); do
-  geometry
-  [ "$X" -le 200 ] && break
-  sleep 0.1
-done
+drawer_opened "$memo" 200
 echo "open drawer at $X,$Y"
 [ "$X" = 200 ] || fail "the drawer did not open to its place (left $X)"
 sleep 0.3
