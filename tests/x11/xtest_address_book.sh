@@ -18,26 +18,14 @@ click_in() { # window, x, y (pixels inside the window)
   sleep 0.5
 }
 
-# The command panel's address book item lies at the same place of the panel in every layout 0 panel.
-open_book() {
-  eval "$(xdotool getwindowgeometry --shell "$her")"
-  xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) click 1
-  local p=""
-  for _ in $(seq 30); do
-    p=$(xdotool search --onlyvisible --name '^コマンド$' 2>/dev/null | head -n 1 || true)
-    [ -n "$p" ] && break
-    sleep 0.1
-  done
-  [ -n "$p" ] || fail "the command panel did not open"
-  sleep 0.5
-  click_in "$p" 364 231
-}
+# The command panel's address book item lies at the same place of the panel in every layout 0 panel;
+# opens it and prints the window named $1 that comes.
+open_book() { open_from_panel "$her" 364 231 "$1"; }
 
 master_text() { iconv -f CP932 -t UTF-8 "$APPDIR/ｱﾄﾞﾚｽ/mst_data.csv"; }
 
 # First opening: the settings window, then the book.
-open_book
-setup=$(wait_window 'アドレス管理　設定') || fail "the settings window did not open on the first run"
+setup=$(open_book 'アドレス管理　設定') || fail "the settings window did not open on the first run"
 xdotool windowmove "$setup" 0 0
 sleep 0.5
 screenshot "$ARTIFACTS/address_first_run.png"
@@ -80,8 +68,7 @@ master_text | grep -q '^xvfb,Xvfb Taro,' || fail "the record is not in the maste
 
 # Later opening: straight to the book, with the record.
 sleep 1
-open_book
-main=$(wait_window 'アドレス管理　メニュー') || fail "the book did not open on a later run"
+main=$(open_book 'アドレス管理　メニュー') || fail "the book did not open on a later run"
 xdotool search --onlyvisible --name 'アドレス管理　設定' >/dev/null 2>&1 && fail "the settings window showed on a later run"
 xdotool windowmove "$main" 0 0
 sleep 0.5

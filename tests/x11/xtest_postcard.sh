@@ -41,12 +41,7 @@ answer() {
 }
 
 # The command panel's address book item.
-eval "$(xdotool getwindowgeometry --shell "$her")"
-xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) click 1
-panel=$(wait_window '^コマンド$') || fail "the command panel did not open"
-sleep 0.5
-click_in "$panel" 364 231
-main=$(wait_window 'アドレス管理　メニュー') || fail "the book did not open"
+main=$(open_from_panel "$her" 364 231 'アドレス管理　メニュー') || fail "the book did not open"
 xdotool windowmove "$main" 0 0
 sleep 0.5
 
