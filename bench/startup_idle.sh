@@ -13,6 +13,9 @@
 # interleaved with the others, and gets a column and a ratio of its own.
 # With MERROWIN_BENCH_NO_CLOCK=1 the clock mascot is switched off in the copied settings:
 # its walk is a visible animation, and this shows what the rest costs on its own.
+# With MERROWIN_BENCH_SMAPS=<folder> each idle program's /proc/<pid>/smaps at the end of its
+# idle time is kept there (floor.smaps, walk.smaps, merrowin.smaps, other.smaps), to see where
+# the memory is, mapping by mapping.
 set -euo pipefail
 build=${1:-$(cd "$(dirname "$0")/.." && pwd)/build}
 idle=${2:-60}
@@ -85,6 +88,7 @@ idle_run() {
   b=$(switches "$pid")
   cb=$(awk '{print $14 + $15}' "/proc/$pid/stat")
   hz=$(getconf CLK_TCK)
+  if [ -n "${MERROWIN_BENCH_SMAPS:-}" ]; then mkdir -p "$MERROWIN_BENCH_SMAPS" && cat "/proc/$pid/smaps" >"$MERROWIN_BENCH_SMAPS/$name.smaps"; fi
   echo "$(awk '/^VmHWM/ {print $2}' "/proc/$pid/status") $(echo "scale=1; ($b - $a) / $idle" | bc)" \
     "$(echo "scale=2; ($cb - $ca) * 100 / $hz / $idle" | bc)" >"$work/$name.idle"
   kill "$pid"
