@@ -8,13 +8,19 @@
 #  - wake-ups per second while idle (context switches of all its threads),
 #  - processor time while idle,
 # as a table with Merrowin's ratio to the walking floor (to the still one with the clock off).
-#   bench/startup_idle.sh [build folder] [idle seconds] [rounds]
+#   bench/startup_idle.sh [build folder] [idle seconds] [rounds] [other build or installation folder]
+# With another folder (say, a build of the starting point) that program runs in the same run,
+# interleaved with the others, and gets a column and a ratio of its own.
 # With MERROWIN_BENCH_NO_CLOCK=1 the clock mascot is switched off in the copied settings:
 # its walk is a visible animation, and this shows what the rest costs on its own.
+# With MERROWIN_BENCH_SMAPS=<folder> each idle program's /proc/<pid>/smaps at the end of its
+# idle time is kept there (floor.smaps, walk.smaps, merrowin.smaps, other.smaps), to see where
+# the memory is, mapping by mapping.
 set -euo pipefail
 build=${1:-$(cd "$(dirname "$0")/.." && pwd)/build}
 idle=${2:-60}
 rounds=${3:-11}
+other=${4:-}
 warm=20 # past the start-up messages (typed from 5 s on), so idle means idle
 work=$(mktemp -d /tmp/merrowin-bench.XXXXXX)
 trap 'kill $(jobs -p) 2>/dev/null || true; rm -rf "$work"' EXIT
@@ -31,6 +37,11 @@ if [ -n "${MERROWIN_BENCH_NO_CLOCK:-}" ]; then sed -i 's/^op2=1/op2=0/' "$work/M
 # itself (her small windows cost less sent over the connection), so the floor does too.
 floor=(env QT_XCB_NO_MITSHM=1 "$build/bench/merrowin-bench-floor" "$build/builtin/char0_full.png")
 merrowin=("$work/Merrowin/merrowin")
+if [ -n "$other" ]; then
+  [ -d "$other/Merrowin" ] && other=$other/Merrowin
+  cp -r "$other" "$work/Other"
+  if [ -n "${MERROWIN_BENCH_NO_CLOCK:-}" ]; then sed -i 's/^op2=1/op2=0/' "$work/Other/sys.ini"; fi
+fi
 
 # first_frame <command...>: ms from just before the process starts to its first painted
 # frame, as the program itself writes it (MERROWIN_BENCH_FRAME); the process is ended after.
@@ -52,9 +63,11 @@ median() { sort -n | awk '{a[NR]=$1} END {print a[int((NR + 1) / 2)]}'; }
 # Interleaved rounds, so that both see the same machine; the first of each is a cold start.
 : >"$work/floor.ms"
 : >"$work/merrowin.ms"
+: >"$work/other.ms"
 for _ in $(seq "$rounds"); do
   first_frame "${floor[@]}" >>"$work/floor.ms"
   first_frame "${merrowin[@]}" >>"$work/merrowin.ms"
+  if [ -n "$other" ]; then first_frame "$work/Other/merrowin" >>"$work/other.ms"; fi
 done
 
 # switches <pid>: voluntary and involuntary context switches of all its threads so far.
@@ -75,6 +88,7 @@ idle_run() {
   b=$(switches "$pid")
   cb=$(awk '{print $14 + $15}' "/proc/$pid/stat")
   hz=$(getconf CLK_TCK)
+  if [ -n "${MERROWIN_BENCH_SMAPS:-}" ]; then mkdir -p "$MERROWIN_BENCH_SMAPS" && cat "/proc/$pid/smaps" >"$MERROWIN_BENCH_SMAPS/$name.smaps"; fi
   echo "$(awk '/^VmHWM/ {print $2}' "/proc/$pid/status") $(echo "scale=1; ($b - $a) / $idle" | bc)" \
     "$(echo "scale=2; ($cb - $ca) * 100 / $hz / $idle" | bc)" >"$work/$name.idle"
   kill "$pid"
@@ -83,6 +97,7 @@ idle_run() {
 idle_run floor "${floor[@]}"
 idle_run walk "${floor[@]}" --walk
 idle_run merrowin "${merrowin[@]}"
+if [ -n "$other" ]; then idle_run other "$work/Other/merrowin"; fi
 
 read -r fkb fwake fcpu <"$work/floor.idle"
 read -r wkb wwake wcpu <"$work/walk.idle"
@@ -100,3 +115,13 @@ printf '%-40s %10s %10s %10s %8s\n' "wake-ups per second, idle" "$fwake" "$wwake
 printf '%-40s %8s %% %8s %% %8s %% %8s\n' "processor, idle over $idle s" "$fcpu" "$wcpu" "$mcpu" "$(ratio "$mcpu" "$jcpu")"
 echo "first frames (ms), floor: $(tr '\n' ' ' <"$work/floor.ms")"
 echo "first frames (ms), Merrowin: $(tr '\n' ' ' <"$work/merrowin.ms")"
+if [ -n "$other" ]; then
+  read -r okb owake ocpu <"$work/other.idle"
+  oms=$(median <"$work/other.ms")
+  echo "the other program ($other):"
+  printf '%-40s %7d ms %8s\n' "first painted frame (median of $rounds)" "$oms" "$(ratio "$oms" "$fms")"
+  printf '%-40s %7.1f MB %8s\n' "peak memory after $((warm + idle)) s" "$(echo "scale=1; $okb / 1024" | bc)" "$(ratio "$okb" "$jkb")"
+  printf '%-40s %10s %8s\n' "wake-ups per second, idle" "$owake" "$(ratio "$owake" "$jwake")"
+  printf '%-40s %8s %% %8s\n' "processor, idle over $idle s" "$ocpu" "$(ratio "$ocpu" "$jcpu")"
+  echo "first frames (ms), other: $(tr '\n' ' ' <"$work/other.ms")"
+fi

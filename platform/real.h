@@ -121,8 +121,16 @@ class RealFonts : public Fonts {
 };
 
 // The system's printers through Qt's printing support, or a PDF file when
-// MERROWIN_PRINT_PDF names one (see real_printer.cpp).
+// MERROWIN_PRINT_PDF names one (see print/real_printer.cpp; only the printing module and the
+// tests link it).
 std::unique_ptr<Printer> makeRealPrinter();
+// The program's printer: the one above, made by the printing module in the installation folder
+// (modulePath: the module's file without its suffix; empty means merrowin_print there) on the
+// first set-up dialog or page, so that the printing library is not mapped before. Without the
+// module nothing is printed and the page says why.
+std::unique_ptr<Printer> makeModulePrinter(QString modulePath = QString());
+using MakePrinterFn = Printer* (*)();
+#define MERROWIN_PRINT_ENTRY "merrowin_make_printer"
 std::unique_ptr<Printer> makePdfPrinter(const QString& pdfPath);
 // The system's printers with another set-up dialog in place of the system's (tests): it gets
 // the printer to set up and says whether the user accepted.

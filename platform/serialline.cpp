@@ -1,8 +1,9 @@
 #include "platform/serialline.h"
+#include "platform/serialport.h"
+#include "runtime/text/apppath.h"
 #include "runtime/text/errortext.h"
 
-#include <QSerialPort>
-#include <QStringList>
+#include <QLibrary>
 
 namespace plat {
 
@@ -14,29 +15,19 @@ QString SerialDeviceFor(int port) {
 
 namespace {
 
-bool applySettings(QSerialPort& p, const QString& settings, QString* error) {
-    const QStringList f = settings.split(QLatin1Char(','));
-    bool ok = f.size() == 4;
-    const int speed = ok ? f[0].trimmed().toInt(&ok) : 0;
-    const QString parity = ok ? f[1].trimmed().toUpper() : QString();
-    const int data = ok ? f[2].trimmed().toInt(&ok) : 0;
-    const QString stop = ok ? f[3].trimmed() : QString();
-    QSerialPort::Parity par = QSerialPort::NoParity;
-    if (parity == QLatin1String("E")) par = QSerialPort::EvenParity;
-    else if (parity == QLatin1String("O")) par = QSerialPort::OddParity;
-    else if (parity == QLatin1String("M")) par = QSerialPort::MarkParity;
-    else if (parity == QLatin1String("S")) par = QSerialPort::SpaceParity;
-    else if (parity != QLatin1String("N")) ok = false;
-    if (!ok || data < 5 || data > 8 || (stop != QLatin1String("1") && stop != QLatin1String("2"))) {
-        if (error) *error = QStringLiteral("settings \"%1\" are not understood").arg(settings);
-        return false;
+// The serial module's entry, looked up once; null when the module is missing or will not load.
+MakeSerialPortFn serialModule() {
+    static bool tried = false;
+    static MakeSerialPortFn make = nullptr;
+    if (!tried) {
+        tried = true;
+        QLibrary lib(rt::appFolder() + QStringLiteral("/merrowin_serial"));
+        // Its ports live as long as their lines; the module stays for good.
+        lib.setLoadHints(QLibrary::PreventUnloadHint);
+        make = reinterpret_cast<MakeSerialPortFn>(lib.resolve(MERROWIN_SERIAL_PORT_ENTRY));
+        if (!make) qWarning("no serial line can be opened: %s", qPrintable(lib.errorString()));
     }
-    const bool done = p.setBaudRate(speed) && p.setParity(par) &&
-                      p.setDataBits(QSerialPort::DataBits(data)) &&
-                      p.setStopBits(stop == QLatin1String("2") ? QSerialPort::TwoStop : QSerialPort::OneStop) &&
-                      p.setFlowControl(QSerialPort::NoFlowControl);
-    if (!done && error) *error = rt::JapaneseErrorText(p.errorString());
-    return done;
+    return make;
 }
 
 } // namespace
@@ -47,48 +38,32 @@ SerialLine::~SerialLine() { close(); }
 
 bool SerialLine::open(int port, const QString& settings, QString* error) {
     close();
-    port_ = std::make_unique<QSerialPort>(SerialDeviceFor(port));
-    if (!port_->open(QIODevice::ReadWrite)) {
-        if (error) *error = QStringLiteral("%1: %2").arg(port_->portName(), rt::JapaneseErrorText(port_->errorString()));
-        port_.reset();
-        return false;
+    if (!port_) {
+        if (MakeSerialPortFn make = serialModule())
+            port_.reset(make({[this] { emit dataArrived(); }, [this](const QString& reason) { emit failed(reason); },
+                              [](const QString& text) { return rt::JapaneseErrorText(text); }}));
+        if (!port_) {
+            if (error) *error = QStringLiteral("シリアル通信の部品（merrowin_serial）を読み込めません。");
+            return false;
+        }
     }
-    if (!applySettings(*port_, settings, error)) {
-        close();
-        return false;
-    }
-    connect(port_.get(), &QSerialPort::readyRead, this, &SerialLine::dataArrived);
-    connect(port_.get(), &QSerialPort::errorOccurred, this, [this](QSerialPort::SerialPortError e) {
-        if (e == QSerialPort::ResourceError || e == QSerialPort::ReadError || e == QSerialPort::WriteError)
-            emit failed(port_ ? rt::JapaneseErrorText(port_->errorString()) : QString());
-    });
-    return true;
+    return port_->open(SerialDeviceFor(port), settings, error);
 }
 
 bool SerialLine::isOpen() const { return port_ && port_->isOpen(); }
 
 void SerialLine::close() {
-    if (!port_) return;
-    port_->disconnect(this);
-    if (port_->isOpen()) port_->close();
-    // Deleted later: close() may be called from inside one of the port's own signals.
-    port_.release()->deleteLater();
+    if (port_) port_->close();
 }
 
 void SerialLine::clearInput() {
-    if (!isOpen()) return;
-    port_->clear(QSerialPort::Input);
-    port_->readAll();
+    if (port_) port_->clearInput();
 }
 
-qint64 SerialLine::bytesAvailable() const { return isOpen() ? port_->bytesAvailable() : 0; }
+qint64 SerialLine::bytesAvailable() const { return port_ ? port_->bytesAvailable() : 0; }
 
-QByteArray SerialLine::readAll() { return isOpen() ? port_->readAll() : QByteArray(); }
+QByteArray SerialLine::readAll() { return port_ ? port_->readAll() : QByteArray(); }
 
-bool SerialLine::send(const QByteArray& bytes) {
-    if (!isOpen()) return false;
-    if (port_->write(bytes) != bytes.size()) return false;
-    return port_->waitForBytesWritten(2000) || port_->bytesToWrite() == 0;
-}
+bool SerialLine::send(const QByteArray& bytes) { return port_ && port_->send(bytes); }
 
 } // namespace plat

@@ -1,7 +1,8 @@
 #pragma once
 // A serial line to a modem: port n (1 to 16) is the device /dev/ttyS(n−1), unless the
 // environment variable MERROWIN_COM<n> names another one (a USB modem such as
-// /dev/ttyACM0, or a pseudo-terminal in tests).
+// /dev/ttyACM0, or a pseudo-terminal in tests). The port itself comes from the serial module
+// in the installation folder, loaded when a line is first opened.
 
 #include <QByteArray>
 #include <QObject>
@@ -9,9 +10,9 @@
 
 #include <memory>
 
-class QSerialPort;
-
 namespace plat {
+
+class SerialPort;
 
 QString SerialDeviceFor(int port);
 
@@ -43,7 +44,7 @@ signals:
     void failed(const QString& reason);
 
 private:
-    std::unique_ptr<QSerialPort> port_;
+    std::unique_ptr<SerialPort> port_;
 };
 
 } // namespace plat

@@ -46,7 +46,7 @@ std::unique_ptr<Services> makeRealServices() {
     s->shutDown = std::make_unique<RealShutDown>();
     s->power = std::make_unique<RealPower>();
     s->fonts = std::make_unique<RealFonts>();
-    s->printer = makeRealPrinter();
+    s->printer = makeModulePrinter();
     s->web = makeHostWebEngine();
     return s;
 }

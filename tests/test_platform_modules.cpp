@@ -1,0 +1,143 @@
+// The printing and serial libraries: the program maps neither at start; the printing module
+// is loaded on the first page and the serial module when a line is first opened, both from
+// the installation folder; without the printing module a page fails with its reason.
+
+#include "platform/real.h"
+#include "platform/serialline.h"
+#include "support/assistant.h"
+
+#include <QFile>
+#include <QPainter>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QSocketNotifier>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <fcntl.h>
+#include <stdlib.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace {
+
+QString installDir() { return qEnvironmentVariable("MERROWIN_INSTALL_DIR"); }
+
+// The files mapped into this process whose names contain one of the words.
+QStringList mapped(const QStringList& words) {
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    if (!maps.open(QIODevice::ReadOnly)) return {QStringLiteral("<no /proc/self/maps>")};
+    QStringList found;
+    for (const QByteArray& line : maps.readAll().split('\n')) {
+        const QString path = QString::fromLocal8Bit(line.mid(line.indexOf('/')));
+        for (const QString& w : words)
+            if (line.contains('/') && path.contains(w) && !found.contains(path)) found << path;
+    }
+    return found;
+}
+
+const QStringList kPrinting = {QStringLiteral("libQt6PrintSupport"), QStringLiteral("merrowin_print")};
+const QStringList kSerial = {QStringLiteral("libQt6SerialPort"), QStringLiteral("merrowin_serial")};
+
+} // namespace
+
+class TestPlatformModules : public QObject {
+    Q_OBJECT
+
+private slots:
+    // First, while nothing has been printed or dialled in this process (linked as the
+    // program is).
+    void programMapsNoPrintingOrSerialLibraries() {
+        QCOMPARE(mapped(kPrinting + kSerial), QStringList());
+        QProcess ldd;
+        ldd.start(QStringLiteral("ldd"), {installDir() + QStringLiteral("/merrowin")});
+        if (!ldd.waitForFinished(30000) || ldd.exitCode() != 0) QSKIP("ldd cannot read the program");
+        const QString needed = QString::fromLocal8Bit(ldd.readAllStandardOutput());
+        QVERIFY(needed.contains(QStringLiteral("libQt6Widgets")));
+        for (const QString& lib : kPrinting + kSerial) QVERIFY2(!needed.contains(lib), qPrintable(lib));
+    }
+
+    void printerLoadsItsModuleOnTheFirstPage() {
+        AssistantFixture fx;
+        const QString pdf = fx.env.path(QStringLiteral("card.pdf"));
+        qputenv("MERROWIN_PRINT_PDF", pdf.toLocal8Bit());
+        const auto unset = qScopeGuard([] { qunsetenv("MERROWIN_PRINT_PDF"); });
+        std::unique_ptr<plat::Printer> printer = plat::makeModulePrinter();
+        QCOMPARE(mapped(kPrinting), QStringList());
+
+        QString error;
+        QVERIFY2(printer->printPage(QSizeF(100, 148),
+                                    [](QPainter& p) { p.drawText(QPointF(1440, 1440), QStringLiteral("謹賀新年")); },
+                                    &error),
+                 qPrintable(error));
+        QFile out(pdf);
+        QVERIFY(out.open(QIODevice::ReadOnly));
+        QVERIFY(out.read(5) == "%PDF-");
+        QCOMPARE(mapped(kPrinting).size(), 2);
+    }
+
+    void missingPrintModuleFailsThePageWithItsReason() {
+        QTemporaryDir empty;
+        std::unique_ptr<plat::Printer> printer = plat::makeModulePrinter(empty.filePath(QStringLiteral("merrowin_print")));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^nothing can be printed: ")));
+        QVERIFY(!printer->setUp(nullptr));
+        QString error;
+        bool painted = false;
+        QVERIFY(!printer->printPage(QSizeF(100, 148), [&](QPainter&) { painted = true; }, &error));
+        QVERIFY(!painted);
+        QVERIFY(error.contains(QStringLiteral("merrowin_print")));
+    }
+
+    // A line opened on a pseudo-terminal: the module comes with the first open, and the
+    // bytes go both ways through it.
+    void serialLineLoadsItsModuleWhenOpened() {
+        AssistantFixture fx;
+        const int master = posix_openpt(O_RDWR | O_NOCTTY);
+        QVERIFY(master >= 0 && grantpt(master) == 0 && unlockpt(master) == 0);
+        const auto closeMaster = qScopeGuard([master] { ::close(master); });
+        const QByteArray device = ptsname(master);
+        const int near = ::open(device.constData(), O_RDWR | O_NOCTTY);
+        QVERIFY(near >= 0);
+        const auto closeNear = qScopeGuard([near] { ::close(near); });
+        termios t{};
+        tcgetattr(near, &t);
+        cfmakeraw(&t);
+        tcsetattr(near, TCSANOW, &t);
+        qputenv("MERROWIN_COM7", device);
+        const auto unset = qScopeGuard([] { qunsetenv("MERROWIN_COM7"); });
+
+        plat::SerialLine line;
+        QVERIFY(!line.isOpen());
+        QCOMPARE(mapped(kSerial), QStringList());
+        QString error;
+        QVERIFY2(line.open(7, QStringLiteral("9600,N,8,1"), &error), qPrintable(error));
+        QCOMPARE(mapped(kSerial).size(), 2);
+
+        QVERIFY(line.send("ATZ\r"));
+        QByteArray sent;
+        QSocketNotifier readable(master, QSocketNotifier::Read);
+        connect(&readable, &QSocketNotifier::activated, this, [&] {
+            char buf[64];
+            const ssize_t n = ::read(master, buf, sizeof buf);
+            if (n > 0) sent.append(buf, int(n));
+        });
+        QTRY_COMPARE_WITH_TIMEOUT(sent, QByteArray("ATZ\r"), 10000);
+
+        QSignalSpy arrived(&line, &plat::SerialLine::dataArrived);
+        QCOMPARE(::write(master, "OK\r\n", 4), ssize_t(4));
+        QVERIFY(arrived.wait(10000));
+        QByteArray reply = line.readAll();
+        QTRY_VERIFY_WITH_TIMEOUT((reply += line.readAll()) == "OK\r\n", 10000);
+
+        line.close();
+        QVERIFY(!line.isOpen());
+        QVERIFY(!line.send("ATH\r"));
+        // A settings text it cannot understand closes the line again, with the reason.
+        QVERIFY(!line.open(7, QStringLiteral("9600,X,8,1"), &error));
+        QVERIFY(error.contains(QStringLiteral("9600,X,8,1")));
+        QVERIFY(!line.isOpen());
+    }
+};
+
+QTEST_MAIN(TestPlatformModules)
+#include "test_platform_modules.moc"
