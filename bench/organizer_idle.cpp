@@ -1,11 +1,12 @@
 // The file organizer left watching a large folder: a watched folder of 10,000 files of
 // which none match, the three units at the fastest speed. Prints the processor share of
-// the process over the measured seconds and its longest unit tick.
+// the process over the measured seconds, its longest unit tick and its longest event.
 //   merrowin-bench-organizer on|off|reread [seconds] [churn]
 // "off" is the same process with the organizer's units not running; "reread" re-reads
 // the three file lists at every tick. With "churn" a second process makes and removes a
 // temporary file in the watched folder every 0.5 s (a download folder); its own work is
-// not counted.
+// not counted. The longest event is the longest the interface thread spent on any one
+// event: the units' ticks, and the folder's notices taken between them.
 
 #include "platform/services.h"
 #include "runtime/text/apppath.h"
@@ -34,11 +35,33 @@ double processorSeconds() {
            double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
 
+// The longest the interface thread spent on one event (a unit's tick, a folder notice
+// taken between ticks, anything else), once measuring.
+class TimedApplication : public QApplication {
+  public:
+    using QApplication::QApplication;
+    bool measuring = false;
+    qint64 longestNs = 0;
+    bool notify(QObject* receiver, QEvent* e) override {
+        if (depth_ > 0 || !measuring) return QApplication::notify(receiver, e);
+        ++depth_;
+        QElapsedTimer t;
+        t.start();
+        const bool done = QApplication::notify(receiver, e);
+        longestNs = std::max(longestNs, t.nsecsElapsed());
+        --depth_;
+        return done;
+    }
+
+  private:
+    int depth_ = 0;
+};
+
 } // namespace
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    TimedApplication app(argc, argv);
     const QString mode = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("on");
     const int seconds = argc > 2 ? atoi(argv[2]) : 30;
     const bool churn = argc > 3 && QByteArray(argv[3]) == "churn";
@@ -110,13 +133,15 @@ int main(int argc, char** argv) {
     QTimer::singleShot(1000, &app, [&] {
         start = processorSeconds();
         measuring = true;
+        app.measuring = true;
     });
     QTimer::singleShot(1000 + seconds * 1000, &app, &QApplication::quit);
     app.exec();
     const double used = processorSeconds() - start;
-    std::printf("%-7s %-6s %5.2f %% of one processor over %d s (%.2f s), longest tick %.2f ms\n",
+    std::printf("%-7s %-6s %5.2f %% of one processor over %d s (%.2f s), longest tick %.2f ms, "
+                "longest event %.2f ms\n",
                 qPrintable(mode), churn ? "churn" : "still", 100.0 * used / seconds, seconds, used,
-                double(longestNs) / 1e6);
+                double(longestNs) / 1e6, double(app.longestNs) / 1e6);
     if (churner > 0) {
         ::kill(churner, SIGKILL);
         ::waitpid(churner, nullptr, 0);

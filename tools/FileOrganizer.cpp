@@ -70,6 +70,24 @@ Form8::Form8() : rt::Form(Border::Dialog), Timer1(0, true), Timer2(0, true), Tim
     Timer1.onTimer = [this] { Timer1_Timer(); };
     Timer2.onTimer = [this] { Timer2_Timer(); };
     Timer3.onTimer = [this] { Timer3_Timer(); };
+    // A unit with nothing to move rests until something could give it work: a notice from
+    // the watched folder, a name coming into its list, its watch box, its folders.
+    for (int n = 0; n < 3; ++n) {
+        timer(n).idle = [this, n] { return unitIdle(n); };
+        connect(files_[size_t(n)]->model(), &QAbstractItemModel::rowsInserted, this,
+                [this, n] { timer(n).wake(); });
+        connect(checks_[size_t(n)], &QCheckBox::stateChanged, this, [this, n] { timer(n).wake(); });
+    }
+    // The folder's notices are taken as they come while a unit runs: a unit whose list
+    // gains a name is woken by it, the others sleep on. While no unit runs they wait for
+    // the next tick, as they always did.
+    listing_.onNotice([this] {
+        if (!Timer1.running() && !Timer2.running() && !Timer3.running()) return;
+        if (followNotices()) return;
+        // The kernel lost sight of the folder: the units look at its stamp at every tick.
+        for (int n = 0; n < 3; ++n)
+            timer(n).wake();
+    });
 }
 
 Form8::~Form8() = default;

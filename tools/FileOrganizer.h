@@ -123,6 +123,8 @@ class Form8 : public rt::Form {
     void followDrive(rt::DriveListBox* d, rt::DirListBox* f);
     void refuseUnit(int n);
     void moveOne(int n);
+    bool followNotices();
+    bool unitIdle(int n);
     void checkUnitFolders();
     void tellFailure(int n, const QString& name, const QString& cause);
     void forgetFailures(const QString& source);
@@ -149,8 +151,10 @@ class Form8 : public rt::Form {
         QHash<QString, Quiet> quiet;
     };
     std::array<UnitState, 3> seen_;
-    // The watched folder's names as the kernel reports them (shared by the three lists).
+    // The watched folder's names as the kernel reports them (shared by the three lists),
+    // and whether its notices were followed at the last tick.
     FolderListing listing_;
+    bool following_ = false;
     // Files that could not be moved (a source that cannot be removed, a failed copy), left
     // alone until they change.
     struct Skipped {

@@ -1,12 +1,14 @@
 #include "tools/FolderListing.h"
 
 #include <QFile>
+#include <QSocketNotifier>
 
 #include <cerrno>
 #include <sys/inotify.h>
 #include <unistd.h>
 
 FolderListing::~FolderListing() {
+    notifier_.reset();
     if (fd_ >= 0) ::close(fd_);
 }
 
@@ -25,6 +27,14 @@ void FolderListing::stop() {
 bool FolderListing::start() {
     if (fd_ < 0) fd_ = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
     if (fd_ < 0 || folder_.isEmpty()) return false;
+    if (!notifier_) {
+        notifier_ = std::make_unique<QSocketNotifier>(fd_, QSocketNotifier::Read);
+        QObject::connect(notifier_.get(), &QSocketNotifier::activated, notifier_.get(), [this] {
+            // Quiet until the notices are read: left on, it would be said again and again.
+            notifier_->setEnabled(false);
+            if (onNotice_) onNotice_();
+        });
+    }
     wd_ = ::inotify_add_watch(fd_, QFile::encodeName(folder_).constData(),
                               IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF |
                                   IN_MOVE_SELF | IN_ONLYDIR);
@@ -38,6 +48,7 @@ FolderListing::Changes FolderListing::take() {
         c.full = true;
         c.following = start();
         fresh_ = false;
+        if (notifier_) notifier_->setEnabled(true);
         return c;
     }
     alignas(inotify_event) char buffer[1 << 16];
@@ -77,5 +88,7 @@ FolderListing::Changes FolderListing::take() {
     }
     if (c.full) c.names.clear();
     c.following = wd_ >= 0;
+    // Read to the end: the next notice is said again.
+    if (notifier_) notifier_->setEnabled(true);
     return c;
 }

@@ -3,8 +3,11 @@
 // a unit need not read a large folder again at every tick. A notice that overflowed, or
 // a folder that was removed, renamed or replaced, asks for one full reading instead.
 
+#include <QSocketNotifier>
 #include <QString>
 #include <QStringList>
+#include <functional>
+#include <memory>
 #include <utility>
 
 class FolderListing {
@@ -26,6 +29,11 @@ class FolderListing {
     // What happened since the last call; never waits.
     Changes take();
 
+    // Called from the event loop when a notice has come in, so that whoever rests while
+    // the folder stays the same can be woken. Said once until the next take() has read
+    // the notices (an overflow and a folder that went away come as notices too).
+    void onNotice(std::function<void()> f) { onNotice_ = std::move(f); }
+
   private:
     void stop();
     bool start();
@@ -34,4 +42,6 @@ class FolderListing {
     int fd_ = -1;
     int wd_ = -1;
     bool fresh_ = true;
+    std::unique_ptr<QSocketNotifier> notifier_;
+    std::function<void()> onNotice_;
 };

@@ -257,6 +257,9 @@ void Form8::checkUnitFolders() {
 
 void Form8::DirChange(int list) {
     rt::DirListBox* f = dirs_[size_t(list)];
+    // A resting unit looks at its folders again.
+    for (int n = 0; n < 3; ++n)
+        if (list == n || list == 3) timer(n).wake();
     followDrive(drives_[size_t(list)], f);
     offerParent(f);
     if (list < 3) {
@@ -328,23 +331,39 @@ void Form8::WatchTick(int n) {
     if (!busy->Visible()) busy->SetVisible(true);
 }
 
+// Whether the unit's next tick would find nothing to do and change nothing: it shows it
+// runs and has locked its folders, the watched folder's notices are followed (a name
+// that comes into its list wakes it), and no file in its list waits for its quiet while
+// or a retry. Without notices the folder's stamp has to be looked at every tick.
+bool Form8::unitIdle(int n) {
+    auto locked = [](const QWidget* w) { return w->testAttribute(Qt::WA_ForceDisabled); };
+    return following_ && files_[size_t(n)]->ListCount() == 0 && Picture2(n)->Visible() && locked(Drive4) &&
+           locked(Dir4) && locked(drives_[size_t(n)]) && locked(dirs_[size_t(n)]);
+}
+
+// Reading a large folder at every tick would cost far more than the move: the lists
+// follow the kernel's notices of names that came and went, and are read whole only when
+// the notices cannot tell (an overflow, the folder replaced). False when the kernel cannot
+// report on the folder.
+bool Form8::followNotices() {
+    const FolderListing::Changes changes = listing_.take();
+    following_ = changes.following;
+    if (!changes.following) return false;
+    if (changes.full) {
+        for (rt::FileListBox* l : files_)
+            l->Refresh();
+    }
+    for (const auto& [came, name] : changes.names)
+        for (rt::FileListBox* l : files_)
+            came ? l->AddName(name) : l->RemoveName(name);
+    return true;
+}
+
 void Form8::moveOne(int n) {
     UnitState& seen = seen_[size_t(n)];
     rt::FileListBox* list = files_[size_t(n)];
     const QString from = Dir4->Path();
-    // Reading a large folder at every tick would cost far more than the move: the lists
-    // follow the kernel's notices of names that came and went, and are read whole only
-    // when the notices cannot tell (an overflow, the folder replaced).
-    const FolderListing::Changes changes = listing_.take();
-    if (changes.following) {
-        if (changes.full) {
-            for (rt::FileListBox* l : files_)
-                l->Refresh();
-        }
-        for (const auto& [came, name] : changes.names)
-            for (rt::FileListBox* l : files_)
-                came ? l->AddName(name) : l->RemoveName(name);
-    } else {
+    if (!followNotices()) {
         // Without notices, the list is read again when the folder's stamp changed.
         const transfer::FolderStamp folder = transfer::folderStampOf(from);
         if (!(folder == seen.folder)) list->Refresh();
@@ -410,6 +429,9 @@ void Form8::moveOne(int n) {
         return;
     }
     forgetFailures(source);
+    // The lists let the moved file go in this same tick, not at whichever unit's beat
+    // comes next (a sleeping unit's may be far off).
+    followNotices();
     const QString code = QString::number(1005 + n);
     if (target.renamed())
         QueueMessage(code, {s + QStringLiteral("をリネームし、") + target.name});
