@@ -58,6 +58,9 @@ SystemMeter::SystemMeter(const QString& caption, int heightTwips, const QString&
     Picture1->SetPicture(BuiltinPicture(namePlate, {168, 25}));
     Picture1->SetToolTipText(QStringLiteral("wait"));
     Picture1->setCursor(Qt::SizeAllCursor);
+    // Every gauge picture covers the box whole: a new frame repaints only the box, not the
+    // black ground of the window behind it.
+    Picture1->setAttribute(Qt::WA_OpaquePaintEvent);
 
     Timer1.onTimer = [this] { Timer1_Timer(); };
     Picture1->MouseDown = [this](int b, int s, double x, double y) { Picture1_MouseDown(b, s, x, y); };
