@@ -18,6 +18,25 @@ int GaugeFrame(double x) {
     return int(std::nearbyint(x)); // the default rounding: halves to the even frame
 }
 
+QRect ChangedPart(const QImage& a, const QImage& b) {
+    if (a.size() != b.size() || a.format() != b.format() || a.depth() != 32) return a.rect() | b.rect();
+    int top = -1, bottom = -1, left = a.width(), right = -1;
+    for (int y = 0; y < a.height(); ++y) {
+        const auto* p = reinterpret_cast<const quint32*>(a.constScanLine(y));
+        const auto* q = reinterpret_cast<const quint32*>(b.constScanLine(y));
+        int x0 = 0, x1 = a.width() - 1;
+        while (x0 <= x1 && p[x0] == q[x0]) ++x0;
+        if (x0 > x1) continue;
+        while (p[x1] == q[x1]) --x1;
+        if (top < 0) top = y;
+        bottom = y;
+        left = std::min(left, x0);
+        right = std::max(right, x1);
+    }
+    if (top < 0) return {};
+    return QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
 namespace {
 
 template <class T> bool loadedAndShown() {
@@ -120,7 +139,14 @@ void SystemMeter::ShowFrame(int k) {
     // A new reading often falls on the frame already shown: no repaint then.
     if (k == shownFrame_) return;
     shownFrame_ = k;
-    Picture1->SetPicture(Picture2(k)->Picture());
+    const QImage& next = Picture2(k)->Picture();
+    const QImage& shown = Picture1->Picture();
+    // Neighbouring frames differ in a segment or two of the bar: only that part is drawn,
+    // at once, rather than the whole gauge on a later turn of the event loop.
+    if (!shown.isNull() && shown.size() == next.size() && shown.format() == next.format())
+        Picture1->ReplacePictureNow(next, ChangedPart(shown, next));
+    else
+        Picture1->SetPicture(next);
 }
 
 bool SystemMeter::GlideStep() {
