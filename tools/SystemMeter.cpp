@@ -120,7 +120,8 @@ void SystemMeter::Form_Load() {
     // 4., 5.
     ysTransForm1->TransForm(true);
     if (OptionTicked(8)) plat::services().topmost->setTopmost(this, true);
-    // 6.
+    // 6. The opening keeps its exact timings.
+    Timer1.SetCoarse(false);
     Timer1.SetInterval(Waiting);
     Loaded();
 }
@@ -188,6 +189,11 @@ void SystemMeter::Timer1_Timer() {
         const TwipsPoint home = Home();
         SetMeterPosition(home.Left, home.Top);
         Picture1->SetEnabled(true);
+        // Measuring, both meters tick on the same round tenths of a second, so the program
+        // wakes once for the two: a meter that joins the other's beat below is started a
+        // little after it (however late that tick came), and two exact timers that far
+        // apart would wake it twice.
+        Timer1.SetCoarse(true);
         Timer1.SetInterval(Measuring);
         joinsBeat_ = std::any_of(allMeters().begin(), allMeters().end(), [this](const SystemMeter* other) {
             return other != this && other->State() == Measuring && other->Timer1.running();
