@@ -128,6 +128,9 @@ MemoryReading parseMemInfo(const QByteArray& text) {
         else if (key == "MemFree") free = kb;
         else if (key == "Buffers") buffers = kb;
         else if (key == "Cached") cached = kb;
+        // The lines after these two (of some fifty) are only needed on kernels without the
+        // available amount.
+        if (available >= 0 && total >= 0) break;
     }
     MemoryReading r;
     if (available < 0 && free >= 0) available = free + qMax<qint64>(buffers, 0) + qMax<qint64>(cached, 0);
@@ -161,19 +164,34 @@ void installMemoryStatus(MemoryStatus* status) {
 
 ProcessorTimes parseProcStat(const QByteArray& text) {
     ProcessorTimes r;
-    const int end = text.indexOf('\n');
-    const QList<QByteArray> fields = text.left(end < 0 ? text.size() : end).simplified().split(' ');
+    // Only the first line, read in place: this runs ten times a second.
+    std::string_view line(text.constData(), size_t(text.size()));
+    line = line.substr(0, line.find('\n'));
+    const auto isBlank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; };
+    // The next field separated by blanks; empty at the end of the line.
+    const auto nextField = [&line, &isBlank] {
+        size_t start = 0;
+        while (start < line.size() && isBlank(line[start])) ++start;
+        size_t stop = start;
+        while (stop < line.size() && !isBlank(line[stop])) ++stop;
+        const std::string_view field = line.substr(start, stop - start);
+        line.remove_prefix(stop);
+        return field;
+    };
     // "cpu" then user, nice, system, idle, and on later kernels iowait, irq, softirq, steal,
     // guest, guest_nice. The guest times are already inside user and nice.
-    if (fields.size() < 5 || fields[0] != "cpu") return r;
+    if (nextField() != "cpu") return r;
     quint64 total = 0, idle = 0;
-    for (int i = 1; i < fields.size() && i <= 8; ++i) {
-        bool ok = false;
-        const quint64 v = fields[i].toULongLong(&ok);
-        if (!ok) return r;
+    int count = 0;
+    for (std::string_view field = nextField(); !field.empty() && count < 8; field = nextField()) {
+        quint64 v = 0;
+        const auto [stop, error] = std::from_chars(field.data(), field.data() + field.size(), v);
+        if (error != std::errc() || stop != field.data() + field.size()) return r;
+        ++count;
         total += v;
-        if (i == 4 || i == 5) idle += v;
+        if (count == 4 || count == 5) idle += v;
     }
+    if (count < 4) return r;
     r.ok = true;
     r.idleTicks = idle;
     r.totalTicks = total;

@@ -517,6 +517,12 @@ void PictureBox::SetPicture(const QImage& img) {
     update();
 }
 
+void PictureBox::ReplacePictureNow(const QImage& img, const QRect& changed) {
+    load_ = nullptr;
+    picture_ = img;
+    repaint(changed); // nothing while hidden: showing paints it whole
+}
+
 void PictureBox::Cls() {
     load_ = nullptr;
     picture_ = QImage();

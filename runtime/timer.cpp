@@ -36,13 +36,13 @@ void RealScheduler::arm(Timer* t, int periodMs) { armFirst(t, periodMs, periodMs
 void RealScheduler::armFirst(Timer* t, int periodMs, int firstMs) {
     if (!t->qt_) {
         t->qt_ = std::make_unique<QTimer>();
-        t->qt_->setTimerType(Qt::PreciseTimer);
         QObject::connect(t->qt_.get(), &QTimer::timeout, [t] {
             // A shortened first period (a wake back onto the beat) gives way to the full one.
             if (t->qt_->interval() != t->beatPeriod_) t->qt_->setInterval(t->beatPeriod_);
             t->fire();
         });
     }
+    t->qt_->setTimerType(t->coarse_ ? Qt::CoarseTimer : Qt::PreciseTimer);
     t->qt_->start(firstMs);
 }
 

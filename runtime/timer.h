@@ -87,6 +87,13 @@ public:
     bool Enabled() const { return enabled_; }
     void SetEnabled(bool on);
     bool running() const { return enabled_ && interval_ > 0; }
+    // Lets the system move each tick by up to a twentieth of the interval so that it falls
+    // on a round time (a whole 100 ms for a 100 ms timer): timers of one interval then fall
+    // due at the very same moment and wake the program once between them, where two started
+    // a millisecond apart would each wake it. For timers whose exact phase does not matter.
+    // Takes effect when the timer is next started (setting the interval starts it).
+    void SetCoarse(bool on) { coarse_ = on; }
+    bool Coarse() const { return coarse_; }
 
     std::function<void()> onTimer;
     void fire(); // called by the scheduler
@@ -120,6 +127,7 @@ private:
     bool enabled_;
     bool retired_ = false;
     bool resting_ = false;
+    bool coarse_ = false;
     qint64 beatMs_ = 0;   // the scheduler time of the last tick (or of arming)
     int beatPeriod_ = 0;  // the period that beat runs at
     Scheduler* armedOn_ = nullptr; // the scheduler holding this timer, if armed

@@ -13,6 +13,7 @@
 #include "tools/CpuMeter.h"
 #include "tools/MemoryMeter.h"
 
+#include <QBackingStore>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -275,6 +276,25 @@ class TestMeters : public QObject {
         m.Timer1_Timer();
         QVERIFY(m.Picture1->Picture().isNull());
         QCOMPARE(m.Picture1->ToolTipText(), tip);
+    }
+
+    // A new frame is on the screen as soon as its reading is taken, and whole, whatever
+    // frame it follows (only the part of the gauge that differs is drawn again).
+    void newFramesReachTheScreenAtOnce() {
+        fake::ProcessorCounters counters;
+        cpu_MT& m = rt::form<cpu_MT>();
+        settle(m);
+        QCoreApplication::processEvents(); // the window drawn whole once
+        QVERIFY(m.backingStore() && m.backingStore()->paintDevice()->devType() == QInternal::Image);
+        const auto* screen = static_cast<const QImage*>(m.backingStore()->paintDevice());
+        const QPoint at = m.Picture1->mapTo(&m, QPoint());
+        for (int frame : {0, 10, 3, 4, 9, 1, 5, 2, 7, 6, 8, 0}) {
+            counters.pass(80, quint64(frame) * 8); // frame tenths of the time free
+            m.Timer1_Timer();
+            QCOMPARE(m.ShownFrame(), frame);
+            const QImage expected = m.Picture2(frame)->Picture().convertToFormat(QImage::Format_RGB32);
+            QCOMPARE(screen->copy(QRect(at, expected.size())).convertToFormat(QImage::Format_RGB32), expected);
+        }
     }
 
     // The meter keeps no timer of its own beside its display tick: it reads at that rate;

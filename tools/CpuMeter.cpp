@@ -55,8 +55,11 @@ void cpu_MT::Measure() {
     if (x != memory.lastReading) {
         ShowFrame(GaugeFrame(x));
         // The tip shows whole percents: most new readings leave it as it is.
-        const QString tip = CpuMeterTip(x);
-        if (tip != Picture1->ToolTipText()) Picture1->SetToolTipText(tip);
+        const double percent = std::floor(10 * x);
+        if (percent != tipPercent_) {
+            tipPercent_ = percent;
+            Picture1->SetToolTipText(CpuMeterTip(x));
+        }
     }
     memory.lastReading = x;
 }

@@ -31,4 +31,8 @@ class cpu_MT : public SystemMeter {
     void Rested() override;
     void Loaded() override;
     MeterDragStart& dragStart() const override;
+
+  private:
+    // The whole percent the tip shows; none while it says "wait".
+    double tipPercent_ = -1;
 };

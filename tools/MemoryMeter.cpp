@@ -4,6 +4,7 @@
 #include "platform/sysinfo.h"
 #include "runtime/text/numtext.h"
 
+#include <charconv>
 #include <cmath>
 
 namespace {
@@ -20,17 +21,33 @@ MemoryMeterMemory memory;
 
 namespace {
 
-// The amount as Str shows it. Whole amounts under 10^15 are written as whole numbers all
-// the same, without the general number formatting: this runs ten times a second.
-QString kbText(double kb) {
-    if (kb == std::floor(kb) && std::abs(kb) < 1e15) return rt::Str(static_cast<long long>(kb));
-    return rt::Str(kb);
+// Whole amounts under 10^15 Str writes as whole numbers.
+bool isWholeKb(double kb) { return kb == std::floor(kb) && std::abs(kb) < 1e15; }
+
+// A whole amount as Str writes it (a blank before a number that is not negative), at p.
+char* writeWholeKb(char* p, char* end, double kb) {
+    if (kb >= 0) *p++ = ' ';
+    return std::to_chars(p, end, static_cast<long long>(kb)).ptr;
 }
 
 } // namespace
 
 QString MemoryMeterTip(double availableKb, double largestKb) {
-    return kbText(availableKb) + QStringLiteral("/") + kbText(largestKb) + QStringLiteral("(KB) = 最大実用空き容量");
+    static const QString tail = QStringLiteral("(KB) = 最大実用空き容量");
+    if (isWholeKb(availableKb) && isWholeKb(largestKb)) {
+        // This runs ten times a second: both numbers go into one buffer and the tip is
+        // made in one piece, without the general number formatting.
+        char buf[48];
+        char* p = writeWholeKb(buf, buf + sizeof buf, availableKb);
+        *p++ = '/';
+        p = writeWholeKb(p, buf + sizeof buf, largestKb);
+        QString tip;
+        tip.reserve(qsizetype(p - buf) + tail.size());
+        tip.append(QLatin1StringView(buf, qsizetype(p - buf)));
+        tip.append(tail);
+        return tip;
+    }
+    return rt::Str(availableKb) + QStringLiteral("/") + rt::Str(largestKb) + tail;
 }
 
 double MemoryMeterScale(double availableKb, double largestKb) {

@@ -18,6 +18,25 @@ int GaugeFrame(double x) {
     return int(std::nearbyint(x)); // the default rounding: halves to the even frame
 }
 
+QRect ChangedPart(const QImage& a, const QImage& b) {
+    if (a.size() != b.size() || a.format() != b.format() || a.depth() != 32) return a.rect() | b.rect();
+    int top = -1, bottom = -1, left = a.width(), right = -1;
+    for (int y = 0; y < a.height(); ++y) {
+        const auto* p = reinterpret_cast<const quint32*>(a.constScanLine(y));
+        const auto* q = reinterpret_cast<const quint32*>(b.constScanLine(y));
+        int x0 = 0, x1 = a.width() - 1;
+        while (x0 <= x1 && p[x0] == q[x0]) ++x0;
+        if (x0 > x1) continue;
+        while (p[x1] == q[x1]) --x1;
+        if (top < 0) top = y;
+        bottom = y;
+        left = std::min(left, x0);
+        right = std::max(right, x1);
+    }
+    if (top < 0) return {};
+    return QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
 namespace {
 
 template <class T> bool loadedAndShown() {
@@ -58,6 +77,9 @@ SystemMeter::SystemMeter(const QString& caption, int heightTwips, const QString&
     Picture1->SetPicture(BuiltinPicture(namePlate, {168, 25}));
     Picture1->SetToolTipText(QStringLiteral("wait"));
     Picture1->setCursor(Qt::SizeAllCursor);
+    // Every gauge picture covers the box whole: a new frame repaints only the box, not the
+    // black ground of the window behind it.
+    Picture1->setAttribute(Qt::WA_OpaquePaintEvent);
 
     Timer1.onTimer = [this] { Timer1_Timer(); };
     Picture1->MouseDown = [this](int b, int s, double x, double y) { Picture1_MouseDown(b, s, x, y); };
@@ -98,7 +120,8 @@ void SystemMeter::Form_Load() {
     // 4., 5.
     ysTransForm1->TransForm(true);
     if (OptionTicked(8)) plat::services().topmost->setTopmost(this, true);
-    // 6.
+    // 6. The opening keeps its exact timings.
+    Timer1.SetCoarse(false);
     Timer1.SetInterval(Waiting);
     Loaded();
 }
@@ -117,7 +140,14 @@ void SystemMeter::ShowFrame(int k) {
     // A new reading often falls on the frame already shown: no repaint then.
     if (k == shownFrame_) return;
     shownFrame_ = k;
-    Picture1->SetPicture(Picture2(k)->Picture());
+    const QImage& next = Picture2(k)->Picture();
+    const QImage& shown = Picture1->Picture();
+    // Neighbouring frames differ in a segment or two of the bar: only that part is drawn,
+    // at once, rather than the whole gauge on a later turn of the event loop.
+    if (!shown.isNull() && shown.size() == next.size() && shown.format() == next.format())
+        Picture1->ReplacePictureNow(next, ChangedPart(shown, next));
+    else
+        Picture1->SetPicture(next);
 }
 
 bool SystemMeter::GlideStep() {
@@ -159,6 +189,11 @@ void SystemMeter::Timer1_Timer() {
         const TwipsPoint home = Home();
         SetMeterPosition(home.Left, home.Top);
         Picture1->SetEnabled(true);
+        // Measuring, both meters tick on the same round tenths of a second, so the program
+        // wakes once for the two: a meter that joins the other's beat below is started a
+        // little after it (however late that tick came), and two exact timers that far
+        // apart would wake it twice.
+        Timer1.SetCoarse(true);
         Timer1.SetInterval(Measuring);
         joinsBeat_ = std::any_of(allMeters().begin(), allMeters().end(), [this](const SystemMeter* other) {
             return other != this && other->State() == Measuring && other->Timer1.running();

@@ -14,6 +14,10 @@ struct TwipsPoint;
 // to the even one, and kept within 0..10.
 int GaugeFrame(double x);
 
+// The smallest rectangle holding every pixel in which two pictures of the same size differ
+// (empty when they are alike); both whole when they cannot be compared pixel by pixel.
+QRect ChangedPart(const QImage& a, const QImage& b);
+
 class SystemMeter : public rt::Form {
     Q_OBJECT
   public:
