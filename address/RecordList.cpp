@@ -2,13 +2,133 @@
 
 #include "address/AddressRecord.h"
 
+#include <QApplication>
 #include <QEvent>
+#include <QFontMetricsF>
 #include <QItemSelection>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QScrollBar>
+#include <QStyledItemDelegate>
+#include <QTextLayout>
 #include <algorithm>
+#include <cmath>
 
 namespace address {
+
+namespace {
+
+// A place where the text may be cut without changing how the characters on either side look:
+// not inside a surrogate pair, not before a mark or a joiner that belongs to the character before.
+bool cutsCleanly(const QString& t, qsizetype i) {
+    if (i <= 0 || i >= t.size()) return true;
+    const QChar c = t.at(i), before = t.at(i - 1);
+    if (c.isLowSurrogate() || c.isMark() || before.unicode() == 0x200D) return false;
+    const char16_t u = c.unicode();
+    return u != 0x200C && u != 0x200D && !(u >= 0xFE00 && u <= 0xFE0F);
+}
+
+// Text whose look at one place depends on text far before it (tab stops, right-to-left runs):
+// drawn from its start.
+bool needsItsStart(const QString& t) {
+    for (const QChar c : t) {
+        if (c == u'\t') return true;
+        const auto d = c.direction();
+        if (d == QChar::DirR || d == QChar::DirAL || d == QChar::DirRLE || d == QChar::DirRLO ||
+            d == QChar::DirRLI || d == QChar::DirAN)
+            return true;
+    }
+    return false;
+}
+
+// Draws each row as the style draws it, but hands the style only the stretch of the text in
+// sight: a record of 150 characters shows some 40 of them, and the rest cost a layout and a
+// glyph each for nothing. Background, selection and focus are those of the whole row.
+class StretchDelegate : public QStyledItemDelegate {
+  public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QStyleOptionViewItem opt = option;
+        initStyleOption(&opt, index);
+        const QWidget* w = opt.widget;
+        const QStyle* style = w ? w->style() : QApplication::style();
+        const auto* view = qobject_cast<const QAbstractItemView*>(w);
+        if (!view || opt.text.isEmpty() || opt.direction != Qt::LeftToRight) {
+            style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, w);
+            return;
+        }
+        const QRect sight = view->viewport()->rect();
+        const TextStretch st = StretchInSight(opt.text, opt.font, sight.left() - opt.rect.left(),
+                                              sight.right() + 1 - opt.rect.left());
+        if (st.from == 0) {
+            opt.text.truncate(st.to);
+            style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, w);
+            return;
+        }
+        // Scrolled to the right: the row without its text, then the stretch moved to where the
+        // whole text puts its first character (a fraction of a pixel included).
+        QStyleOptionViewItem back = opt;
+        back.text.clear();
+        style->drawControl(QStyle::CE_ItemViewItem, &back, painter, w);
+        // Only the text this time: nothing of the row's ground, which is drawn already (a
+        // selected row's text keeps its colour).
+        QStyleOptionViewItem front = opt;
+        front.text = opt.text.mid(st.from, st.to - st.from);
+        if (opt.state & QStyle::State_Selected)
+            for (const auto g : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+                front.palette.setColor(g, QPalette::Text, opt.palette.color(g, QPalette::HighlightedText));
+        front.state &= ~(QStyle::State_Selected | QStyle::State_HasFocus | QStyle::State_MouseOver);
+        front.backgroundBrush = QBrush();
+        const qreal whole = std::floor(st.x);
+        front.rect.setLeft(opt.rect.left() + int(whole));
+        painter->save();
+        painter->setClipRect(opt.rect, Qt::IntersectClip);
+        painter->translate(st.x - whole, 0);
+        style->drawControl(QStyle::CE_ItemViewItem, &front, painter, w);
+        painter->restore();
+    }
+};
+
+} // namespace
+
+TextStretch StretchInSight(const QString& text, const QFont& font, qreal left, qreal right) {
+    TextStretch st;
+    st.to = text.size();
+    const QFontMetricsF fm(font);
+    // Room beyond each end of the sight for what adding up single advances misses (kerning
+    // between neighbours) and for the style's margin: two lines' height.
+    const qreal pad = 2 * fm.height();
+    const bool cutStart = left - pad > 0 && !needsItsStart(text);
+    qreal x = 0;
+    for (qsizetype i = 0; i < text.size();) {
+        if (cutsCleanly(text, i)) {
+            if (x > right + pad) {
+                st.to = i;
+                break;
+            }
+            if (cutStart && x < left - pad) st.from = i;
+        }
+        const qsizetype n = text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate() ? 2 : 1;
+        x += n == 1 ? fm.horizontalAdvance(text.at(i)) : fm.horizontalAdvance(text.mid(i, 2));
+        i += n;
+    }
+    if (st.from > 0) {
+        // Where the whole text puts the first character of the stretch, kerning with the
+        // character before it included: a layout of the text up to and with that character.
+        qsizetype end = st.from + 1;
+        while (end < text.size() && !cutsCleanly(text, end)) ++end;
+        QTextLayout layout(text.left(end), font);
+        QTextOption o;
+        o.setWrapMode(QTextOption::ManualWrap);
+        layout.setTextOption(o);
+        layout.beginLayout();
+        QTextLine line = layout.createLine();
+        layout.endLayout();
+        st.x = line.isValid() ? line.cursorToX(int(st.from)) : 0;
+    }
+    return st;
+}
 
 QVariant RecordListModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= int(items_.size())) return {};
@@ -62,6 +182,7 @@ RecordListBox::RecordListBox(QWidget* parent, bool sorted)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
     setTextElideMode(Qt::ElideNone);
+    setItemDelegate(new StretchDelegate(this));
     measure();
     connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] {
         if (!setting_ && Click) Click();
