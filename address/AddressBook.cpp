@@ -9,6 +9,7 @@
 #include "address/AddressSearch.h"
 #include "address/AddressRecord.h"
 #include "address/AddressSettings.h"
+#include "address/Pieces.h"
 #include "core/MessageTable.h"
 #include "platform/services.h"
 #include "runtime/text/numtext.h"
@@ -193,10 +194,15 @@ void add_main::StartLoading() {
     const auto read = [path = MasterFilePath()] {
         Loaded l;
         l.read = LoadMasterRecords(path);
-        l.sorted = RecordListBox::ItemsInOrder(l.read.records, true);
-        l.names.reserve(qsizetype(l.sorted.size()));
-        for (const auto& it : l.sorted) l.names.append(NameOfRecord(it.text));
+        l.sorted = RecordListBox::ItemsInOrder(std::move(l.read.records), true);
         l.read.records.clear();
+        const qsizetype n = qsizetype(l.sorted.size());
+        l.names.resize(size_t(n));
+        const int pieces = PieceCount(n, 2048);
+        RunPieces(pieces, [&l, n, pieces](int i) {
+            for (qsizetype k = n * i / pieces; k < n * (i + 1) / pieces; ++k)
+                l.names[size_t(k)].text = NameOfRecord(l.sorted[size_t(k)].text);
+        });
         return l;
     };
     try {
@@ -213,7 +219,7 @@ void add_main::FinishLoading() {
     unreadable_ = l.read.error;
     List1->SetItemsInOrder(std::move(l.sorted));
     originals_ = std::move(l.read.originals);
-    List3->SetItems(l.names);
+    List3->SetItemsInOrder(std::move(l.names));
     ShowCount();
     if (!unreadable_.isEmpty())
         ask(QStringLiteral("アドレス帳のデータを読み込めませんでした。\r\n%1\r\n"

@@ -1,4 +1,5 @@
 #include "address/AddressRecord.h"
+#include "address/Pieces.h"
 #include "runtime/text/errortext.h"
 
 #include "runtime/text/apppath.h"
@@ -307,6 +308,46 @@ bool mayNotRoundTrip(QByteArrayView bytes) {
 
 } // namespace
 
+namespace {
+
+// The records of one stretch of a master file's lines, and the lines that keep their bytes.
+struct LinesRead {
+    QStringList records;
+    std::vector<std::pair<QString, QByteArray>> originals; // in file order
+    bool invalidBytes = false;
+};
+
+LinesRead readLines(QByteArrayView bytes) {
+    // Each line decoded into one reused buffer: no text of the whole file is built, which cost
+    // most of the opening of a large book in memory touched for the first time.
+    LinesRead r;
+    rt::Cp932Decoder decoder;
+    QString lineText, recordText;
+    r.records.reserve(bytes.size() / 160 + 1);
+    forEachLine(bytes, [&](qsizetype a, qsizetype b) {
+        const QByteArrayView lineBytes = bytes.sliced(a, b - a);
+        const bool ok = decoder.decode(lineBytes, lineText);
+        if (!ok) r.invalidBytes = true;
+        recordTextOfLine(lineText, recordText);
+        // A text of its own, exactly as long as the record.
+        const QString record(recordText.constData(), recordText.size());
+        // A line that may not be written back the same from its text keeps its bytes.
+        if ((!ok || mayNotRoundTrip(lineBytes)) && EncodeStoredText(lineText) != lineBytes)
+            r.originals.emplace_back(record, lineLayoutBytes(lineBytes.toByteArray()));
+        r.records.append(record);
+    });
+    return r;
+}
+
+// Where the stretch that starts near `at` begins: at a line end ("\r" and "\n" are never part
+// of a character of the code page, and a stretch that starts with one reads no empty record).
+qsizetype lineEndFrom(QByteArrayView bytes, qsizetype at) {
+    while (at < bytes.size() && bytes[at] != '\r' && bytes[at] != '\n') ++at;
+    return at;
+}
+
+} // namespace
+
 LoadResult LoadMasterRecords(const QString& path) {
     LoadResult r;
     QFile f(path);
@@ -318,25 +359,38 @@ LoadResult LoadMasterRecords(const QString& path) {
         r.error = QStringLiteral("ファイル「%1」を読めません: %2").arg(QDir::toNativeSeparators(path), rt::FileErrorText(f));
         return r;
     }
-    const QByteArray bytes = f.readAll();
-    // Line by line on the bytes ("\r" and "\n" are never part of a character of the code page),
-    // each line decoded into one reused buffer: no text of the whole file is built, which cost
-    // most of the opening of a large book in memory touched for the first time.
-    rt::Cp932Decoder decoder;
-    QString lineText, recordText;
-    r.records.reserve(bytes.size() / 160 + 1);
-    forEachLine(bytes, [&](qsizetype a, qsizetype b) {
-        const QByteArrayView lineBytes = QByteArrayView(bytes).sliced(a, b - a);
-        const bool ok = decoder.decode(lineBytes, lineText);
-        if (!ok) r.invalidBytes = true;
-        recordTextOfLine(lineText, recordText);
-        // A text of its own, exactly as long as the record.
-        const QString record(recordText.constData(), recordText.size());
-        // A line that may not be written back the same from its text keeps its bytes.
-        if ((!ok || mayNotRoundTrip(lineBytes)) && EncodeStoredText(lineText) != lineBytes)
-            r.originals[record].append(lineLayoutBytes(lineBytes.toByteArray()));
-        r.records.append(record);
+    // The file's pages as they stand in the cache, not a copy in memory touched for the first
+    // time; a file that cannot be mapped is read whole.
+    QByteArray copy;
+    QByteArrayView bytes;
+    const qint64 size = f.size();
+    uchar* mapped = size > 0 ? f.map(0, size) : nullptr;
+    if (mapped) {
+        bytes = QByteArrayView(reinterpret_cast<const char*>(mapped), size);
+    } else {
+        copy = f.readAll();
+        bytes = copy;
+    }
+    // A large book is read in stretches of whole lines side by side, each with its own decoder;
+    // the stretches are joined in file order, so the result is that of one reading.
+    const int pieces = PieceCount(bytes.size(), 256 * 1024);
+    std::vector<qsizetype> bounds{0};
+    for (int i = 1; i < pieces; ++i)
+        bounds.push_back(std::max(bounds.back(), lineEndFrom(bytes, bytes.size() * i / pieces)));
+    bounds.push_back(bytes.size());
+    std::vector<LinesRead> parts(static_cast<size_t>(pieces));
+    RunPieces(pieces, [&](int i) {
+        parts[size_t(i)] = readLines(bytes.sliced(bounds[size_t(i)], bounds[size_t(i) + 1] - bounds[size_t(i)]));
     });
+    qsizetype count = 0;
+    for (const LinesRead& p : parts) count += p.records.size();
+    r.records.reserve(count);
+    for (LinesRead& p : parts) {
+        r.records.append(std::move(p.records));
+        r.invalidBytes = r.invalidBytes || p.invalidBytes;
+        for (auto& [record, lineBytes] : p.originals) r.originals[record].append(std::move(lineBytes));
+    }
+    if (mapped) f.unmap(mapped);
     return r;
 }
 

@@ -1,6 +1,7 @@
 #include "address/RecordList.h"
 
 #include "address/AddressRecord.h"
+#include "address/Pieces.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -312,15 +313,25 @@ void RecordListBox::SetTopIndex(int index) {
     verticalScrollBar()->setValue(index);
 }
 
-std::vector<RecordListModel::Item> RecordListBox::ItemsInOrder(const QStringList& texts, bool sorted,
+std::vector<RecordListModel::Item> RecordListBox::ItemsInOrder(QStringList texts, bool sorted,
                                                               const std::vector<int>& data) {
+    const qsizetype n = texts.size();
+    std::vector<int> order(static_cast<size_t>(n));
+    for (qsizetype i = 0; i < n; ++i) order[size_t(i)] = int(i);
+    if (sorted) {
+        // The positions are sorted, in pieces side by side, then merged; each step keeps equal
+        // items in their order, so the whole is one stable sort.
+        const auto less = [&texts](int a, int b) { return CompareRecords(texts.at(a), texts.at(b)) < 0; };
+        const int pieces = PieceCount(n, 2048);
+        const auto bound = [&](int i) { return order.begin() + n * i / pieces; };
+        RunPieces(pieces, [&](int i) { std::stable_sort(bound(i), bound(i + 1), less); });
+        for (int width = 1; width < pieces; width *= 2)
+            for (int i = 0; i + width < pieces; i += 2 * width)
+                std::inplace_merge(bound(i), bound(i + width), bound(std::min(i + 2 * width, pieces)), less);
+    }
     std::vector<RecordListModel::Item> items;
-    items.reserve(size_t(texts.size()));
-    for (qsizetype i = 0; i < texts.size(); ++i)
-        items.push_back({texts.at(i), size_t(i) < data.size() ? data[size_t(i)] : -1});
-    if (sorted)
-        std::stable_sort(items.begin(), items.end(),
-                         [](const RecordListModel::Item& a, const RecordListModel::Item& b) { return CompareRecords(a.text, b.text) < 0; });
+    items.reserve(size_t(n));
+    for (const int i : order) items.push_back({std::move(texts[i]), size_t(i) < data.size() ? data[size_t(i)] : -1});
     return items;
 }
 

@@ -89,7 +89,7 @@ class RecordListBox : public QListView, public rt::TwipsGeometry {
     // adding them one by one would).
     void SetItems(const QStringList& texts, const std::vector<int>& data = {});
     // The items as SetItems would hold them (sorted for a sorted list); any thread may make them.
-    static std::vector<RecordListModel::Item> ItemsInOrder(const QStringList& texts, bool sorted,
+    static std::vector<RecordListModel::Item> ItemsInOrder(QStringList texts, bool sorted,
                                                            const std::vector<int>& data = {});
     // Replaces every item with items already in the list's order.
     void SetItemsInOrder(std::vector<RecordListModel::Item> items);
