@@ -193,16 +193,15 @@ void add_main::StartLoading() {
     // the two go on side by side. The worker touches nothing of the window.
     const auto read = [path = MasterFilePath()] {
         Loaded l;
-        l.read = LoadMasterRecords(path);
-        l.sorted = RecordListBox::ItemsInOrder(std::move(l.read.records), true);
-        l.read.records.clear();
-        const qsizetype n = qsizetype(l.sorted.size());
-        l.names.resize(size_t(n));
-        const int pieces = PieceCount(n, 2048);
-        RunPieces(pieces, [&l, n, pieces](int i) {
-            for (qsizetype k = n * i / pieces; k < n * (i + 1) / pieces; ++k)
-                l.names[size_t(k)].text = NameOfRecord(l.sorted[size_t(k)].text);
+        l.read = LoadMasterRecordsSorted(path, [&l](QString&& record, QString&& name, qsizetype left) {
+            if (l.sorted.empty()) {
+                l.sorted.reserve(size_t(left));
+                l.names.reserve(size_t(left));
+            }
+            l.sorted.push_back({std::move(record), -1});
+            l.names.push_back({std::move(name), -1});
         });
+        l.read.records.clear();
         return l;
     };
     try {

@@ -313,11 +313,12 @@ namespace {
 // The records of one stretch of a master file's lines, and the lines that keep their bytes.
 struct LinesRead {
     QStringList records;
+    QStringList names; // when sorted: the name of each record
     std::vector<std::pair<QString, QByteArray>> originals; // in file order
     bool invalidBytes = false;
 };
 
-LinesRead readLines(QByteArrayView bytes) {
+LinesRead readLines(QByteArrayView bytes, bool sorted) {
     // Each line decoded into one reused buffer: no text of the whole file is built, which cost
     // most of the opening of a large book in memory touched for the first time.
     LinesRead r;
@@ -336,6 +337,22 @@ LinesRead readLines(QByteArrayView bytes) {
             r.originals.emplace_back(record, lineLayoutBytes(lineBytes.toByteArray()));
         r.records.append(record);
     });
+    if (sorted) {
+        // Sorted here, while the records are fresh in the cache, and named on the way.
+        const qsizetype n = r.records.size();
+        std::vector<int> order(static_cast<size_t>(n));
+        for (qsizetype i = 0; i < n; ++i) order[size_t(i)] = int(i);
+        std::stable_sort(order.begin(), order.end(),
+                         [&r](int a, int b) { return CompareRecords(r.records.at(a), r.records.at(b)) < 0; });
+        QStringList records;
+        records.reserve(n);
+        r.names.reserve(n);
+        for (const int i : order) {
+            r.names.append(NameOfRecord(r.records.at(i)));
+            records.append(std::move(r.records[i]));
+        }
+        r.records = std::move(records);
+    }
     return r;
 }
 
@@ -348,7 +365,9 @@ qsizetype lineEndFrom(QByteArrayView bytes, qsizetype at) {
 
 } // namespace
 
-LoadResult LoadMasterRecords(const QString& path) {
+LoadResult LoadMasterRecords(const QString& path) { return LoadMasterRecordsSorted(path, nullptr); }
+
+LoadResult LoadMasterRecordsSorted(const QString& path, const SortedRecordSink& each) {
     LoadResult r;
     QFile f(path);
     if (!f.exists()) {
@@ -380,8 +399,35 @@ LoadResult LoadMasterRecords(const QString& path) {
     bounds.push_back(bytes.size());
     std::vector<LinesRead> parts(static_cast<size_t>(pieces));
     RunPieces(pieces, [&](int i) {
-        parts[size_t(i)] = readLines(bytes.sliced(bounds[size_t(i)], bounds[size_t(i) + 1] - bounds[size_t(i)]));
+        parts[size_t(i)] = readLines(bytes.sliced(bounds[size_t(i)], bounds[size_t(i) + 1] - bounds[size_t(i)]), bool(each));
     });
+    if (each) {
+        for (LinesRead& p : parts) {
+            r.invalidBytes = r.invalidBytes || p.invalidBytes;
+            for (auto& [record, lineBytes] : p.originals) r.originals[record].append(std::move(lineBytes));
+        }
+        // The sorted runs merged: the least record at the heads comes next, and of equal ones
+        // that of the earliest run, so that equal records keep their file order.
+        std::vector<qsizetype> head(parts.size(), 0);
+        qsizetype left = 0;
+        for (const LinesRead& p : parts) left += p.records.size();
+        for (;; --left) {
+            int next = -1;
+            for (int i = 0; i < pieces; ++i) {
+                const LinesRead& p = parts[size_t(i)];
+                if (head[size_t(i)] == p.records.size()) continue;
+                if (next < 0 || CompareRecords(p.records.at(head[size_t(i)]),
+                                               parts[size_t(next)].records.at(head[size_t(next)])) < 0)
+                    next = i;
+            }
+            if (next < 0) break;
+            LinesRead& p = parts[size_t(next)];
+            const qsizetype k = head[size_t(next)]++;
+            each(std::move(p.records[k]), std::move(p.names[k]), left);
+        }
+        if (mapped) f.unmap(mapped);
+        return r;
+    }
     qsizetype count = 0;
     for (const LinesRead& p : parts) count += p.records.size();
     r.records.reserve(count);
