@@ -25,15 +25,18 @@ bool cutsCleanly(const QString& t, qsizetype i) {
     if (i <= 0 || i >= t.size()) return true;
     const QChar c = t.at(i), before = t.at(i - 1);
     if (c.isLowSurrogate() || c.isMark() || before.unicode() == 0x200D) return false;
+    // A character of no script of its own (a comma, a digit, a blank) takes the font of the
+    // text before it: a stretch that began with it might draw it in another font.
+    const QChar::Script script = c.script();
+    if (script == QChar::Script_Common || script == QChar::Script_Inherited || script == QChar::Script_Unknown)
+        return false;
     const char16_t u = c.unicode();
     return u != 0x200C && u != 0x200D && !(u >= 0xFE00 && u <= 0xFE0F);
 }
 
-// Text whose look at one place depends on text far before it (tab stops, right-to-left runs):
-// drawn from its start.
-bool needsItsStart(const QString& t) {
+// Text with right-to-left runs: cutting it may move what stays, so it is drawn whole.
+bool hasRightToLeft(const QString& t) {
     for (const QChar c : t) {
-        if (c == u'\t') return true;
         const auto d = c.direction();
         if (d == QChar::DirR || d == QChar::DirAL || d == QChar::DirRLE || d == QChar::DirRLO ||
             d == QChar::DirRLI || d == QChar::DirAN)
@@ -67,21 +70,12 @@ class StretchDelegate : public QStyledItemDelegate {
             style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, w);
             return;
         }
-        // Scrolled to the right: the row without its text, then the stretch moved to where the
-        // whole text puts its first character (a fraction of a pixel included).
-        QStyleOptionViewItem back = opt;
-        back.text.clear();
-        style->drawControl(QStyle::CE_ItemViewItem, &back, painter, w);
-        // Only the text this time: nothing of the row's ground, which is drawn already (a
-        // selected row's text keeps its colour).
+        // Scrolled to the right: the row's left end moved to where the whole text puts the
+        // stretch's first character (a fraction of a pixel included) and kept to its own place.
+        // What lies left of the sight moves, the rest stays: ground, selection and focus frame.
+        const qreal whole = std::floor(st.x);
         QStyleOptionViewItem front = opt;
         front.text = opt.text.mid(st.from, st.to - st.from);
-        if (opt.state & QStyle::State_Selected)
-            for (const auto g : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
-                front.palette.setColor(g, QPalette::Text, opt.palette.color(g, QPalette::HighlightedText));
-        front.state &= ~(QStyle::State_Selected | QStyle::State_HasFocus | QStyle::State_MouseOver);
-        front.backgroundBrush = QBrush();
-        const qreal whole = std::floor(st.x);
         front.rect.setLeft(opt.rect.left() + int(whole));
         painter->save();
         painter->setClipRect(opt.rect, Qt::IntersectClip);
@@ -96,39 +90,40 @@ class StretchDelegate : public QStyledItemDelegate {
 TextStretch StretchInSight(const QString& text, const QFont& font, qreal left, qreal right) {
     TextStretch st;
     st.to = text.size();
-    const QFontMetricsF fm(font);
-    // Room beyond each end of the sight for what adding up single advances misses (kerning
-    // between neighbours) and for the style's margin: two lines' height.
-    const qreal pad = 2 * fm.height();
-    const bool cutStart = left - pad > 0 && !needsItsStart(text);
-    qreal x = 0;
-    for (qsizetype i = 0; i < text.size();) {
-        if (cutsCleanly(text, i)) {
-            if (x > right + pad) {
-                st.to = i;
-                break;
-            }
-            if (cutStart && x < left - pad) st.from = i;
-        }
-        const qsizetype n = text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate() ? 2 : 1;
-        x += n == 1 ? fm.horizontalAdvance(text.at(i)) : fm.horizontalAdvance(text.mid(i, 2));
-        i += n;
-    }
-    if (st.from > 0) {
-        // Where the whole text puts the first character of the stretch, kerning with the
-        // character before it included: a layout of the text up to and with that character.
-        qsizetype end = st.from + 1;
-        while (end < text.size() && !cutsCleanly(text, end)) ++end;
-        QTextLayout layout(text.left(end), font);
+    if (text.isEmpty() || hasRightToLeft(text)) return st;
+    // Room beyond each end of the sight for the style's margin: two lines' height.
+    const qreal pad = 2 * QFontMetricsF(font).height();
+    // A tab's width depends on where it stands: such a text is drawn from its start.
+    const bool cutStart = left - pad > 0 && !text.contains(u'\t');
+    // The text's beginning laid out as the whole text lays it out (the advances of the font,
+    // with the fallback fonts and kerning it uses), long enough to reach past the sight.
+    for (qsizetype k = 64;; k *= 2) {
+        k = std::min(k, text.size());
+        while (k < text.size() && !cutsCleanly(text, k)) ++k;
+        QTextLayout layout(text.left(k), font);
         QTextOption o;
         o.setWrapMode(QTextOption::ManualWrap);
         layout.setTextOption(o);
         layout.beginLayout();
-        QTextLine line = layout.createLine();
+        const QTextLine line = layout.createLine();
         layout.endLayout();
-        st.x = line.isValid() ? line.cursorToX(int(st.from)) : 0;
+        if (!line.isValid()) return st;
+        if (k < text.size() && line.naturalTextWidth() <= right + pad) continue;
+        if (k < text.size()) {
+            // The first place past the sight where the text cuts cleanly; the characters before
+            // it stand where the whole text puts them.
+            qsizetype to = std::max(0, line.xToCursor(right + pad));
+            while (to < k && (!cutsCleanly(text, to) || line.cursorToX(int(to)) <= right + pad)) ++to;
+            st.to = to;
+        }
+        if (cutStart) {
+            qsizetype from = std::min<qsizetype>(line.xToCursor(left - pad), st.to);
+            while (from > 0 && (!cutsCleanly(text, from) || line.cursorToX(int(from)) >= left - pad)) --from;
+            st.from = from;
+            st.x = line.cursorToX(int(from));
+        }
+        return st;
     }
-    return st;
 }
 
 QVariant RecordListModel::data(const QModelIndex& index, int role) const {
