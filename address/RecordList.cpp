@@ -63,8 +63,10 @@ class StretchDelegate : public QStyledItemDelegate {
             return;
         }
         const QRect sight = view->viewport()->rect();
-        const TextStretch st = StretchInSight(opt.text, opt.font, sight.left() - opt.rect.left(),
-                                              sight.right() + 1 - opt.rect.left());
+        // The row with the focus frame is drawn from its start: the frame's right end follows
+        // the text's start in some styles.
+        const int left = (opt.state & QStyle::State_HasFocus) ? 0 : sight.left() - opt.rect.left();
+        const TextStretch st = StretchInSight(opt.text, opt.font, left, sight.right() + 1 - opt.rect.left());
         if (st.from == 0) {
             opt.text.truncate(st.to);
             style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, w);
@@ -119,6 +121,17 @@ TextStretch StretchInSight(const QString& text, const QFont& font, qreal left, q
         if (cutStart) {
             qsizetype from = std::min<qsizetype>(line.xToCursor(left - pad), st.to);
             while (from > 0 && (!cutsCleanly(text, from) || line.cursorToX(int(from)) >= left - pad)) --from;
+            // A start on a whole pixel, when one is near: a stretch moved by a fraction of a
+            // pixel would move the right end of the row's focus frame with it.
+            for (qsizetype k = from, tries = 0; k > 0 && tries < 32; --k) {
+                if (!cutsCleanly(text, k)) continue;
+                ++tries;
+                const qreal x = line.cursorToX(int(k));
+                if (x == std::floor(x)) {
+                    from = k;
+                    break;
+                }
+            }
             st.from = from;
             st.x = line.cursorToX(int(from));
         }
