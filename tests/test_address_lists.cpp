@@ -89,6 +89,7 @@ class TestAddressLists : public QObject {
         list.SetItems({row, QStringLiteral("ｱｵｷ,青木")});
         list.show();
         QVERIFY(QTest::qWaitForWindowExposed(&list));
+        list.SetListIndex(1); // the focus frame, drawn from a row's start, on the short row
         const auto drawnAt = [&](int value) {
             list.horizontalScrollBar()->setValue(value);
             style.texts.clear();
