@@ -9,6 +9,7 @@
 #include "address/AddressSearch.h"
 #include "address/AddressRecord.h"
 #include "address/AddressSettings.h"
+#include "address/Pieces.h"
 #include "core/MessageTable.h"
 #include "platform/services.h"
 #include "runtime/text/numtext.h"
@@ -192,10 +193,14 @@ void add_main::StartLoading() {
     // the two go on side by side. The worker touches nothing of the window.
     const auto read = [path = MasterFilePath()] {
         Loaded l;
-        l.read = LoadMasterRecords(path);
-        l.sorted = RecordListBox::ItemsInOrder(l.read.records, true);
-        l.names.reserve(qsizetype(l.sorted.size()));
-        for (const auto& it : l.sorted) l.names.append(NameOfRecord(it.text));
+        l.read = LoadMasterRecordsSorted(path, [&l](QString&& record, QString&& name, qsizetype left) {
+            if (l.sorted.empty()) {
+                l.sorted.reserve(size_t(left));
+                l.names.reserve(size_t(left));
+            }
+            l.sorted.push_back({std::move(record), -1});
+            l.names.push_back({std::move(name), -1});
+        });
         l.read.records.clear();
         return l;
     };
@@ -213,7 +218,7 @@ void add_main::FinishLoading() {
     unreadable_ = l.read.error;
     List1->SetItemsInOrder(std::move(l.sorted));
     originals_ = std::move(l.read.originals);
-    List3->SetItems(l.names);
+    List3->SetItemsInOrder(std::move(l.names));
     ShowCount();
     if (!unreadable_.isEmpty())
         ask(QStringLiteral("アドレス帳のデータを読み込めませんでした。\r\n%1\r\n"

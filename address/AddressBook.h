@@ -123,7 +123,7 @@ class add_main : public rt::Form {
     struct Loaded {
         address::LoadResult read;
         std::vector<address::RecordListModel::Item> sorted;
-        QStringList names;
+        std::vector<address::RecordListModel::Item> names; // the name column beside sorted
     };
     std::future<Loaded> loading_;
 };

@@ -1,4 +1,5 @@
 #include "address/AddressRecord.h"
+#include "address/Pieces.h"
 #include "runtime/text/errortext.h"
 
 #include "runtime/text/apppath.h"
@@ -307,7 +308,66 @@ bool mayNotRoundTrip(QByteArrayView bytes) {
 
 } // namespace
 
-LoadResult LoadMasterRecords(const QString& path) {
+namespace {
+
+// The records of one stretch of a master file's lines, and the lines that keep their bytes.
+struct LinesRead {
+    QStringList records;
+    QStringList names; // when sorted: the name of each record
+    std::vector<std::pair<QString, QByteArray>> originals; // in file order
+    bool invalidBytes = false;
+};
+
+LinesRead readLines(QByteArrayView bytes, bool sorted) {
+    // Each line decoded into one reused buffer: no text of the whole file is built, which cost
+    // most of the opening of a large book in memory touched for the first time.
+    LinesRead r;
+    rt::Cp932Decoder decoder;
+    QString lineText, recordText;
+    r.records.reserve(bytes.size() / 160 + 1);
+    forEachLine(bytes, [&](qsizetype a, qsizetype b) {
+        const QByteArrayView lineBytes = bytes.sliced(a, b - a);
+        const bool ok = decoder.decode(lineBytes, lineText);
+        if (!ok) r.invalidBytes = true;
+        recordTextOfLine(lineText, recordText);
+        // A text of its own, exactly as long as the record.
+        const QString record(recordText.constData(), recordText.size());
+        // A line that may not be written back the same from its text keeps its bytes.
+        if ((!ok || mayNotRoundTrip(lineBytes)) && EncodeStoredText(lineText) != lineBytes)
+            r.originals.emplace_back(record, lineLayoutBytes(lineBytes.toByteArray()));
+        r.records.append(record);
+    });
+    if (sorted) {
+        // Sorted here, while the records are fresh in the cache, and named on the way.
+        const qsizetype n = r.records.size();
+        std::vector<int> order(static_cast<size_t>(n));
+        for (qsizetype i = 0; i < n; ++i) order[size_t(i)] = int(i);
+        std::stable_sort(order.begin(), order.end(),
+                         [&r](int a, int b) { return CompareRecords(r.records.at(a), r.records.at(b)) < 0; });
+        QStringList records;
+        records.reserve(n);
+        r.names.reserve(n);
+        for (const int i : order) {
+            r.names.append(NameOfRecord(r.records.at(i)));
+            records.append(std::move(r.records[i]));
+        }
+        r.records = std::move(records);
+    }
+    return r;
+}
+
+// Where the stretch that starts near `at` begins: at a line end ("\r" and "\n" are never part
+// of a character of the code page, and a stretch that starts with one reads no empty record).
+qsizetype lineEndFrom(QByteArrayView bytes, qsizetype at) {
+    while (at < bytes.size() && bytes[at] != '\r' && bytes[at] != '\n') ++at;
+    return at;
+}
+
+} // namespace
+
+LoadResult LoadMasterRecords(const QString& path) { return LoadMasterRecordsSorted(path, nullptr); }
+
+LoadResult LoadMasterRecordsSorted(const QString& path, const SortedRecordSink& each) {
     LoadResult r;
     QFile f(path);
     if (!f.exists()) {
@@ -318,25 +378,65 @@ LoadResult LoadMasterRecords(const QString& path) {
         r.error = QStringLiteral("ファイル「%1」を読めません: %2").arg(QDir::toNativeSeparators(path), rt::FileErrorText(f));
         return r;
     }
-    const QByteArray bytes = f.readAll();
-    // Line by line on the bytes ("\r" and "\n" are never part of a character of the code page),
-    // each line decoded into one reused buffer: no text of the whole file is built, which cost
-    // most of the opening of a large book in memory touched for the first time.
-    rt::Cp932Decoder decoder;
-    QString lineText, recordText;
-    r.records.reserve(bytes.size() / 160 + 1);
-    forEachLine(bytes, [&](qsizetype a, qsizetype b) {
-        const QByteArrayView lineBytes = QByteArrayView(bytes).sliced(a, b - a);
-        const bool ok = decoder.decode(lineBytes, lineText);
-        if (!ok) r.invalidBytes = true;
-        recordTextOfLine(lineText, recordText);
-        // A text of its own, exactly as long as the record.
-        const QString record(recordText.constData(), recordText.size());
-        // A line that may not be written back the same from its text keeps its bytes.
-        if ((!ok || mayNotRoundTrip(lineBytes)) && EncodeStoredText(lineText) != lineBytes)
-            r.originals[record].append(lineLayoutBytes(lineBytes.toByteArray()));
-        r.records.append(record);
+    // The file's pages as they stand in the cache, not a copy in memory touched for the first
+    // time; a file that cannot be mapped is read whole.
+    QByteArray copy;
+    QByteArrayView bytes;
+    const qint64 size = f.size();
+    uchar* mapped = size > 0 ? f.map(0, size) : nullptr;
+    if (mapped) {
+        bytes = QByteArrayView(reinterpret_cast<const char*>(mapped), size);
+    } else {
+        copy = f.readAll();
+        bytes = copy;
+    }
+    // A large book is read in stretches of whole lines side by side, each with its own decoder;
+    // the stretches are joined in file order, so the result is that of one reading.
+    const int pieces = PieceCount(bytes.size(), 256 * 1024);
+    std::vector<qsizetype> bounds{0};
+    for (int i = 1; i < pieces; ++i)
+        bounds.push_back(std::max(bounds.back(), lineEndFrom(bytes, bytes.size() * i / pieces)));
+    bounds.push_back(bytes.size());
+    std::vector<LinesRead> parts(static_cast<size_t>(pieces));
+    RunPieces(pieces, [&](int i) {
+        parts[size_t(i)] = readLines(bytes.sliced(bounds[size_t(i)], bounds[size_t(i) + 1] - bounds[size_t(i)]), bool(each));
     });
+    if (each) {
+        for (LinesRead& p : parts) {
+            r.invalidBytes = r.invalidBytes || p.invalidBytes;
+            for (auto& [record, lineBytes] : p.originals) r.originals[record].append(std::move(lineBytes));
+        }
+        // The sorted runs merged: the least record at the heads comes next, and of equal ones
+        // that of the earliest run, so that equal records keep their file order.
+        std::vector<qsizetype> head(parts.size(), 0);
+        qsizetype left = 0;
+        for (const LinesRead& p : parts) left += p.records.size();
+        for (;; --left) {
+            int next = -1;
+            for (int i = 0; i < pieces; ++i) {
+                const LinesRead& p = parts[size_t(i)];
+                if (head[size_t(i)] == p.records.size()) continue;
+                if (next < 0 || CompareRecords(p.records.at(head[size_t(i)]),
+                                               parts[size_t(next)].records.at(head[size_t(next)])) < 0)
+                    next = i;
+            }
+            if (next < 0) break;
+            LinesRead& p = parts[size_t(next)];
+            const qsizetype k = head[size_t(next)]++;
+            each(std::move(p.records[k]), std::move(p.names[k]), left);
+        }
+        if (mapped) f.unmap(mapped);
+        return r;
+    }
+    qsizetype count = 0;
+    for (const LinesRead& p : parts) count += p.records.size();
+    r.records.reserve(count);
+    for (LinesRead& p : parts) {
+        r.records.append(std::move(p.records));
+        r.invalidBytes = r.invalidBytes || p.invalidBytes;
+        for (auto& [record, lineBytes] : p.originals) r.originals[record].append(std::move(lineBytes));
+    }
+    if (mapped) f.unmap(mapped);
     return r;
 }
 

@@ -9,6 +9,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace address {
 
 constexpr int SlotCount = 41;     // f0 .. f40
@@ -74,6 +76,11 @@ struct LoadResult {
 };
 // Reads a master file: one record a line (CR LF, LF or CR ends it), empty lines skipped.
 LoadResult LoadMasterRecords(const QString& path);
+// The same, but each record is handed to `each` with its name (NameOfRecord) and the number of
+// records still to come (itself included), in the all-records list's order (CompareRecords;
+// equal records in file order), and not kept in the result.
+using SortedRecordSink = std::function<void(QString&& record, QString&& name, qsizetype left)>;
+LoadResult LoadMasterRecordsSorted(const QString& path, const SortedRecordSink& each);
 // Writes the record texts as master file lines, through a temporary file renamed over the old
 // one; a record found in originals is written with its original bytes. False with a reason when
 // nothing was written.

@@ -1,14 +1,143 @@
 #include "address/RecordList.h"
 
 #include "address/AddressRecord.h"
+#include "address/Pieces.h"
 
+#include <QApplication>
 #include <QEvent>
+#include <QFontMetricsF>
 #include <QItemSelection>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QScrollBar>
+#include <QStyledItemDelegate>
+#include <QTextLayout>
 #include <algorithm>
+#include <cmath>
 
 namespace address {
+
+namespace {
+
+// A place where the text may be cut without changing how the characters on either side look:
+// not inside a surrogate pair, not before a mark or a joiner that belongs to the character before.
+bool cutsCleanly(const QString& t, qsizetype i) {
+    if (i <= 0 || i >= t.size()) return true;
+    const QChar c = t.at(i), before = t.at(i - 1);
+    if (c.isLowSurrogate() || c.isMark() || before.unicode() == 0x200D) return false;
+    // A character of no script of its own (a comma, a digit, a blank) takes the font of the
+    // text before it: a stretch that began with it might draw it in another font.
+    const QChar::Script script = c.script();
+    if (script == QChar::Script_Common || script == QChar::Script_Inherited || script == QChar::Script_Unknown)
+        return false;
+    const char16_t u = c.unicode();
+    return u != 0x200C && u != 0x200D && !(u >= 0xFE00 && u <= 0xFE0F);
+}
+
+// Text with right-to-left runs: cutting it may move what stays, so it is drawn whole.
+bool hasRightToLeft(const QString& t) {
+    for (const QChar c : t) {
+        const auto d = c.direction();
+        if (d == QChar::DirR || d == QChar::DirAL || d == QChar::DirRLE || d == QChar::DirRLO ||
+            d == QChar::DirRLI || d == QChar::DirAN)
+            return true;
+    }
+    return false;
+}
+
+// Draws each row as the style draws it, but hands the style only the stretch of the text in
+// sight: a record of 150 characters shows some 40 of them, and the rest cost a layout and a
+// glyph each for nothing. Background, selection and focus are those of the whole row.
+class StretchDelegate : public QStyledItemDelegate {
+  public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QStyleOptionViewItem opt = option;
+        initStyleOption(&opt, index);
+        const QWidget* w = opt.widget;
+        const QStyle* style = w ? w->style() : QApplication::style();
+        const auto* view = qobject_cast<const QAbstractItemView*>(w);
+        if (!view || opt.text.isEmpty() || opt.direction != Qt::LeftToRight) {
+            style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, w);
+            return;
+        }
+        const QRect sight = view->viewport()->rect();
+        // The row with the focus frame is drawn from its start: the frame's right end follows
+        // the text's start in some styles.
+        const int left = (opt.state & QStyle::State_HasFocus) ? 0 : sight.left() - opt.rect.left();
+        const TextStretch st = StretchInSight(opt.text, opt.font, left, sight.right() + 1 - opt.rect.left());
+        if (st.from == 0) {
+            opt.text.truncate(st.to);
+            style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, w);
+            return;
+        }
+        // Scrolled to the right: the row's left end moved to where the whole text puts the
+        // stretch's first character (a fraction of a pixel included) and kept to its own place.
+        // What lies left of the sight moves, the rest stays: ground, selection and focus frame.
+        const qreal whole = std::floor(st.x);
+        QStyleOptionViewItem front = opt;
+        front.text = opt.text.mid(st.from, st.to - st.from);
+        front.rect.setLeft(opt.rect.left() + int(whole));
+        painter->save();
+        painter->setClipRect(opt.rect, Qt::IntersectClip);
+        painter->translate(st.x - whole, 0);
+        style->drawControl(QStyle::CE_ItemViewItem, &front, painter, w);
+        painter->restore();
+    }
+};
+
+} // namespace
+
+TextStretch StretchInSight(const QString& text, const QFont& font, qreal left, qreal right) {
+    TextStretch st;
+    st.to = text.size();
+    if (text.isEmpty() || hasRightToLeft(text)) return st;
+    // Room beyond each end of the sight for the style's margin: two lines' height.
+    const qreal pad = 2 * QFontMetricsF(font).height();
+    // A tab's width depends on where it stands: such a text is drawn from its start.
+    const bool cutStart = left - pad > 0 && !text.contains(u'\t');
+    // The text's beginning laid out as the whole text lays it out (the advances of the font,
+    // with the fallback fonts and kerning it uses), long enough to reach past the sight.
+    for (qsizetype k = 64;; k *= 2) {
+        k = std::min(k, text.size());
+        while (k < text.size() && !cutsCleanly(text, k)) ++k;
+        QTextLayout layout(text.left(k), font);
+        QTextOption o;
+        o.setWrapMode(QTextOption::ManualWrap);
+        layout.setTextOption(o);
+        layout.beginLayout();
+        const QTextLine line = layout.createLine();
+        layout.endLayout();
+        if (!line.isValid()) return st;
+        if (k < text.size() && line.naturalTextWidth() <= right + pad) continue;
+        if (k < text.size()) {
+            // The first place past the sight where the text cuts cleanly; the characters before
+            // it stand where the whole text puts them.
+            qsizetype to = std::max(0, line.xToCursor(right + pad));
+            while (to < k && (!cutsCleanly(text, to) || line.cursorToX(int(to)) <= right + pad)) ++to;
+            st.to = to;
+        }
+        if (cutStart) {
+            qsizetype from = std::min<qsizetype>(line.xToCursor(left - pad), st.to);
+            while (from > 0 && (!cutsCleanly(text, from) || line.cursorToX(int(from)) >= left - pad)) --from;
+            // A start on a whole pixel, when one is near: a stretch moved by a fraction of a
+            // pixel would move the right end of the row's focus frame with it.
+            for (qsizetype k = from, tries = 0; k > 0 && tries < 32; --k) {
+                if (!cutsCleanly(text, k)) continue;
+                ++tries;
+                const qreal x = line.cursorToX(int(k));
+                if (x == std::floor(x)) {
+                    from = k;
+                    break;
+                }
+            }
+            st.from = from;
+            st.x = line.cursorToX(int(from));
+        }
+        return st;
+    }
+}
 
 QVariant RecordListModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= int(items_.size())) return {};
@@ -62,6 +191,7 @@ RecordListBox::RecordListBox(QWidget* parent, bool sorted)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
     setTextElideMode(Qt::ElideNone);
+    setItemDelegate(new StretchDelegate(this));
     measure();
     connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] {
         if (!setting_ && Click) Click();
@@ -191,15 +321,25 @@ void RecordListBox::SetTopIndex(int index) {
     verticalScrollBar()->setValue(index);
 }
 
-std::vector<RecordListModel::Item> RecordListBox::ItemsInOrder(const QStringList& texts, bool sorted,
+std::vector<RecordListModel::Item> RecordListBox::ItemsInOrder(QStringList texts, bool sorted,
                                                               const std::vector<int>& data) {
+    const qsizetype n = texts.size();
+    std::vector<int> order(static_cast<size_t>(n));
+    for (qsizetype i = 0; i < n; ++i) order[size_t(i)] = int(i);
+    if (sorted) {
+        // The positions are sorted, in pieces side by side, then merged; each step keeps equal
+        // items in their order, so the whole is one stable sort.
+        const auto less = [&texts](int a, int b) { return CompareRecords(texts.at(a), texts.at(b)) < 0; };
+        const int pieces = PieceCount(n, 2048);
+        const auto bound = [&](int i) { return order.begin() + n * i / pieces; };
+        RunPieces(pieces, [&](int i) { std::stable_sort(bound(i), bound(i + 1), less); });
+        for (int width = 1; width < pieces; width *= 2)
+            for (int i = 0; i + width < pieces; i += 2 * width)
+                std::inplace_merge(bound(i), bound(i + width), bound(std::min(i + 2 * width, pieces)), less);
+    }
     std::vector<RecordListModel::Item> items;
-    items.reserve(size_t(texts.size()));
-    for (qsizetype i = 0; i < texts.size(); ++i)
-        items.push_back({texts.at(i), size_t(i) < data.size() ? data[size_t(i)] : -1});
-    if (sorted)
-        std::stable_sort(items.begin(), items.end(),
-                         [](const RecordListModel::Item& a, const RecordListModel::Item& b) { return CompareRecords(a.text, b.text) < 0; });
+    items.reserve(size_t(n));
+    for (const int i : order) items.push_back({std::move(texts[i]), size_t(i) < data.size() ? data[size_t(i)] : -1});
     return items;
 }
 

@@ -45,6 +45,18 @@ class RecordListModel : public QAbstractListModel {
     qsizetype longest_ = 0;
 };
 
+// The stretch of a row's text that the eye can see: [from, to) of text, whose characters from
+// `from` on start x pixels right of where the whole text starts. left and right bound what is in
+// sight, in pixels from the text's start. Laying out and drawing a long record costs as much as
+// its length, though a list shows only its first few dozen characters; a stretch reaches some
+// characters past both ends of the sight, so that nothing visible is cut.
+struct TextStretch {
+    qsizetype from = 0;
+    qsizetype to = 0;
+    qreal x = 0;
+};
+TextStretch StretchInSight(const QString& text, const QFont& font, qreal left, qreal right);
+
 class RecordListBox : public QListView, public rt::TwipsGeometry {
   public:
     RecordListBox(QWidget* parent, bool sorted);
@@ -77,7 +89,7 @@ class RecordListBox : public QListView, public rt::TwipsGeometry {
     // adding them one by one would).
     void SetItems(const QStringList& texts, const std::vector<int>& data = {});
     // The items as SetItems would hold them (sorted for a sorted list); any thread may make them.
-    static std::vector<RecordListModel::Item> ItemsInOrder(const QStringList& texts, bool sorted,
+    static std::vector<RecordListModel::Item> ItemsInOrder(QStringList texts, bool sorted,
                                                            const std::vector<int>& data = {});
     // Replaces every item with items already in the list's order.
     void SetItemsInOrder(std::vector<RecordListModel::Item> items);

@@ -63,6 +63,69 @@ class TestAddressReading : public QObject {
         QCOMPARE(NameOfRecord(r.records.at(2)), QStringLiteral("青木"));
         QCOMPARE(MasterFileBytes(r.records, r.originals), file);
     }
+
+    // A book large enough to be read in stretches side by side gives what one reading gives: every
+    // record once, in file order, the kept bytes of each twice-held character in file order, and,
+    // sorted, the all-records order with equal records in file order and each record's name.
+    // Lines of every kind meet the stretches' ends: CR LF, LF, CR, empty lines, broken bytes.
+    void aLargeBookReadInStretchesIsOneReading_data() {
+        QTest::addColumn<bool>("crLfOnly");
+        QTest::newRow("CR LF lines") << true;
+        QTest::newRow("CR LF, LF and CR lines, empty lines") << false;
+    }
+    void aLargeBookReadInStretchesIsOneReading() {
+        QFETCH(bool, crLfOnly);
+        struct Row {
+            QByteArray kana, name;
+            QString kanaText, nameText;
+        };
+        const Row rows[] = {
+            {"\xB1\xB5\xB7", "\x90\xC2\x96\xD8", QStringLiteral("ｱｵｷ"), QStringLiteral("青木")},
+            {"\xB2\xC4\xB3", "\xEE\xEF", QStringLiteral("ｲﾄｳ"), QStringLiteral("ⅰ")},
+            {"\xB2\xC4\xB3", "\xFA\x40", QStringLiteral("ｲﾄｳ"), QStringLiteral("ⅰ")},
+            {"\xB1\xB5\xB7", "\x87\x9A", QStringLiteral("ｱｵｷ"), QStringLiteral("∵")},
+            {"\xB1\xB5\xB7", "\x81\xE6", QStringLiteral("ｱｵｷ"), QStringLiteral("∵")},
+            {"\xB4", "\x80\x88\x9F", QStringLiteral("ｴ"), QStringLiteral("\uFFFD亜")},
+        };
+        const char* const ends[] = {"\r\n", "\n", "\r", "\r\n\r\n", "\n\n\r"};
+        QByteArray file;
+        QStringList expected;
+        for (int i = 0; i < 6007; ++i) {
+            const QByteArray filler(150 + i % 97, 'x'); // lines of many lengths
+            const Row& row = rows[i % 6];
+            // Three records in a row share a number: the same text from other bytes meets itself.
+            const QByteArray number = QByteArray::number(5000 - i / 3).rightJustified(5, '0');
+            file += row.kana + "," + row.name + "," + number + "," + filler + QByteArray(37, ',');
+            file += crLfOnly ? "\r\n" : ends[(i * 7) % 5];
+            expected << row.kanaText + "," + row.nameText + "," + QString::fromLatin1(number) + "," +
+                            QString::fromLatin1(filler) + QString(36, u',');
+        }
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("mst_data.csv"));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly) && f.write(file) == file.size());
+        f.close();
+
+        const LoadResult r = LoadMasterRecords(path);
+        QVERIFY(r.invalidBytes);
+        QCOMPARE(r.records, expected);
+        if (crLfOnly) QCOMPARE(MasterFileBytes(r.records, r.originals), file);
+
+        QStringList sorted = expected;
+        std::stable_sort(sorted.begin(), sorted.end(),
+                         [](const QString& a, const QString& b) { return CompareRecords(a, b) < 0; });
+        QStringList records, names;
+        const LoadResult s = LoadMasterRecordsSorted(path, [&](QString&& record, QString&& name, qsizetype) {
+            records << record;
+            names << name;
+        });
+        QVERIFY(s.invalidBytes);
+        QCOMPARE(records, sorted);
+        for (qsizetype i = 0; i < records.size(); ++i) QCOMPARE(names.at(i), NameOfRecord(records.at(i)));
+        // Equal texts from different bytes: written back in the sorted order, each takes the bytes
+        // read first, as after one reading.
+        if (crLfOnly) QCOMPARE(MasterFileBytes(records, s.originals), MasterFileBytes(sorted, r.originals));
+    }
 };
 
 QTEST_MAIN(TestAddressReading)
