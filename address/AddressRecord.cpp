@@ -378,18 +378,10 @@ LoadResult LoadMasterRecordsSorted(const QString& path, const SortedRecordSink& 
         r.error = QStringLiteral("ファイル「%1」を読めません: %2").arg(QDir::toNativeSeparators(path), rt::FileErrorText(f));
         return r;
     }
-    // The file's pages as they stand in the cache, not a copy in memory touched for the first
-    // time; a file that cannot be mapped is read whole.
-    QByteArray copy;
-    QByteArrayView bytes;
-    const qint64 size = f.size();
-    uchar* mapped = size > 0 ? f.map(0, size) : nullptr;
-    if (mapped) {
-        bytes = QByteArrayView(reinterpret_cast<const char*>(mapped), size);
-    } else {
-        copy = f.readAll();
-        bytes = copy;
-    }
+    // Read whole, not mapped: another program cutting the file short while it is mapped would
+    // kill this one, and a few milliseconds of copying are not worth that.
+    const QByteArray copy = f.readAll();
+    const QByteArrayView bytes = copy;
     // A large book is read in stretches of whole lines side by side, each with its own decoder;
     // the stretches are joined in file order, so the result is that of one reading.
     const int pieces = PieceCount(bytes.size(), 256 * 1024);
@@ -425,7 +417,6 @@ LoadResult LoadMasterRecordsSorted(const QString& path, const SortedRecordSink& 
             const qsizetype k = head[size_t(next)]++;
             each(std::move(p.records[k]), std::move(p.names[k]), left);
         }
-        if (mapped) f.unmap(mapped);
         return r;
     }
     qsizetype count = 0;
@@ -436,7 +427,6 @@ LoadResult LoadMasterRecordsSorted(const QString& path, const SortedRecordSink& 
         r.invalidBytes = r.invalidBytes || p.invalidBytes;
         for (auto& [record, lineBytes] : p.originals) r.originals[record].append(std::move(lineBytes));
     }
-    if (mapped) f.unmap(mapped);
     return r;
 }
 
