@@ -246,6 +246,7 @@ void Form23::Picture1_MouseMove(int button, int, double x, double y) {
 // Where it is let go becomes the line it rests on.
 void Form23::Picture1_MouseUp(int, int, double, double) {
     MascotAnimating = 0;
+    plat::SettleShownWindow(this);
     Hide();
     Show();
     Text1->SetText(rt::numberText(Top()));
