@@ -25,22 +25,113 @@ QPointF handEnd(double degrees, double length) {
     return {Form23::CentreX + length * std::cos(a), Form23::CentreY + length * std::sin(a)};
 }
 
+// The number in the two characters of the time text at `at`: two plain digits are read
+// at once (twice a second), anything else as any number is read.
+int timeField(const QString& timeText, int at) {
+    if (timeText.size() >= at + 2) {
+        const QChar a = timeText.at(at), b = timeText.at(at + 1);
+        if (a >= u'0' && a <= u'9' && b >= u'0' && b <= u'9') return (a.unicode() - u'0') * 10 + (b.unicode() - u'0');
+    }
+    return int(rt::Val(timeText.mid(at, 2)));
+}
+
+// How far a hand's pixels reach from its line: half its width, the rim, the round caps and
+// the antialiasing.
+QRect handBounds(const LineShape& h) {
+    const double reach = h.BorderWidth / 2.0 + 0.8 + 1.5;
+    return QRectF(QPointF(h.X1, h.Y1), QPointF(h.X2, h.Y2))
+        .normalized()
+        .translated(0.5, 0.5)
+        .adjusted(-reach, -reach, reach, reach)
+        .toAlignedRect();
+}
+
 } // namespace
 
-void MascotPicture::paintEvent(QPaintEvent* e) {
-    rt::PictureBox::paintEvent(e);
-    QPainter p(this);
+MascotPicture::MascotPicture(QWidget* parent) : rt::PictureBox(parent) {
+    // The face covers the whole box: nothing beneath it is painted first.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+const QImage& MascotPicture::face() {
+    const QImage& picture = Picture();
+    const qint64 id = picture.cacheKey();
+    // The frame shown last stays first, the other frame second.
+    if (faces_[0].picture != id) std::swap(faces_[0], faces_[1]);
+    Face& f = faces_[0];
+    const qreal ratio = devicePixelRatioF();
+    const QSize pixels = size() * ratio;
+    if (f.picture == id && f.hourAndMinute[0] == hands[0] && f.hourAndMinute[1] == hands[1] &&
+        f.image.size() == pixels && f.image.devicePixelRatio() == ratio)
+        return f.image;
+    f.picture = id;
+    f.hourAndMinute = {hands[0], hands[1]};
+    // Drawn into the same image again, which keeps its paint engine.
+    if (f.image.size() != pixels) f.image = QImage(pixels, QImage::Format_RGB32);
+    f.image.setDevicePixelRatio(ratio);
+    f.image.fill(palette().color(QPalette::Window));
+    QPainter p(&f.image);
+    if (!picture.isNull()) p.drawImage(0, 0, picture);
     p.setRenderHint(QPainter::Antialiasing);
-    for (const LineShape& h : hands) {
-        const QLineF line(h.X1 + 0.5, h.Y1 + 0.5, h.X2 + 0.5, h.Y2 + 0.5);
-        // A thin dark rim keeps the gold hands readable on the pale face.
-        if (h.BorderColor == HandGold) {
-            p.setPen(QPen(QColor(0x5a, 0x4a, 0x10), h.BorderWidth + 1.6, Qt::SolidLine, Qt::RoundCap));
-            p.drawLine(line);
-        }
-        p.setPen(QPen(h.BorderColor, h.BorderWidth, Qt::SolidLine, Qt::RoundCap));
+    drawHand(p, hands[0]);
+    drawHand(p, hands[1]);
+    return f.image;
+}
+
+void MascotPicture::drawHand(QPainter& p, const LineShape& h) {
+    const QLineF line(h.X1 + 0.5, h.Y1 + 0.5, h.X2 + 0.5, h.Y2 + 0.5);
+    // A thin dark rim keeps the gold hands readable on the pale face.
+    if (h.BorderColor == HandGold) {
+        p.setPen(QPen(QColor(0x5a, 0x4a, 0x10), h.BorderWidth + 1.6, Qt::SolidLine, Qt::RoundCap));
         p.drawLine(line);
     }
+    p.setPen(QPen(h.BorderColor, h.BorderWidth, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(line);
+}
+
+void MascotPicture::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.drawImage(0, 0, face());
+    // The second hand moves every second: a thin line drawn over the kept face.
+    p.setRenderHint(QPainter::Antialiasing);
+    drawHand(p, hands[2]);
+}
+
+void MascotPicture::showFrame(const QImage& frame) {
+    const QImage& was = Picture();
+    if (frame.cacheKey() == was.cacheKey()) return;
+    const qint64 a = std::min(was.cacheKey(), frame.cacheKey()), b = std::max(was.cacheKey(), frame.cacheKey());
+    if (difference_.a != a || difference_.b != b) {
+        // The frames share the face and differ in the feet and arms (and the outline
+        // there); a whole repaint would be cut by the outline into a request per row.
+        QRegion region;
+        const int w = width(), h = height();
+        if (was.isNull() || frame.isNull() || was.size() != frame.size() || was.format() != frame.format()) {
+            region = rect();
+        } else {
+            for (int y = 0; y < std::min(h, frame.height()); ++y) {
+                const auto* p = reinterpret_cast<const QRgb*>(was.constScanLine(y));
+                const auto* q = reinterpret_cast<const QRgb*>(frame.constScanLine(y));
+                const int n = std::min(w, frame.width());
+                int first = 0, last = n - 1;
+                while (first < n && p[first] == q[first]) ++first;
+                while (last > first && p[last] == q[last]) --last;
+                if (first < n) region += QRect(first, y, last - first + 1, 1);
+            }
+        }
+        difference_ = {a, b, region};
+    }
+    takePicture(frame);
+    update(difference_.region);
+}
+
+void MascotPicture::handsMoved(const std::array<LineShape, 3>& before) {
+    // Only where a hand was or is now: the window's outline cuts a whole repaint into a
+    // request per row of pixels.
+    QRegion changed;
+    for (size_t i = 0; i < hands.size(); ++i)
+        if (!(before[i] == hands[i])) changed += QRegion(handBounds(before[i])) + handBounds(hands[i]);
+    if (!changed.isEmpty()) update(changed);
 }
 
 Form23::Form23() : rt::Form(Border::None) {
@@ -89,33 +180,33 @@ void Form23::PaintFrame() {
     // The same frame again is the same picture and the same outline: nothing to redraw.
     if (MascotFrame == shownFrame_) return;
     shownFrame_ = MascotFrame;
-    Picture1->SetPicture(Picture2(MascotFrame)->Picture());
+    Picture1->showFrame(Picture2(MascotFrame)->Picture());
     // The two frames have different outlines (the feet and arms move), so the window
     // follows the frame it shows.
     ysTransForm1->TransForm(true);
 }
 
 void Form23::SetHands(const QString& timeText) {
-    const int h = int(rt::Val(timeText.mid(0, 2)));
-    const int m = int(rt::Val(timeText.mid(3, 2)));
-    const int s = int(rt::Val(timeText.mid(6, 2)));
+    const int h = timeField(timeText, 0);
+    const int m = timeField(timeText, 3);
+    const int s = timeField(timeText, 6);
     // The hour hand jumps from hour to hour; the minutes do not move it.
     const QPointF hour = handEnd((h <= 11 ? h : h - 12) * 30 - 90, 6);
     const QPointF minute = handEnd(m * 6 - 90, 10);
     const QPointF second = handEnd(s * 6 - 90, 10);
     // Asked twice a second, the hands move once a second: repaint only when they moved.
-    if (Line1().X2 == hour.x() && Line1().Y2 == hour.y() && Line2().X2 == minute.x() && Line2().Y2 == minute.y() &&
-        Line3().X2 == second.x() && Line3().Y2 == second.y())
-        return;
+    const std::array<LineShape, 3> before = Picture1->hands;
     Line1().X2 = hour.x(), Line1().Y2 = hour.y();
     Line2().X2 = minute.x(), Line2().Y2 = minute.y();
     Line3().X2 = second.x(), Line3().Y2 = second.y();
-    Picture1->update();
+    Picture1->handsMoved(before);
 }
 
 // One step of the drop, walk and climb, or the end of a rest.
 void Form23::Timer1_Timer() {
-    const double rest = rt::Val(Text1->Text());
+    const QString restText = Text1->Text();
+    if (restText != restText_) restText_ = restText, rest_ = rt::Val(restText);
+    const double rest = rest_;
     const double top = Top();
     if (Timer1.Interval() >= 1000) Timer1.SetInterval(100);
     if (top > rest + 1300) MascotClimbing = 1;
@@ -155,6 +246,7 @@ void Form23::Picture1_MouseMove(int button, int, double x, double y) {
 // Where it is let go becomes the line it rests on.
 void Form23::Picture1_MouseUp(int, int, double, double) {
     MascotAnimating = 0;
+    plat::SettleShownWindow(this);
     Hide();
     Show();
     Text1->SetText(rt::numberText(Top()));

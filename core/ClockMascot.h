@@ -7,24 +7,52 @@
 #include "runtime/timer.h"
 
 #include <QColor>
+#include <QImage>
+#include <QRegion>
 #include <array>
+
+class QPainter;
 
 // A straight line drawn over a picture box, in the box's pixels.
 struct LineShape {
     double X1 = 0, Y1 = 0, X2 = 0, Y2 = 0;
     QColor BorderColor = Qt::black;
     int BorderWidth = 1;
+    bool operator==(const LineShape&) const = default;
 };
 
 // The clock's face: the current frame with the three hands over it.
 class MascotPicture : public rt::PictureBox {
   public:
-    explicit MascotPicture(QWidget* parent) : rt::PictureBox(parent) {}
+    explicit MascotPicture(QWidget* parent);
     // Hour, minute and second hand, drawn in that order.
     std::array<LineShape, 3> hands;
+    // Repaints what the hands covered before they moved and what they cover now.
+    void handsMoved(const std::array<LineShape, 3>& before);
+    // Shows another frame, repainting only the pixels in which it differs from the one shown.
+    void showFrame(const QImage& frame);
+    // The face without the second hand: the picture with the hour and minute hands over it.
+    const QImage& face();
 
   protected:
     void paintEvent(QPaintEvent* e) override;
+
+  private:
+    static void drawHand(QPainter& p, const LineShape& hand);
+    // The faces drawn last, one per frame picture (by its identity), kept while the hour and
+    // minute hands stand still: a step that only moves the window or swaps the frame, or a
+    // new second, draws no thick hand anew.
+    struct Face {
+        qint64 picture = 0;
+        std::array<LineShape, 2> hourAndMinute;
+        QImage image;
+    };
+    std::array<Face, 2> faces_;
+    // Where the last two pictures shown one after the other differ, by their identities.
+    struct Difference {
+        qint64 a = 0, b = 0;
+        QRegion region;
+    } difference_;
 };
 
 class Form23 : public rt::Form {
@@ -50,6 +78,9 @@ class Form23 : public rt::Form {
     int shownFrame_ = -1; // the frame Picture1 holds
     int MascotClimbing = 0;
     int MascotAnimating = 0;
+    // RestLine read last, kept while its text stays the same: it is read on every step.
+    QString restText_;
+    double rest_ = 0;
 
     void Timer1_Timer();
     void Picture1_MouseDown(int button, int shift, double x, double y);

@@ -278,6 +278,8 @@ protected:
     void mousePressEvent(QMouseEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
+    // Takes the picture without repainting: for a box that repaints only what changed.
+    void takePicture(const QImage& img) { load_ = nullptr, picture_ = img; }
 
 private:
     mutable QImage picture_;

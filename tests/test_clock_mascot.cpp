@@ -8,6 +8,7 @@
 #include "core/SettingsStore.h"
 #include "support/assistant.h"
 
+#include <QBackingStore>
 #include <QtTest>
 
 namespace {
@@ -194,6 +195,63 @@ class TestClockMascot : public QObject {
         QVERIFY(c.Visible());
         QCOMPARE(c.Text1->Text(), QString("3015"));
         QCOMPARE(CollectSettings(false).restLine, QString("3015"));
+    }
+
+    // The clock keeps its faces and repaints only what changed. Whatever the order of new
+    // seconds, minutes, hours and frames, what it shows within its outline is what a face
+    // drawn afresh in the same state shows.
+    void shownFaceFollowsHandsAndFrames() {
+        begin();
+        setOption(2, true);
+        keeperTickAt(QTime(10, 10, 0));
+        Form23& c = rt::form<Form23>();
+        c.Timer1.SetInterval(0);
+        const auto setFrame = [&](int frame) {
+            c.MascotFrame = frame;
+            c.PaintFrame();
+        };
+        struct Step {
+            const char* what;
+            std::function<void()> act;
+        };
+        const Step steps[] = {
+            {"as first shown", [] {}},
+            {"a new second", [&] { keeperTickAt(QTime(10, 10, 1)); }},
+            {"the other frame", [&] { setFrame(1); }},
+            {"a new minute on the other frame", [&] { keeperTickAt(QTime(10, 11, 2)); }},
+            {"back to the frame that showed the old minute", [&] { setFrame(0); }},
+            {"the second hand over the minute hand", [&] { keeperTickAt(QTime(10, 11, 11)); }},
+            {"and off it again", [&] { keeperTickAt(QTime(10, 11, 12)); }},
+            {"a new hour", [&] { keeperTickAt(QTime(11, 11, 13)); }},
+            {"the other frame after the new hour", [&] { setFrame(1); }},
+            {"the hands jumped across the face", [&] { keeperTickAt(QTime(17, 44, 45)); }},
+            {"the first frame again", [&] { setFrame(0); }},
+        };
+        for (const Step& step : steps) {
+            step.act();
+            QCoreApplication::processEvents();
+            // What the window shows: its painted surface.
+            const auto* surface = dynamic_cast<QImage*>(c.backingStore()->paintDevice());
+            QVERIFY(surface);
+            const QImage shown = surface->convertToFormat(QImage::Format_RGB32);
+            MascotPicture fresh(nullptr);
+            fresh.resize(c.Picture1->size());
+            fresh.SetPicture(c.Picture1->Picture());
+            fresh.hands = c.Picture1->hands;
+            const QImage expected = fresh.grab().toImage().convertToFormat(QImage::Format_RGB32);
+            const QRegion outline = fx->env.fakes.shaper->shape(&c) & QRect(QPoint(), c.size());
+            QVERIFY2(!outline.isEmpty(), step.what);
+            for (const QRect& r : outline)
+                for (int y = r.top(); y <= r.bottom(); ++y)
+                    for (int x = r.left(); x <= r.right(); ++x)
+                        QVERIFY2(shown.pixel(x, y) == expected.pixel(x, y),
+                                 qPrintable(QString("%1: pixel (%2, %3) shows %4, drawn afresh %5")
+                                                .arg(step.what)
+                                                .arg(x)
+                                                .arg(y)
+                                                .arg(QColor(shown.pixel(x, y)).name())
+                                                .arg(QColor(expected.pixel(x, y)).name())));
+        }
     }
 
     // Every frame keeps the face where the hands turn and cuts cleanly against the key colour.
