@@ -5,6 +5,7 @@
 #include "platform/real.h"
 #include "platform/serialline.h"
 #include "support/assistant.h"
+#include "support/files.h"
 
 #include <QFile>
 #include <QPainter>
@@ -23,18 +24,6 @@ namespace {
 
 QString installDir() { return qEnvironmentVariable("MERROWIN_INSTALL_DIR"); }
 
-// The files mapped into this process whose names contain one of the words.
-QStringList mapped(const QStringList& words) {
-    QFile maps(QStringLiteral("/proc/self/maps"));
-    if (!maps.open(QIODevice::ReadOnly)) return {QStringLiteral("<no /proc/self/maps>")};
-    QStringList found;
-    for (const QByteArray& line : maps.readAll().split('\n')) {
-        const QString path = QString::fromLocal8Bit(line.mid(line.indexOf('/')));
-        for (const QString& w : words)
-            if (line.contains('/') && path.contains(w) && !found.contains(path)) found << path;
-    }
-    return found;
-}
 
 const QStringList kPrinting = {QStringLiteral("libQt6PrintSupport"), QStringLiteral("merrowin_print")};
 const QStringList kSerial = {QStringLiteral("libQt6SerialPort"), QStringLiteral("merrowin_serial")};
@@ -48,7 +37,7 @@ private slots:
     // First, while nothing has been printed or dialled in this process (linked as the
     // program is).
     void programMapsNoPrintingOrSerialLibraries() {
-        QCOMPARE(mapped(kPrinting + kSerial), QStringList());
+        QCOMPARE(mappedFiles(kPrinting + kSerial), QStringList());
         QProcess ldd;
         ldd.start(QStringLiteral("ldd"), {installDir() + QStringLiteral("/merrowin")});
         if (!ldd.waitForFinished(30000) || ldd.exitCode() != 0) QSKIP("ldd cannot read the program");
@@ -63,7 +52,7 @@ private slots:
         qputenv("MERROWIN_PRINT_PDF", pdf.toLocal8Bit());
         const auto unset = qScopeGuard([] { qunsetenv("MERROWIN_PRINT_PDF"); });
         std::unique_ptr<plat::Printer> printer = plat::makeModulePrinter();
-        QCOMPARE(mapped(kPrinting), QStringList());
+        QCOMPARE(mappedFiles(kPrinting), QStringList());
 
         QString error;
         QVERIFY2(printer->printPage(QSizeF(100, 148),
@@ -73,7 +62,7 @@ private slots:
         QFile out(pdf);
         QVERIFY(out.open(QIODevice::ReadOnly));
         QVERIFY(out.read(5) == "%PDF-");
-        QCOMPARE(mapped(kPrinting).size(), 2);
+        QCOMPARE(mappedFiles(kPrinting).size(), 2);
     }
 
     void missingPrintModuleFailsThePageWithItsReason() {
@@ -108,10 +97,10 @@ private slots:
 
         plat::SerialLine line;
         QVERIFY(!line.isOpen());
-        QCOMPARE(mapped(kSerial), QStringList());
+        QCOMPARE(mappedFiles(kSerial), QStringList());
         QString error;
         QVERIFY2(line.open(7, QStringLiteral("9600,N,8,1"), &error), qPrintable(error));
-        QCOMPARE(mapped(kSerial).size(), 2);
+        QCOMPARE(mappedFiles(kSerial).size(), 2);
 
         QVERIFY(line.send("ATZ\r"));
         QByteArray sent;

@@ -8,6 +8,7 @@
 #include "core/AssistantState.h"
 #include "platform/real.h"
 #include "support/assistant.h"
+#include "support/files.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -25,18 +26,6 @@ QString modulePath() {
     return installDir() + QStringLiteral("/merrowin_sound");
 }
 
-// The shared libraries mapped into this process whose names contain one of the words.
-QStringList mapped(const QStringList& words) {
-    QFile maps(QStringLiteral("/proc/self/maps"));
-    if (!maps.open(QIODevice::ReadOnly)) return {QStringLiteral("<no /proc/self/maps>")};
-    QStringList found;
-    for (const QByteArray& line : maps.readAll().split('\n')) {
-        const QString path = QString::fromLocal8Bit(line.mid(line.indexOf('/')));
-        for (const QString& w : words)
-            if (line.contains('/') && path.contains(w) && !found.contains(path)) found << path;
-    }
-    return found;
-}
 
 const QStringList kAudioLibraries = {QStringLiteral("libQt6Multimedia"), QStringLiteral("libpulse"),
                                      QStringLiteral("libQt6Network"), QStringLiteral("merrowin_sound")};
@@ -64,7 +53,7 @@ class TestSound : public QObject {
 private slots:
     // First, while nothing has played in this process (linked as the program is).
     void programMapsNoAudioLibraries() {
-        QCOMPARE(mapped(kAudioLibraries), QStringList());
+        QCOMPARE(mappedFiles(kAudioLibraries), QStringList());
         QProcess ldd;
         ldd.start(QStringLiteral("ldd"), {installDir() + QStringLiteral("/merrowin")});
         if (!ldd.waitForFinished(30000) || ldd.exitCode() != 0) QSKIP("ldd cannot read the program");
@@ -105,12 +94,12 @@ private slots:
         speak(0);
         real->play(QStringLiteral("snd/no such sound.wav"));
         QVERIFY(!real->moduleLoaded());
-        QCOMPARE(mapped(kAudioLibraries), QStringList());
+        QCOMPARE(mappedFiles(kAudioLibraries), QStringList());
 
         speak(1);
         QVERIFY(real->moduleLoaded());
-        QVERIFY(!mapped({QStringLiteral("merrowin_sound")}).isEmpty());
-        QVERIFY(!mapped({QStringLiteral("libQt6Multimedia")}).isEmpty());
+        QVERIFY(!mappedFiles({QStringLiteral("merrowin_sound")}).isEmpty());
+        QVERIFY(!mappedFiles({QStringLiteral("libQt6Multimedia")}).isEmpty());
         speak(1); // the same sound again, from the cache, cutting the first
     }
 
