@@ -10,6 +10,7 @@
 #include "runtime/text/cp932.h"
 #include "support/assistant.h"
 #include "support/files.h"
+#include "support/organizer.h"
 #include "tools/FileOrganizer.h"
 #include "tools/FolderWindow.h"
 
@@ -48,18 +49,7 @@ class TestFileOrganizer : public QObject {
 
     // A settings file with the watched folder "watch" and the destinations "dest1".."dest3".
     TransferSettings settings(int resume = 1, std::array<int, 3> watch = {1, 1, 1}) const {
-        TransferSettings s;
-        for (int i = 0; i < 4; ++i) {
-            const QString folder =
-                path(i < 3 ? QStringLiteral("dest%1").arg(i + 1) : QStringLiteral("watch"));
-            s.folders[size_t(i)] = folder;
-            s.drives[size_t(i)] = mountPointOf(folder);
-        }
-        s.resume = resume;
-        s.watch = watch;
-        s.speed = {10, 5, 0};
-        s.rename = {1, 0, 1};
-        return s;
+        return organizerSettings(*fx, resume, watch);
     }
     void writeLines(const QStringList& lines) {
         fx->writeFile("torvik.ini", rt::encodeCp932(lines.join("\r\n") + "\r\n"));

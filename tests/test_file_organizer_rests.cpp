@@ -6,6 +6,7 @@
 #include "core/AssistantState.h"
 #include "support/assistant.h"
 #include "support/files.h"
+#include "support/organizer.h"
 #include "tools/FileOrganizer.h"
 
 #include <QDir>
@@ -29,17 +30,7 @@ class TestFileOrganizerRests : public QObject {
         fx->quiet();
         for (const char* d : {"watch", "dest1", "dest2", "dest3"})
             QVERIFY(QDir(fx->env.installFolder()).mkdir(d));
-        TransferSettings s;
-        for (int i = 0; i < 4; ++i) {
-            const QString folder =
-                path(i < 3 ? QStringLiteral("dest%1").arg(i + 1) : QStringLiteral("watch"));
-            s.folders[size_t(i)] = folder;
-            s.drives[size_t(i)] = mountPointOf(folder);
-        }
-        s.resume = 1;
-        s.watch = {1, 1, 1};
-        s.speed = {10, 5, 0};
-        s.rename = {1, 0, 1};
+        const TransferSettings s = organizerSettings(*fx);
         QVERIFY(s.save(path("torvik.ini")));
     }
 
