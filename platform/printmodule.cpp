@@ -1,9 +1,8 @@
 // The program's printer: a stand-in that loads the printing module on first use.
 
+#include "platform/modules.h"
 #include "platform/real.h"
 #include "runtime/text/apppath.h"
-
-#include <QLibrary>
 
 namespace plat {
 namespace {
@@ -27,14 +26,10 @@ class ModulePrinter : public Printer {
     Printer* printer() {
         if (!tried_) {
             tried_ = true;
-            QLibrary lib(modulePath_.isEmpty() ? rt::appFolder() + QStringLiteral("/merrowin_print") : modulePath_);
-            // The printer lives as long as this object; the module stays for good.
-            lib.setLoadHints(QLibrary::PreventUnloadHint);
-            auto make = reinterpret_cast<MakePrinterFn>(lib.resolve(MERROWIN_PRINT_ENTRY));
-            if (make)
-                printer_.reset(make());
-            else
-                qWarning("nothing can be printed: %s", qPrintable(lib.errorString()));
+            auto make = reinterpret_cast<MakePrinterFn>(
+                moduleEntry(modulePath_.isEmpty() ? rt::appFolder() + QStringLiteral("/merrowin_print") : modulePath_,
+                            MERROWIN_PRINT_ENTRY, "nothing can be printed"));
+            if (make) printer_.reset(make());
         }
         return printer_.get();
     }

@@ -1,6 +1,7 @@
 // The real services that talk to the window system: clock, random numbers, screen,
 // window shape, always-on-top, sounds, beep, message boxes, fonts.
 
+#include "platform/modules.h"
 #include "platform/real.h"
 #include "platform/fontnames.h"
 
@@ -9,7 +10,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFontDatabase>
-#include <QLibrary>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRandomGenerator>
@@ -119,14 +119,9 @@ SoundPlayer* RealSound::player() {
         const QString path = modulePath_.isEmpty()
                                  ? QCoreApplication::applicationDirPath() + QStringLiteral("/merrowin_sound")
                                  : modulePath_;
-        QLibrary lib(path);
-        // The module's effects live as long as this object; the module stays for good.
-        lib.setLoadHints(QLibrary::PreventUnloadHint);
-        auto make = reinterpret_cast<MakeSoundPlayerFn>(lib.resolve(MERROWIN_SOUND_PLAYER_ENTRY));
-        if (make)
-            player_.reset(make());
-        else
-            qWarning("sounds cannot be played: %s", qPrintable(lib.errorString()));
+        auto make = reinterpret_cast<MakeSoundPlayerFn>(
+            moduleEntry(path, MERROWIN_SOUND_PLAYER_ENTRY, "sounds cannot be played"));
+        if (make) player_.reset(make());
     }
     return player_.get();
 }

@@ -1,9 +1,8 @@
 #include "platform/serialline.h"
+#include "platform/modules.h"
 #include "platform/serialport.h"
 #include "runtime/text/apppath.h"
 #include "runtime/text/errortext.h"
-
-#include <QLibrary>
 
 namespace plat {
 
@@ -21,11 +20,8 @@ MakeSerialPortFn serialModule() {
     static MakeSerialPortFn make = nullptr;
     if (!tried) {
         tried = true;
-        QLibrary lib(rt::appFolder() + QStringLiteral("/merrowin_serial"));
-        // Its ports live as long as their lines; the module stays for good.
-        lib.setLoadHints(QLibrary::PreventUnloadHint);
-        make = reinterpret_cast<MakeSerialPortFn>(lib.resolve(MERROWIN_SERIAL_PORT_ENTRY));
-        if (!make) qWarning("no serial line can be opened: %s", qPrintable(lib.errorString()));
+        make = reinterpret_cast<MakeSerialPortFn>(moduleEntry(rt::appFolder() + QStringLiteral("/merrowin_serial"),
+                                                              MERROWIN_SERIAL_PORT_ENTRY, "no serial line can be opened"));
     }
     return make;
 }
