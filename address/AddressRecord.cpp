@@ -13,6 +13,9 @@
 #include <QSaveFile>
 
 #include <iconv.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include <algorithm>
 #include <vector>
@@ -316,17 +319,67 @@ struct LinesRead {
     QStringList names; // when sorted: the name of each record
     std::vector<std::pair<QString, QByteArray>> originals; // in file order
     bool invalidBytes = false;
+    int readError = 0; // errno of a failed read
 };
 
-LinesRead readLines(QByteArrayView bytes, bool sorted) {
+// Calls f(line bytes) for every line of the file's bytes from `from` to `to` that is not empty.
+// The bytes go through one small buffer a slice at a time: a copy of the whole file cost the
+// opening of a large book more than its decoding, in memory pages touched for the first time.
+// Returns 0, or the errno of a read that failed; a file cut short meanwhile ends the stretch early.
+template <class F>
+int forEachLineOfStretch(int fd, qint64 from, qint64 to, F f) {
+    constexpr qint64 Slice = 64 * 1024;
+    QByteArray buf;
+    buf.reserve(Slice + 4096);
+    qint64 at = from;
+    bool end = at >= to;
+    while (!end) {
+        const qsizetype kept = buf.size();
+        buf.resize(kept + qsizetype(std::min(Slice, to - at)));
+        const ssize_t got = pread(fd, buf.data() + kept, size_t(buf.size() - kept), at);
+        if (got < 0 && errno == EINTR) {
+            buf.resize(kept);
+            continue;
+        }
+        if (got < 0) return errno;
+        buf.resize(kept + got);
+        at += got;
+        end = got == 0 || at >= to;
+        // Whole lines now; a line's beginning waits for the next slice. A CR LF cut between two
+        // slices reads as a line end and an empty line, which is no record either.
+        qsizetype cut = buf.size();
+        if (!end)
+            while (cut > 0 && buf[cut - 1] != '\r' && buf[cut - 1] != '\n') --cut;
+        const QByteArrayView whole = QByteArrayView(buf).first(cut);
+        forEachLine(whole, [&](qsizetype a, qsizetype b) { f(whole.sliced(a, b - a)); });
+        buf.remove(0, cut);
+    }
+    return 0;
+}
+
+// Where the stretch that starts near `at` begins: at a line end ("\r" and "\n" are never part
+// of a character of the code page, and a stretch that starts with one reads no empty record).
+qint64 lineEndFrom(int fd, qint64 at, qint64 size) {
+    char b[512];
+    while (at < size) {
+        const ssize_t got = pread(fd, b, size_t(std::min<qint64>(sizeof b, size - at)), at);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) return size; // the stretches' own reading meets the error or the end
+        for (ssize_t i = 0; i < got; ++i)
+            if (b[i] == '\r' || b[i] == '\n') return at + i;
+        at += got;
+    }
+    return size;
+}
+
+LinesRead readLines(int fd, qint64 from, qint64 to, bool sorted) {
     // Each line decoded into one reused buffer: no text of the whole file is built, which cost
     // most of the opening of a large book in memory touched for the first time.
     LinesRead r;
     rt::Cp932Decoder decoder;
     QString lineText, recordText;
-    r.records.reserve(bytes.size() / 160 + 1);
-    forEachLine(bytes, [&](qsizetype a, qsizetype b) {
-        const QByteArrayView lineBytes = bytes.sliced(a, b - a);
+    r.records.reserve(qsizetype((to - from) / 160 + 1));
+    r.readError = forEachLineOfStretch(fd, from, to, [&](QByteArrayView lineBytes) {
         const bool ok = decoder.decode(lineBytes, lineText);
         if (!ok) r.invalidBytes = true;
         recordTextOfLine(lineText, recordText);
@@ -356,13 +409,6 @@ LinesRead readLines(QByteArrayView bytes, bool sorted) {
     return r;
 }
 
-// Where the stretch that starts near `at` begins: at a line end ("\r" and "\n" are never part
-// of a character of the code page, and a stretch that starts with one reads no empty record).
-qsizetype lineEndFrom(QByteArrayView bytes, qsizetype at) {
-    while (at < bytes.size() && bytes[at] != '\r' && bytes[at] != '\n') ++at;
-    return at;
-}
-
 } // namespace
 
 LoadResult LoadMasterRecords(const QString& path) { return LoadMasterRecordsSorted(path, nullptr); }
@@ -374,25 +420,28 @@ LoadResult LoadMasterRecordsSorted(const QString& path, const SortedRecordSink& 
         r.missing = true;
         return r;
     }
-    if (!f.open(QIODevice::ReadOnly)) {
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
         r.error = QStringLiteral("ファイル「%1」を読めません: %2").arg(QDir::toNativeSeparators(path), rt::FileErrorText(f));
         return r;
     }
-    // Read whole, not mapped: another program cutting the file short while it is mapped would
-    // kill this one, and a few milliseconds of copying are not worth that.
-    const QByteArray copy = f.readAll();
-    const QByteArrayView bytes = copy;
-    // A large book is read in stretches of whole lines side by side, each with its own decoder;
-    // the stretches are joined in file order, so the result is that of one reading.
-    const int pieces = PieceCount(bytes.size(), 256 * 1024);
-    std::vector<qsizetype> bounds{0};
-    for (int i = 1; i < pieces; ++i)
-        bounds.push_back(std::max(bounds.back(), lineEndFrom(bytes, bytes.size() * i / pieces)));
-    bounds.push_back(bytes.size());
+    // Read, not mapped: another program cutting the file short while it is mapped would kill
+    // this one. A large book is read in stretches of whole lines side by side, each with its own
+    // decoder, from the one open file; the stretches are joined in file order, so the result is
+    // that of one reading.
+    const int fd = f.handle();
+    const qint64 size = f.size();
+    const int pieces = PieceCount(size, 256 * 1024);
+    std::vector<qint64> bounds{0};
+    for (int i = 1; i < pieces; ++i) bounds.push_back(std::max(bounds.back(), lineEndFrom(fd, size * i / pieces, size)));
+    bounds.push_back(size);
     std::vector<LinesRead> parts(static_cast<size_t>(pieces));
-    RunPieces(pieces, [&](int i) {
-        parts[size_t(i)] = readLines(bytes.sliced(bounds[size_t(i)], bounds[size_t(i) + 1] - bounds[size_t(i)]), bool(each));
-    });
+    RunPieces(pieces, [&](int i) { parts[size_t(i)] = readLines(fd, bounds[size_t(i)], bounds[size_t(i) + 1], bool(each)); });
+    for (const LinesRead& p : parts) {
+        if (p.readError == 0) continue;
+        // A book read in part would lose the rest at its next saving.
+        r.error = QStringLiteral("ファイル「%1」を読めません: %2").arg(QDir::toNativeSeparators(path), rt::SystemErrorText(p.readError));
+        return r;
+    }
     if (each) {
         for (LinesRead& p : parts) {
             r.invalidBytes = r.invalidBytes || p.invalidBytes;
