@@ -18,6 +18,21 @@
 
 namespace {
 ModuleState state;
+
+// Three zero-padded numbers joined by one mark ("09:05:07", "2026/01/02"), built in place:
+// her clock asks for the time every second, and formatting through the locale cost a good
+// part of what she does at rest.
+QString threeFields(int a, int aWidth, int b, int c, char16_t mark) {
+    QString out(aWidth + 6, Qt::Uninitialized);
+    QChar* p = out.data() + aWidth;
+    for (int i = aWidth; i-- > 0; a /= 10) out[i] = QChar(u'0' + a % 10);
+    for (const int v : {b, c}) {
+        *p++ = QChar(mark);
+        *p++ = QChar(u'0' + v / 10 % 10);
+        *p++ = QChar(u'0' + v % 10);
+    }
+    return out;
+}
 } // namespace
 
 ModuleState& Module() { return state; }
@@ -36,8 +51,14 @@ void EndSystem() {
     QCoreApplication::exit(0);
 }
 
-QString TimeText() { return plat::services().clock->now().time().toString(QStringLiteral("hh:mm:ss")); }
-QString DateText() { return plat::services().clock->now().date().toString(QStringLiteral("yyyy/MM/dd")); }
+QString TimeText() {
+    const QTime t = plat::services().clock->now().time();
+    return threeFields(t.hour(), 2, t.minute(), t.second(), u':');
+}
+QString DateText() {
+    const QDate d = plat::services().clock->now().date();
+    return threeFields(d.year(), 4, d.month(), d.day(), u'/');
+}
 
 qint64 MsToWallMark(int everySeconds) {
     const QTime t = plat::services().clock->now().time();

@@ -89,6 +89,28 @@ class TestClockEvents : public QObject {
         watcher.reset();
     }
 
+    // ---- the clock's texts, read every second and written to the log ----------------------
+
+    void timeAndDateTexts_data() {
+        QTest::addColumn<QDateTime>("when");
+        QTest::addColumn<QString>("time");
+        QTest::addColumn<QString>("date");
+        QTest::newRow("midnight") << QDateTime(QDate(2026, 1, 2), QTime(0, 0, 0)) << "00:00:00" << "2026/01/02";
+        QTest::newRow("single digits") << QDateTime(QDate(2024, 4, 1), QTime(9, 5, 7)) << "09:05:07" << "2024/04/01";
+        QTest::newRow("the day's last second") << QDateTime(QDate(2025, 12, 31), QTime(23, 59, 59)) << "23:59:59"
+                                               << "2025/12/31";
+        QTest::newRow("a year of three digits") << QDateTime(QDate(999, 10, 20), QTime(12, 30, 45)) << "12:30:45"
+                                                << "0999/10/20";
+    }
+    void timeAndDateTexts() {
+        QFETCH(QDateTime, when);
+        fx->env.fakes.clock->set(when);
+        QFETCH(QString, time);
+        QFETCH(QString, date);
+        QCOMPARE(TimeText(), time);
+        QCOMPARE(DateText(), date);
+    }
+
     // ---- the time report ------------------------------------------------------------------
 
     void timeReport_data() {
