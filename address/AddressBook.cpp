@@ -187,8 +187,7 @@ void add_main::LoadMasterFile() {
     FinishLoading();
 }
 
-void add_main::StartLoading() {
-    FinishLoading();
+std::future<add_main::Loaded> add_main::startReading() {
     // Reading, decoding and sorting ten thousand records takes as long as mapping the window:
     // the two go on side by side. The worker touches nothing of the window.
     const auto read = [path = MasterFilePath()] {
@@ -205,11 +204,25 @@ void add_main::StartLoading() {
         return l;
     };
     try {
-        loading_ = std::async(std::launch::async, read);
+        return std::async(std::launch::async, read);
     } catch (const std::system_error&) {
         // No thread to be had: read when the records are first needed.
-        loading_ = std::async(std::launch::deferred, read);
+        return std::async(std::launch::deferred, read);
     }
+}
+
+std::future<add_main::Loaded>& add_main::readAhead() {
+    static std::future<Loaded> ahead;
+    return ahead;
+}
+
+void add_main::ReadAhead() {
+    if (!rt::isLoaded<add_main>() && !readAhead().valid()) readAhead() = startReading();
+}
+
+void add_main::StartLoading() {
+    FinishLoading();
+    loading_ = readAhead().valid() ? std::move(readAhead()) : startReading();
 }
 
 void add_main::FinishLoading() {

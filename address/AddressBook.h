@@ -62,6 +62,10 @@ class add_main : public rt::Form {
     void LoadMasterFile();
     // Starts reading the master file on a worker thread, sorted and with its name column.
     void StartLoading();
+    // For a book about to open: starts the reading before the window is built, since the
+    // reading takes longer than building and showing the window; the window's load takes it
+    // over. Nothing while the window is loaded.
+    static void ReadAhead();
     // Waits for a reading that was started and fills the lists from it; nothing when none is
     // pending. Everything that needs every record calls it first.
     void FinishLoading();
@@ -126,4 +130,6 @@ class add_main : public rt::Form {
         std::vector<address::RecordListModel::Item> names; // the name column beside sorted
     };
     std::future<Loaded> loading_;
+    static std::future<Loaded> startReading();
+    static std::future<Loaded>& readAhead();
 };

@@ -198,6 +198,7 @@ void add_setup::Form_Load() {
         return;
     }
     // 4. Otherwise the book itself.
+    add_main::ReadAhead();
     LoadAddressSetup();
     add_main& m = rt::form<add_main>();
     FillMainWindow();

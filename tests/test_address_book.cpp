@@ -254,6 +254,20 @@ class TestAddressBook : public QObject {
         }
     }
 
+    // The reading starts before the window is built; a book opened again reads the file as it
+    // is then, also after a read ahead was asked for while the book was open.
+    void aBookOpenedAgainReadsTheFileAnew() {
+        add_main& m = open({rec("ｱ", "青木")});
+        QCOMPARE(names(m.List3), QStringList{"青木"});
+        add_main::ReadAhead();
+        writeBytes(master(), masterBytes({rec("ｳ", "上田"), rec("ｲ", "井上")}));
+        boxes().expect(plat::mb::Ok, "データは保存されません。");
+        QVERIFY(rt::unload<add_main>());
+        QVERIFY(rt::unload<add_setup>());
+        OpenAddressBook();
+        QCOMPARE(names(rt::form<add_main>().List3), (QStringList{"井上", "上田"}));
+    }
+
     void aDamagedOlderFileIsKeptAndSaid() {
         // The second record's name is a telephone number (a separator was lost before it).
         const QByteArray second = "0,06-2222,,,,,,,,,0\r\n";
