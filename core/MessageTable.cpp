@@ -7,31 +7,47 @@
 #include "runtime/text/numtext.h"
 
 #include <array>
+#include <vector>
 
 namespace {
 
-struct Tables {
-    std::array<std::array<std::array<QString, MessageColumns>, MessageRows>, MessageGroups> text;
-    std::array<std::array<QString, MessageRows>, MessageGroups> sound;
+// Each group holds only the rows up to the last one a map filled: the maps fill a few
+// rows of most groups, and a table of every possible row would be mostly empty strings
+// spread over pages that stay resident.
+struct Row {
+    std::array<QString, MessageColumns> text;
+    QString sound;
 };
 
-Tables& tables() {
-    static Tables t;
+std::array<std::vector<Row>, MessageGroups>& tables() {
+    static std::array<std::vector<Row>, MessageGroups> t;
     return t;
 }
 
 bool inRange(int g, int r) { return g >= 0 && g < MessageGroups && r >= 0 && r < MessageRows; }
 
+const Row* filledRow(int g, int r) {
+    if (!inRange(g, r)) return nullptr;
+    const std::vector<Row>& rows = tables()[size_t(g)];
+    return size_t(r) < rows.size() ? &rows[size_t(r)] : nullptr;
+}
+
 } // namespace
 
 QString MessageText(int group, int row, int column) {
-    if (!inRange(group, row) || column < 0 || column >= MessageColumns) return QString();
-    return tables().text[group][row][column];
+    const Row* r = filledRow(group, row);
+    if (!r || column < 0 || column >= MessageColumns) return QString();
+    return r->text[size_t(column)];
 }
 
-QString MessageSound(int group, int row) { return inRange(group, row) ? tables().sound[group][row] : QString(); }
+QString MessageSound(int group, int row) {
+    const Row* r = filledRow(group, row);
+    return r ? r->sound : QString();
+}
 
-void ClearMessageTables() { tables() = Tables(); }
+void ClearMessageTables() {
+    for (std::vector<Row>& rows : tables()) std::vector<Row>().swap(rows);
+}
 
 bool ReadMessageMap(const QString& path, bool* notText) {
     auto in = rt::FieldReader::open(path);
@@ -48,10 +64,12 @@ bool ReadMessageMap(const QString& path, bool* notText) {
             row = 0;
         }
         if (inRange(group, row) && group <= 20) {
-            auto& cols = tables().text[group][row];
-            for (int k = 0; k <= 8; ++k) cols[k] = f[k + 1];
-            cols[9].clear();
-            tables().sound[group][row] = f[9];
+            std::vector<Row>& rows = tables()[size_t(group)];
+            if (rows.size() <= size_t(row)) rows.resize(size_t(row) + 1);
+            Row& r = rows[size_t(row)];
+            for (int k = 0; k <= 8; ++k) r.text[size_t(k)] = f[k + 1];
+            r.text[9].clear();
+            r.sound = f[9];
         }
         ++row;
     }

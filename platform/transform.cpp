@@ -53,7 +53,8 @@ QRegion TransFormControl::outline(const QImage& picture) {
 }
 
 void TransFormControl::TransForm(bool keepControls) {
-    QRegion region = outline(picture_);
+    QRegion region = load_ && !window_->isVisible() ? outline(load_().convertToFormat(QImage::Format_RGB32))
+                                                    : outline(picture());
     if (keepControls) {
         for (QObject* o : window_->children()) {
             auto* w = qobject_cast<QWidget*>(o);
@@ -76,11 +77,29 @@ void TransFormControl::TransForm(bool keepControls) {
 }
 
 void TransFormControl::ClsPicture() {
+    load_ = nullptr;
     picture_ = QImage();
     update();
 }
 
+const QImage& TransFormControl::picture() const {
+    if (load_) {
+        picture_ = load_().convertToFormat(QImage::Format_RGB32);
+        load_ = nullptr;
+    }
+    return picture_;
+}
+
+void TransFormControl::PaintPictureLater(std::function<QImage()> load, QSize size) {
+    picture_ = QImage();
+    load_ = std::move(load);
+    laterSize_ = size;
+    setGeometry(0, 0, std::max(1, size.width()), std::max(1, size.height()));
+    update();
+}
+
 void TransFormControl::PaintPicture(const QImage& picture) {
+    load_ = nullptr;
     picture_ = picture.convertToFormat(QImage::Format_RGB32);
     setGeometry(0, 0, std::max(1, picture_.width()), std::max(1, picture_.height()));
     update();
@@ -97,7 +116,7 @@ void TransFormControl::SetVisible(bool on) {
 }
 
 void TransFormControl::paintEvent(QPaintEvent*) {
-    if (picture_.isNull()) return;
+    if (picture().isNull()) return;
     QPainter p(this);
     p.drawImage(0, 0, picture_);
 }

@@ -10,6 +10,8 @@
 #include <QRegion>
 #include <QWidget>
 
+#include <functional>
+
 namespace plat {
 
 class TransFormControl : public QWidget {
@@ -22,13 +24,18 @@ public:
     void ClsPicture();
     // Draws the picture at (0, 0); the control grows to hold it.
     void PaintPicture(const QImage& picture);
+    // The same for a picture of the given size decoded only when it is drawn or asked for:
+    // a window built at start and rarely shown. Shaping the window while it is hidden
+    // decodes it for the outline only, without keeping it.
+    void PaintPictureLater(std::function<QImage()> load, QSize size);
+    bool pictureDecoded() const { return !load_; }
     void Refresh();
     bool Enabled() const { return enabled_; }
     void SetEnabled(bool on) { enabled_ = on; }
     bool Visible() const { return visible_; }
     void SetVisible(bool on);
-    const QImage& picture() const { return picture_; }
-    QSize pictureSize() const { return picture_.size(); }
+    const QImage& picture() const;
+    QSize pictureSize() const { return load_ ? laterSize_ : picture_.size(); }
 
     // The outline of a picture: every pixel whose colour differs from the top-left one.
     static QRegion outline(const QImage& picture);
@@ -43,7 +50,9 @@ protected:
 
 private:
     QWidget* window_;
-    QImage picture_;
+    mutable QImage picture_;
+    mutable std::function<QImage()> load_;
+    QSize laterSize_;
     bool enabled_ = true;
     bool visible_ = true;
     bool shaped_ = false;

@@ -257,6 +257,7 @@ public:
     // A picture decoded only when first asked for (a hidden store of pictures, most of
     // which are never shown). Not for a box that sizes itself to its picture.
     void SetPictureLater(std::function<QImage()> load);
+    bool PictureDecoded() const { return !load_; }
     // Another picture of the size shown, drawn at once and only within `changed` (pixels):
     // for a box stepping through frames several times a second, no repaint is posted for
     // a later turn of the event loop and the screen gets only the pixels that differ.

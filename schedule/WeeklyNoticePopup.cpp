@@ -17,7 +17,10 @@ Form21::Form21() : rt::Form(Border::None) {
     // over nothing rather than over the key colour.
     const QImage card = BuiltinPicture(QStringLiteral("notice_popup.png"), QSize(350, 62));
     outline_ = plat::TransFormControl::outline(card);
-    Picture1->SetPicture(KeyColourSeeThrough(card));
+    // Built at start but shown only when a notice falls due: the picture it draws is made
+    // when it is first drawn.
+    Picture1->SetPictureLater(
+        [] { return KeyColourSeeThrough(BuiltinPicture(QStringLiteral("notice_popup.png"), QSize(350, 62))); });
     // The text stands clear of the bell in the card's upper left corner, with as much room
     // on the right so that centred lines stay centred.
     Label1 = new rt::Label(Picture1, QStringLiteral("・・・・・。"));

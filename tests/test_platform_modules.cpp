@@ -15,6 +15,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cstring>
+#include <elf.h>
 #include <fcntl.h>
 #include <stdlib.h>
 #include <termios.h>
@@ -44,6 +46,26 @@ private slots:
         const QString needed = QString::fromLocal8Bit(ldd.readAllStandardOutput());
         QVERIFY(needed.contains(QStringLiteral("libQt6Widgets")));
         for (const QString& lib : kPrinting + kSerial) QVERIFY2(!needed.contains(lib), qPrintable(lib));
+    }
+
+    // Every thread the process starts (Qt starts several) gets its own copy of the program's
+    // thread storage, written in full when the thread starts, so it must stay small.
+    void programThreadStorageIsSmall() {
+        QFile program(installDir() + QStringLiteral("/merrowin"));
+        QVERIFY(program.open(QIODevice::ReadOnly));
+        const QByteArray image = program.readAll();
+        QVERIFY(size_t(image.size()) >= sizeof(Elf64_Ehdr));
+        Elf64_Ehdr header;
+        memcpy(&header, image.constData(), sizeof header);
+        QVERIFY(memcmp(header.e_ident, ELFMAG, SELFMAG) == 0 && header.e_ident[EI_CLASS] == ELFCLASS64);
+        QVERIFY(header.e_phoff + size_t(header.e_phnum) * sizeof(Elf64_Phdr) <= size_t(image.size()));
+        quint64 storage = 0;
+        for (int i = 0; i < header.e_phnum; ++i) {
+            Elf64_Phdr segment;
+            memcpy(&segment, image.constData() + header.e_phoff + i * sizeof(Elf64_Phdr), sizeof segment);
+            if (segment.p_type == PT_TLS) storage += segment.p_memsz;
+        }
+        QVERIFY2(storage <= 4096, qPrintable(QStringLiteral("%1 bytes of thread storage").arg(storage)));
     }
 
     void printerLoadsItsModuleOnTheFirstPage() {

@@ -6,6 +6,8 @@
 #include "schedule/WeeklyNoticeEditor.h"
 #include "schedule/WeeklyNoticePopup.h"
 #include "core/MessageTable.h"
+#include "core/SpeechBalloon.h"
+#include "platform/transform.h"
 #include "core/AssistantState.h"
 #include "schedule/Reminders.h"
 #include "runtime/text/cp932.h"
@@ -448,6 +450,19 @@ class TestReminders : public QObject {
         QCOMPARE(p.Label1->font().pointSize(), size);
         p.Label1->SetCaption(QString());
         QCOMPARE(p.Label1->font().pointSize(), size); // empty: unchanged
+    }
+
+    // The pop-up is built at start; its card is made when it is first drawn, and is the
+    // shipped card with its key colour see-through.
+    void theCardIsMadeWhenFirstDrawn() {
+        begin(QDateTime(Monday, QTime(8, 0, 0)));
+        Form21& p = popup();
+        QVERIFY(!p.Picture1->PictureDecoded());
+        const QImage card =
+            KeyColourSeeThrough(BuiltinPicture(QStringLiteral("notice_popup.png"), QSize(350, 62)));
+        p.Picture1->grab(); // drawn as when shown
+        QVERIFY(p.Picture1->PictureDecoded());
+        QCOMPARE(p.Picture1->Picture(), card);
     }
 
     void weekdayMarks() {

@@ -1,6 +1,7 @@
 // The shortcut box: its shape, its three folders, dragging by the buttons with the click
 // slack, hiding by a right press, and its refusal to close.
 
+#include "core/SpeechBalloon.h"
 #include "support/assistant.h"
 #include "tools/DesktopEntry.h"
 #include "tools/FolderView.h"
@@ -36,6 +37,25 @@ class TestShortcutBox : public QObject {
         QVERIFY(shape.contains(QPoint(294 / 2, 10)));     // the title strip
         QCOMPARE(box().Width(), 4425);
         QCOMPARE(box().Height(), 3495);
+    }
+
+    // Its picture is decoded only when the box is first shown; shown, it is the shipped
+    // picture and gives the same outline the start cut the box to.
+    void pictureDecodedOnFirstShow() {
+        plat::TransFormControl* face = box().ysTransForm1;
+        QVERIFY(!face->pictureDecoded());
+        const QRegion atStart = fx->env.fakes.shaper->shape(&box());
+        const QImage shipped = BuiltinPicture(QStringLiteral("shortcut_box.png"), {295, 233});
+        QCOMPARE(face->pictureSize(), shipped.size());
+        QCOMPARE(face->geometry(), QRect(QPoint(0, 0), shipped.size()));
+
+        box().Show();
+        QVERIFY(QTest::qWaitForWindowExposed(&box()));
+        QVERIFY(face->pictureDecoded());
+        QCOMPARE(face->grab().toImage().convertToFormat(QImage::Format_RGB32), shipped);
+        face->TransForm(true);
+        QCOMPARE(fx->env.fakes.shaper->shape(&box()), atStart);
+        QCOMPARE(plat::TransFormControl::outline(face->picture()), plat::TransFormControl::outline(shipped));
     }
 
     // Press and release on a button, with the pointer moves between, given in twips.

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -62,9 +63,13 @@ bool sameFile(const struct stat& a, const struct stat& b) {
 }
 
 bool copyAll(const char*, int in, int out) {
-    static thread_local char buffer[1 << 16];
+    // A buffer of its own per copy: kept as thread storage it would be a copy for every
+    // thread the process starts, each filled with zeros whether it copies or not.
+    constexpr size_t kChunk = 1 << 16;
+    const std::unique_ptr<char[]> chunk(new char[kChunk]);
+    char* const buffer = chunk.get();
     for (;;) {
-        const ssize_t n = ::read(in, buffer, sizeof buffer);
+        const ssize_t n = ::read(in, buffer, kChunk);
         if (n == 0) return true;
         if (n < 0) {
             if (errno == EINTR) continue;

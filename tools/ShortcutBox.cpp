@@ -4,6 +4,8 @@
 #include "runtime/text/apppath.h"
 #include "tools/FolderView.h"
 
+#include <QImageReader>
+
 #include <cstdlib>
 
 namespace {
@@ -27,7 +29,10 @@ Form7::Form7() : rt::Form(Border::None) {
 
     // The background picture gives the box its outline; the shaping itself happens at start.
     ysTransForm1 = new plat::TransFormControl(this);
-    ysTransForm1->PaintPicture(picture(QStringLiteral("shortcut_box.png"), {295, 233}));
+    // Decoded when the box is first shown: most runs never open it.
+    QSize size = QImageReader(QStringLiteral(":/builtin/shortcut_box.png")).size();
+    if (!size.isValid()) size = {295, 233};
+    ysTransForm1->PaintPictureLater([size] { return picture(QStringLiteral("shortcut_box.png"), size); }, size);
     ysTransForm1->SetEnabled(false);
 
     struct Design {
