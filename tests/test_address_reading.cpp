@@ -70,11 +70,15 @@ class TestAddressReading : public QObject {
     // Lines of every kind meet the stretches' ends: CR LF, LF, CR, empty lines, broken bytes.
     void aLargeBookReadInStretchesIsOneReading_data() {
         QTest::addColumn<bool>("crLfOnly");
-        QTest::newRow("CR LF lines") << true;
-        QTest::newRow("CR LF, LF and CR lines, empty lines") << false;
+        QTest::addColumn<bool>("longLines");
+        QTest::newRow("CR LF lines") << true << false;
+        QTest::newRow("CR LF, LF and CR lines, empty lines") << false << false;
+        // The file is read a slice at a time: lines longer than a slice.
+        QTest::newRow("some lines longer than a reading slice") << false << true;
     }
     void aLargeBookReadInStretchesIsOneReading() {
         QFETCH(bool, crLfOnly);
+        QFETCH(bool, longLines);
         struct Row {
             QByteArray kana, name;
             QString kanaText, nameText;
@@ -91,7 +95,7 @@ class TestAddressReading : public QObject {
         QByteArray file;
         QStringList expected;
         for (int i = 0; i < 6007; ++i) {
-            const QByteArray filler(150 + i % 97, 'x'); // lines of many lengths
+            const QByteArray filler((longLines && i % 601 == 7 ? 150000 + i : 150) + i % 97, 'x'); // lines of many lengths
             const Row& row = rows[i % 6];
             // Three records in a row share a number: the same text from other bytes meets itself.
             const QByteArray number = QByteArray::number(5000 - i / 3).rightJustified(5, '0');
