@@ -24,6 +24,15 @@ namespace address {
 
 namespace {
 
+// What the user is told of a file the book cannot read, and why.
+QString unreadableFileText(const QString& path, const QString& reason) {
+    return QStringLiteral("ファイル「%1」を読めません: %2").arg(QDir::toNativeSeparators(path), reason);
+}
+
+} // namespace
+
+namespace {
+
 const QChar Comma = u',';
 const QChar FullWidthComma = QChar(0xFF0C);
 const QChar FileLineBreak = QChar(0xFF5C); // "｜"
@@ -421,7 +430,7 @@ LoadResult LoadMasterRecordsSorted(const QString& path, const SortedRecordSink& 
         return r;
     }
     if (!f.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
-        r.error = QStringLiteral("ファイル「%1」を読めません: %2").arg(QDir::toNativeSeparators(path), rt::FileErrorText(f));
+        r.error = unreadableFileText(path, rt::FileErrorText(f));
         return r;
     }
     // Read, not mapped: another program cutting the file short while it is mapped would kill
@@ -439,7 +448,7 @@ LoadResult LoadMasterRecordsSorted(const QString& path, const SortedRecordSink& 
     for (const LinesRead& p : parts) {
         if (p.readError == 0) continue;
         // A book read in part would lose the rest at its next saving.
-        r.error = QStringLiteral("ファイル「%1」を読めません: %2").arg(QDir::toNativeSeparators(path), rt::SystemErrorText(p.readError));
+        r.error = unreadableFileText(path, rt::SystemErrorText(p.readError));
         return r;
     }
     if (each) {
@@ -696,7 +705,7 @@ bool ImportLegacyAddressFile(QString* error, int* imported, int* left) {
     if (!info.exists() || !info.isFile()) return true;
     QFile legacy(legacyPath);
     if (!legacy.open(QIODevice::ReadOnly)) {
-        if (error) *error = QStringLiteral("ファイル「%1」を読めません: %2").arg(QDir::toNativeSeparators(legacyPath), rt::FileErrorText(legacy));
+        if (error) *error = unreadableFileText(legacyPath, rt::FileErrorText(legacy));
         return false;
     }
     const LegacyRecords read = ReadLegacyRecords(legacy.readAll());
@@ -710,7 +719,7 @@ bool ImportLegacyAddressFile(QString* error, int* imported, int* left) {
         QFile master(MasterFilePath());
         if (master.exists()) {
             if (!master.open(QIODevice::ReadOnly)) {
-                if (error) *error = QStringLiteral("ファイル「%1」を読めません: %2").arg(QDir::toNativeSeparators(MasterFilePath()), rt::FileErrorText(master));
+                if (error) *error = unreadableFileText(MasterFilePath(), rt::FileErrorText(master));
                 if (left) *left = 0;
                 return false;
             }

@@ -53,8 +53,7 @@ QRegion TransFormControl::outline(const QImage& picture) {
 }
 
 void TransFormControl::TransForm(bool keepControls) {
-    QRegion region = load_ && !window_->isVisible() ? outline(load_().convertToFormat(QImage::Format_RGB32))
-                                                    : outline(picture());
+    QRegion region = load_ && !window_->isVisible() ? outline(decodeLater()) : outline(picture());
     if (keepControls) {
         for (QObject* o : window_->children()) {
             auto* w = qobject_cast<QWidget*>(o);
@@ -82,9 +81,11 @@ void TransFormControl::ClsPicture() {
     update();
 }
 
+QImage TransFormControl::decodeLater() const { return load_().convertToFormat(QImage::Format_RGB32); }
+
 const QImage& TransFormControl::picture() const {
     if (load_) {
-        picture_ = load_().convertToFormat(QImage::Format_RGB32);
+        picture_ = decodeLater();
         load_ = nullptr;
     }
     return picture_;

@@ -52,6 +52,8 @@ private:
     QWidget* window_;
     mutable QImage picture_;
     mutable std::function<QImage()> load_;
+    // The picture given to PaintPictureLater, decoded as PaintPicture keeps pictures.
+    QImage decodeLater() const;
     QSize laterSize_;
     bool enabled_ = true;
     bool visible_ = true;
