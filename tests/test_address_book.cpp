@@ -260,7 +260,7 @@ class TestAddressBook : public QObject {
         add_main& m = open({rec("ｱ", "青木")});
         QCOMPARE(names(m.List3), QStringList{"青木"});
         add_main::ReadAhead();
-        writeBytes(master(), masterBytes({rec("ｳ", "上田"), rec("ｲ", "井上")}));
+        writeBytes(master(), "\xB3,\x8F\xE3\x93\x63\r\n\xB2,\x88\xE4\x8F\xE3\r\n"); // ｳ,上田 and ｲ,井上
         boxes().expect(plat::mb::Ok, "データは保存されません。");
         QVERIFY(rt::unload<add_main>());
         QVERIFY(rt::unload<add_setup>());
