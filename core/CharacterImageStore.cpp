@@ -3,6 +3,7 @@
 
 #include "core/MessageTable.h"
 #include "core/AssistantState.h"
+#include "platform/builtinpictures.h"
 
 #include <QFileInfo>
 #include <QImageReader>
@@ -62,8 +63,8 @@ Data_Form_main::Data_Form_main() : rt::Form(Border::Fixed) {
             // Decoded when asked for: a start needs one character's pictures, not all of them.
             const QString base = QString::fromLatin1(builtins[i]);
             const auto builtin = [base](const char* kind) {
-                const QString path = QStringLiteral(":/builtin/%1_%2.png").arg(base, QLatin1String(kind));
-                return [path] { return QImage(path).convertToFormat(QImage::Format_RGB32); };
+                const QString name = QStringLiteral("%1_%2.png").arg(base, QLatin1String(kind));
+                return [name] { return builtin::Picture(name).convertToFormat(QImage::Format_RGB32); };
             };
             a->SetPictureLater(builtin("full"));
             b->SetPictureLater(builtin("mini"));
@@ -111,7 +112,7 @@ namespace {
 QImage pick(rt::ControlArray<rt::Image>& arr, int n) {
     if (n >= 0 && n < Data_Form_main::Slots && !arr(n)->Picture().isNull()) return arr(n)->Picture();
     if (!arr(0)->Picture().isNull()) return arr(0)->Picture();
-    return QImage(QStringLiteral(":/builtin/placeholder.png")).convertToFormat(QImage::Format_RGB32);
+    return builtin::Picture(QStringLiteral("placeholder.png")).convertToFormat(QImage::Format_RGB32);
 }
 
 } // namespace

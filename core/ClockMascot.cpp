@@ -4,6 +4,7 @@
 #include "platform/windowmove.h"
 #include "runtime/text/numtext.h"
 #include "runtime/twips.h"
+#include "platform/builtinpictures.h"
 
 #include <QPainter>
 #include <cmath>
@@ -14,7 +15,7 @@ namespace {
 const QColor HandGold(0xC0, 0xC0, 0x00);
 
 QImage framePicture(int n) {
-    return QImage(QStringLiteral(":/builtin/clock_frame%1.png").arg(n)).convertToFormat(QImage::Format_RGB32);
+    return builtin::Picture(QStringLiteral("clock_frame%1.png").arg(n)).convertToFormat(QImage::Format_RGB32);
 }
 
 // A hand's free end at `degrees` (0 = three o'clock, growing clockwise as pixel y grows

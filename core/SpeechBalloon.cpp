@@ -4,12 +4,13 @@
 #include "core/AssistantState.h"
 #include "core/AssistantWindow.h"
 #include "platform/services.h"
+#include "platform/builtinpictures.h"
 
 #include <QFile>
 #include <QPainter>
 
 QImage BuiltinPicture(const QString& name, QSize fallbackSize) {
-    QImage img(QStringLiteral(":/builtin/") + name);
+    const QImage img = builtin::Picture(name);
     if (!img.isNull()) return img.convertToFormat(QImage::Format_RGB32);
     // Missing picture: a plain rounded panel keeps the window usable.
     QImage fallback(fallbackSize, QImage::Format_RGB32);

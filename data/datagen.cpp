@@ -99,6 +99,39 @@ int svg(const QString& in, const QString& outPath, int w, int h) {
     return 0;
 }
 
+// The compiled-in pictures' table (read by platform/builtinpictures.cpp): "MRWPICS1", a 32-bit count,
+// then per picture its name's length (16 bits), name, offset from the table's start and size
+// (32 bits each), all little-endian, then the pictures' bytes in the same order.
+int pack(const QString& outPath, const QStringList& files) {
+    QByteArray index, bytes;
+    QList<QPair<QByteArray, QByteArray>> pictures;
+    for (const QString& path : files) {
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly)) return fail("cannot read " + path);
+        pictures.append({QFileInfo(path).fileName().toUtf8(), f.readAll()});
+    }
+    const auto put = [](QByteArray& to, quint64 v, int n) {
+        for (int i = 0; i < n; ++i) to.append(char((v >> (8 * i)) & 0xff));
+    };
+    qsizetype head = 12;
+    for (const auto& p : pictures) head += 2 + p.first.size() + 8;
+    if (head > 64 * 1024) return fail("too many pictures for one table");
+    for (const auto& p : pictures) {
+        put(index, quint64(p.first.size()), 2);
+        index.append(p.first);
+        put(index, quint64(head + bytes.size()), 4);
+        put(index, quint64(p.second.size()), 4);
+        bytes.append(p.second);
+    }
+    QByteArray out("MRWPICS1");
+    put(out, quint64(pictures.size()), 4);
+    out.append(index).append(bytes);
+    QDir().mkpath(QFileInfo(outPath).absolutePath());
+    QSaveFile f(outPath);
+    if (!f.open(QIODevice::WriteOnly) || f.write(out) != out.size() || !f.commit()) return fail("cannot write " + outPath);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -107,5 +140,6 @@ int main(int argc, char** argv) {
     const QStringList a = app.arguments();
     if (a.size() == 4 && a[1] == "text") return text(a[2], a[3]);
     if (a.size() == 6 && a[1] == "svg") return svg(a[2], a[3], a[4].toInt(), a[5].toInt());
-    return fail("usage: text <in> <out> | svg <in.svg> <out.png> <width> <height>");
+    if (a.size() >= 3 && a[1] == "pack") return pack(a[2], a.mid(3));
+    return fail("usage: text <in> <out> | svg <in.svg> <out.png> <width> <height> | pack <out> <picture>...");
 }

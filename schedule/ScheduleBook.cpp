@@ -7,6 +7,7 @@
 #include "schedule/TodaySchedule.h"
 #include "schedule/TodayScheduleWindow.h"
 #include "tools/SimpleBrowser.h"
+#include "platform/builtinpictures.h"
 
 #include <QFile>
 #include <QFontMetrics>
@@ -92,7 +93,7 @@ QFrame* rule(QWidget* parent, int top) {
 
 // The pencil over the day cells and the weekday headers; its point is the hot spot.
 QCursor dayPointer() {
-    const QImage picture(QStringLiteral(":/builtin/schedule_pointer.png"));
+    const QImage picture = builtin::Picture(QStringLiteral("schedule_pointer.png"));
     if (picture.isNull()) return QCursor(Qt::PointingHandCursor);
     return QCursor(QPixmap::fromImage(KeyColourSeeThrough(picture.convertToFormat(QImage::Format_RGB32))), 5, 5);
 }

@@ -2,6 +2,7 @@
 // is loaded on the first page and the serial module when a line is first opened, both from
 // the installation folder; without the printing module a page fails with its reason.
 
+#include "platform/builtinpictures.h"
 #include "platform/real.h"
 #include "platform/serialline.h"
 #include "support/assistant.h"
@@ -25,6 +26,20 @@
 namespace {
 
 QString installDir() { return qEnvironmentVariable("MERROWIN_INSTALL_DIR"); }
+
+// The program headers of a 64-bit ELF file; none when it is not one.
+QList<Elf64_Phdr> segments(QFile& file) {
+    const QByteArray image = (file.seek(0), file.readAll());
+    Elf64_Ehdr header;
+    if (size_t(image.size()) < sizeof header) return {};
+    memcpy(&header, image.constData(), sizeof header);
+    if (memcmp(header.e_ident, ELFMAG, SELFMAG) != 0 || header.e_ident[EI_CLASS] != ELFCLASS64 ||
+        header.e_phoff + size_t(header.e_phnum) * sizeof(Elf64_Phdr) > size_t(image.size()))
+        return {};
+    QList<Elf64_Phdr> all(header.e_phnum);
+    memcpy(all.data(), image.constData() + header.e_phoff, header.e_phnum * sizeof(Elf64_Phdr));
+    return all;
+}
 
 
 const QStringList kPrinting = {QStringLiteral("libQt6PrintSupport"), QStringLiteral("merrowin_print")};
@@ -53,20 +68,58 @@ private slots:
     void programThreadStorageIsSmall() {
         QFile program(installDir() + QStringLiteral("/merrowin"));
         QVERIFY(program.open(QIODevice::ReadOnly));
-        const QByteArray image = program.readAll();
-        QVERIFY(size_t(image.size()) >= sizeof(Elf64_Ehdr));
-        Elf64_Ehdr header;
-        memcpy(&header, image.constData(), sizeof header);
-        QVERIFY(memcmp(header.e_ident, ELFMAG, SELFMAG) == 0 && header.e_ident[EI_CLASS] == ELFCLASS64);
-        QVERIFY(header.e_phoff + size_t(header.e_phnum) * sizeof(Elf64_Phdr) <= size_t(image.size()));
+        const QList<Elf64_Phdr> all = segments(program);
+        QVERIFY(!all.isEmpty());
         quint64 storage = 0;
-        for (int i = 0; i < header.e_phnum; ++i) {
-            Elf64_Phdr segment;
-            memcpy(&segment, image.constData() + header.e_phoff + i * sizeof(Elf64_Phdr), sizeof segment);
+        for (const Elf64_Phdr& segment : all)
             if (segment.p_type == PT_TLS) storage += segment.p_memsz;
-        }
         QVERIFY2(storage <= 4096, qPrintable(QStringLiteral("%1 bytes of thread storage").arg(storage)));
     }
+
+    // The compiled-in pictures lie in the program file outside everything the loader maps,
+    // and each reads back as the picture the build made.
+    void builtinPicturesStayOnDiskAndReadBack() {
+        QFile program(installDir() + QStringLiteral("/merrowin"));
+        QVERIFY(program.open(QIODevice::ReadOnly));
+        quint64 at = 0, size = 0;
+        QVERIFY(builtin::FindSection(program, ".merrowin.pictures", &at, &size));
+        QVERIFY(size > 0);
+        for (const Elf64_Phdr& segment : segments(program))
+            if (segment.p_type == PT_LOAD)
+                QVERIFY(at >= segment.p_offset + segment.p_filesz || at + size <= segment.p_offset);
+
+        QFile list(qEnvironmentVariable("MERROWIN_SOURCE_DIR") + QStringLiteral("/data/art/pictures.txt"));
+        QVERIFY(list.open(QIODevice::ReadOnly | QIODevice::Text));
+        int pictures = 0;
+        while (!list.atEnd()) {
+            const QStringList fields = QString::fromUtf8(list.readLine()).simplified().split(QLatin1Char(' '));
+            if (fields.size() != 4 || !fields[1].startsWith(QStringLiteral("builtin/"))) continue;
+            QFile built(installDir() + QStringLiteral("/../") + fields[1]);
+            QVERIFY2(built.open(QIODevice::ReadOnly), qPrintable(built.fileName()));
+            const QString name = fields[1].mid(8);
+            QVERIFY2(builtin::PictureBytes(name) == built.readAll(), qPrintable(name));
+            ++pictures;
+        }
+        QVERIFY(pictures > 0);
+        QCOMPARE(builtin::Picture(QStringLiteral("balloon.png")).size(), QSize(324, 45));
+        QCOMPARE(builtin::PictureSize(QStringLiteral("char0_full.png")), QSize(200, 400));
+        QVERIFY(builtin::Picture(QStringLiteral("no_such_picture.png")).isNull());
+        QVERIFY(!builtin::PictureSize(QStringLiteral("no_such_picture.png")).isValid());
+    }
+
+#ifdef MERROWIN_OPTIMIZED
+    // The functions that run at start and at rest are laid out first in the program's code, so
+    // that at rest only their stretch of it is resident; a list gone stale empties it.
+    void startAndRestCodeLiesTogether() {
+        QFile program(installDir() + QStringLiteral("/merrowin"));
+        QVERIFY(program.open(QIODevice::ReadOnly));
+        quint64 at = 0, hot = 0, rest = 0;
+        QVERIFY(builtin::FindSection(program, ".text.merrowin_hot", &at, &hot));
+        QVERIFY(builtin::FindSection(program, ".text", &at, &rest));
+        QVERIFY2(hot > (hot + rest) / 10 && hot < (hot + rest) / 2,
+                 qPrintable(QStringLiteral("%1 of %2 bytes").arg(hot).arg(hot + rest)));
+    }
+#endif
 
     void printerLoadsItsModuleOnTheFirstPage() {
         AssistantFixture fx;

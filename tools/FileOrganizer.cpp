@@ -9,6 +9,7 @@
 #include "tools/FolderWindow.h"
 #include "tools/FolderView.h"
 #include "tools/SimpleBrowser.h"
+#include "platform/builtinpictures.h"
 
 #include <QDir>
 #include <QEvent>
@@ -22,7 +23,7 @@ constexpr int kDestHeight = 930, kDestOpen = 1770;
 constexpr int kWatchedHeight = 300, kFileHeight = 270, kListOpen = 2000;
 
 QImage backgroundPicture() {
-    return QImage(QStringLiteral(":/builtin/organizer_back.png"));
+    return builtin::Picture(QStringLiteral("organizer_back.png"));
 }
 
 QFont boldFont(int points, bool italic = false) {
@@ -179,7 +180,7 @@ void Form8::buildTransferView() {
         dirs_[size_t(n)] = new rt::DirListBox(p);
         dirs_[size_t(n)]->Move(x, 3660, 2415, kDestHeight);
         auto* busy = new rt::PictureBox(p);
-        busy->SetPicture(KeyColourSeeThrough(QImage(QStringLiteral(":/builtin/organizer_busy.png"))));
+        busy->SetPicture(KeyColourSeeThrough(builtin::Picture(QStringLiteral("organizer_busy.png"))));
         busy->Move(1740 + 2520 * n, 3120, 555, 1275);
         busy->SetVisible(false);
         busy->setAttribute(Qt::WA_TransparentForMouseEvents);

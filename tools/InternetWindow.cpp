@@ -8,6 +8,7 @@
 #include "runtime/text/linefile.h"
 #include "runtime/text/numtext.h"
 #include "runtime/twips.h"
+#include "platform/builtinpictures.h"
 
 #include <QFileInfo>
 
@@ -16,7 +17,7 @@ namespace {
 const QString kPlacementFile = QStringLiteral("\\i_sys2.ini");
 
 QImage presetPicture(bool pressed) {
-    return QImage(pressed ? QStringLiteral(":/builtin/preset_page_down.png") : QStringLiteral(":/builtin/preset_page.png"));
+    return builtin::Picture(pressed ? QStringLiteral("preset_page_down.png") : QStringLiteral("preset_page.png"));
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "runtime/text/apppath.h"
 #include "runtime/text/linefile.h"
 #include "runtime/text/numtext.h"
+#include "platform/builtinpictures.h"
 
 #include <QFileInfo>
 #include <QPainter>
@@ -63,8 +64,8 @@ Form17::Form17() : rt::Form(Border::Fixed) {
     Check4->Move(120, 1110, 3000, 285);
     Command4 = new rt::PictureButton(this);
     Command4->Move(3600, 1095, 1515, 315);
-    Command4->SetPictures(QImage(QStringLiteral(":/builtin/preset_page.png")),
-                          QImage(QStringLiteral(":/builtin/preset_page_down.png")));
+    Command4->SetPictures(builtin::Picture(QStringLiteral("preset_page.png")),
+                          builtin::Picture(QStringLiteral("preset_page_down.png")));
     Command4->SetToolTipText(QStringLiteral("おすすめのページのアドレスを入れます"));
     Command4->Action = [this] { Text1->SetText(plat::presetHomePage()); };
     Check3 = new rt::CheckBox(this, QStringLiteral("閉じられないウィンドウで起動する"));

@@ -3,8 +3,8 @@
 #include "core/SpeechBalloon.h"
 #include "runtime/text/apppath.h"
 #include "tools/FolderView.h"
+#include "platform/builtinpictures.h"
 
-#include <QImageReader>
 
 #include <cstdlib>
 
@@ -30,7 +30,7 @@ Form7::Form7() : rt::Form(Border::None) {
     // The background picture gives the box its outline; the shaping itself happens at start.
     ysTransForm1 = new plat::TransFormControl(this);
     // Decoded when the box is first shown: most runs never open it.
-    QSize size = QImageReader(QStringLiteral(":/builtin/shortcut_box.png")).size();
+    QSize size = builtin::PictureSize(QStringLiteral("shortcut_box.png"));
     if (!size.isValid()) size = {295, 233};
     ysTransForm1->PaintPictureLater([size] { return picture(QStringLiteral("shortcut_box.png"), size); }, size);
     ysTransForm1->SetEnabled(false);

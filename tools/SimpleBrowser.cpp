@@ -6,6 +6,7 @@
 #include "runtime/text/cp932.h"
 #include "runtime/text/linefile.h"
 #include "runtime/twips.h"
+#include "platform/builtinpictures.h"
 
 #include <QDir>
 #include <QEvent>
@@ -449,7 +450,7 @@ void web_form::Form_Resize() {
 // The toolbar's picture at the toolbar's width: its plain left part stretched, the globe
 // kept at the right end.
 void web_form::paintToolbar() {
-    static const QImage source(QStringLiteral(":/builtin/browser_toolbar.png"));
+    static const QImage source = builtin::Picture(QStringLiteral("browser_toolbar.png"));
     const int w = std::max(1, rt::toPixels(Picture1->Width())), h = rt::toPixels(Picture1->Height());
     if (source.isNull() || Picture1->Picture().size() == QSize(w, h)) return;
     QImage bar(w, h, QImage::Format_RGB32);
