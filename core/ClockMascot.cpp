@@ -7,7 +7,9 @@
 #include "platform/builtinpictures.h"
 
 #include <QPainter>
+#include <array>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -18,11 +20,40 @@ QImage framePicture(int n) {
     return builtin::Picture(QStringLiteral("clock_frame%1.png").arg(n)).convertToFormat(QImage::Format_RGB32);
 }
 
+// The old formula's pi, kept so the hands stand exactly where they always stood.
+constexpr double HandPi = 3.1415;
+
+// Cosine and sine by their series, for the table below, which the compiler works out.
+constexpr std::pair<double, double> cosSin(double a) {
+    constexpr double pi = 3.14159265358979323846;
+    while (a > pi) a -= 2 * pi;
+    while (a < -pi) a += 2 * pi;
+    double c = 0, s = 0, term = 1; // a^n / n!
+    for (int n = 0; n < 40; ++n) {
+        (n % 2 ? s : c) += (n % 4 < 2 ? term : -term);
+        term *= a / (n + 1);
+    }
+    return {c, s};
+}
+
+// The hands only point at whole minutes of the dial: every 6 degrees from -90 (twelve
+// o'clock). Taking them from a table keeps the mathematics library's sine, whose code and
+// tables would stay mapped for as long as she rests, out of the clock's every second.
+constexpr auto HandDirections = [] {
+    std::array<std::pair<double, double>, 60> t{};
+    for (int i = 0; i < 60; ++i) t[size_t(i)] = cosSin((i * 6 - 90) * HandPi / 180);
+    return t;
+}();
+
 // A hand's free end at `degrees` (0 = three o'clock, growing clockwise as pixel y grows
-// downwards) and `length` pixels from the face's centre. The old formula's pi is kept, so
-// the hands stand exactly where they always stood.
-QPointF handEnd(double degrees, double length) {
-    const double a = degrees * 3.1415 / 180;
+// downwards) and `length` pixels from the face's centre.
+QPointF handEnd(int degrees, double length) {
+    const int step = degrees + 90;
+    if (step >= 0 && step < 360 && step % 6 == 0) {
+        const auto [c, s] = HandDirections[size_t(step / 6)];
+        return {Form23::CentreX + length * c, Form23::CentreY + length * s};
+    }
+    const double a = degrees * HandPi / 180;
     return {Form23::CentreX + length * std::cos(a), Form23::CentreY + length * std::sin(a)};
 }
 

@@ -194,7 +194,7 @@ SettingsFile SettingsFile::read(const QString& path, QList<int>* repaired) {
     {
         const QString f = field(36);
         const double v = rt::Val(f);
-        if (present[35] && isNumberText(f) && v >= 0 && v <= 7 && v == std::floor(v))
+        if (present[35] && isNumberText(f) && v >= 0 && v <= 7 && v == int(v))
             s.messageSpeed = v;
         else
             repair(36);

@@ -61,7 +61,9 @@ QStringList RemoveInterruptedSaves() {
 double StartupDuration(double startSeconds, double nowSeconds) {
     // A start that passes midnight counts on into the new day.
     const double elapsed = nowSeconds < startSeconds ? nowSeconds + 86400.0 - startSeconds : nowSeconds - startSeconds;
-    return std::floor(elapsed * 1000.0) / 1000.0;
+    // Never negative, so cutting off is rounding down (without the mathematics library,
+    // whose pages would stay mapped for this one call).
+    return double(qint64(elapsed * 1000.0)) / 1000.0;
 }
 
 void RestoreSettings(const SettingsFile& s, bool herPlace) {

@@ -76,6 +76,20 @@ class TestClockMascot : public QObject {
         QCOMPARE(QPointF(c.Line3().X1, c.Line3().Y1), QPointF(32, 34));
     }
 
+    // Every place on the dial, as the hands' formula puts it (the second hand, 10 pixels).
+    void everyMinuteOfTheDial() {
+        begin();
+        setOption(2, true);
+        Form23& c = rt::form<Form23>();
+        for (int s = 0; s < 60; ++s) {
+            keeperTickAt(QTime(12, 0, s));
+            const double a = (s * 6 - 90) * 3.1415 / 180;
+            QVERIFY2(std::abs(c.Line3().X2 - (32 + 10 * std::cos(a))) < 1e-9 &&
+                         std::abs(c.Line3().Y2 - (35 + 10 * std::sin(a))) < 1e-9,
+                     qPrintable(QString("second %1 at (%2, %3)").arg(s).arg(c.Line3().X2).arg(c.Line3().Y2)));
+        }
+    }
+
     // The hands are drawn over the frame, through the face's centre.
     void handsAreDrawnOnTheFace() {
         begin();
