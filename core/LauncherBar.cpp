@@ -18,6 +18,18 @@ namespace {
 // as magenta there.
 // With `fit`, a picture of another size (a panel skin's item button) is drawn to the
 // control's size instead of being cut off.
+// The six item buttons wear one picture: the see-through copy made for the first is shared
+// by the others instead of being made six times.
+QImage sharedSeeThrough(const QImage& pic) {
+    static qint64 key = 0;
+    static QImage made;
+    if (pic.cacheKey() != key) {
+        made = KeyColourSeeThrough(pic);
+        key = pic.cacheKey();
+    }
+    return made;
+}
+
 template <class Base> class SeeThrough : public Base {
   public:
     explicit SeeThrough(QWidget* parent, bool fit = false) : Base(parent), fit_(fit) {}
@@ -27,7 +39,7 @@ template <class Base> class SeeThrough : public Base {
         const QImage& pic = this->Picture();
         if (pic.isNull()) return;
         if (pic.cacheKey() != shownKey_) {
-            shown_ = KeyColourSeeThrough(pic);
+            shown_ = sharedSeeThrough(pic);
             shownKey_ = pic.cacheKey();
         }
         QPainter p(this);
