@@ -23,8 +23,9 @@ sleep 5
 kill -KILL "$PROGRAM_PID" 2>/dev/null || true
 pkill -KILL -f "valgrind.*$APPDIR/merrowin" 2>/dev/null || true
 PROGRAM_PID=
-# The dump names each object (ob=) and function (fn=) once in full, then by number; a
-# function counts when it has a cost line of its own within the program's object.
+# The dump names each function (fn=) once in full, then by number; a function counts when it
+# has a cost line of its own. The program's object is not asked for: code laid out by the list
+# lies outside ".text", where callgrind names no object; names not of the program drop out below.
 awk '
   function named(kind, s,   id) {
     if (match(s, /^\([0-9]+\)/)) {
@@ -34,14 +35,12 @@ awk '
     }
     return s
   }
-  /^ob=/ { ob = named("ob", substr($0, 4)); next }
   /^fn=/ { fn = named("fn", substr($0, 4)); next }
-  /^cob=/ { named("ob", substr($0, 5)); next }
   /^cfn=/ { named("fn", substr($0, 5)); next }
   /^calls=/ { skip = 1; next }
   /^[0-9+*-]/ {
     if (skip) { skip = 0; next }
-    if (ob ~ /\/merrowin$/) { sub(/\047[0-9]+$/, "", fn); print fn }
+    if (fn !~ /^0x/) { sub(/\047[0-9]+$/, "", fn); print fn }
   }
 ' "$WORK"/cg.*.1 | sort -u >"$WORK/ran"
 # A function's section is named after one of the names its code goes by (a constructor's
