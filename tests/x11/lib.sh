@@ -52,6 +52,20 @@ start_program() {
   PROGRAM_PID=$!
 }
 
+# no_window_opened_since <visible windows before> <window allowed>: fails naming any other
+# window shown since then, her balloon aside. A window gone again before it could be named
+# (her balloon ending a message) did not stay open.
+no_window_opened_since() {
+  local w n
+  for w in $(xdotool search --onlyvisible --name '.' 2>/dev/null | sort); do
+    grep -qx "$w" <<<"$1" && continue
+    [ "$w" = "$2" ] && continue
+    n=$(xdotool getwindowname "$w" 2>/dev/null) || continue
+    [ "$n" = Merrowin ] && continue # her balloon
+    fail "the double-click opened '$n'"
+  done
+}
+
 # Runs a command until it succeeds, up to $1 tenths of a second; fails when it never does.
 # The checks wait for conditions, never for a fixed time: CI machines may have two busy cores.
 wait_until() {

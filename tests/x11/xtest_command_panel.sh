@@ -128,12 +128,6 @@ echo "clicked at $cx,$cy; her now at $X, panel at $px,$py"
 [ "$cx" -ge $((X + WIDTH)) ] || fail "she still stands under the clicked point"
 [ "$cx" -ge $((px + 342)) ] && [ "$cx" -lt $((px + 342 + 93)) ] && [ "$cy" -ge $((py + 190)) ] &&
   [ "$cy" -lt $((py + 190 + 28)) ] || fail "the clicked point lies on no item of the opened panel"
-for w in $(xdotool search --onlyvisible --name '.' 2>/dev/null | sort); do
-  grep -qx "$w" <<<"$before" && continue
-  [ "$w" = "$panel" ] && continue
-  n=$(xdotool getwindowname "$w")
-  [ "$n" = Merrowin ] && continue # her balloon
-  fail "the double-click opened '$n'"
-done
+no_window_opened_since "$before" "$panel"
 stop_program
 echo "ok"

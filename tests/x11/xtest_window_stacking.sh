@@ -59,12 +59,6 @@ panel=$(wait_window '^コマンド$' 30) || fail "no panel after a double-click 
 sleep 1.5
 screenshot "$ARTIFACTS/stacking_double_click.png"
 xdotool search --onlyvisible --name '^コマンド$' >/dev/null 2>&1 || fail "the double-click's second click closed the panel"
-for w in $(xdotool search --onlyvisible --name '.' 2>/dev/null | sort); do
-  grep -qx "$w" <<<"$before" && continue
-  [ "$w" = "$panel" ] && continue
-  n=$(xdotool getwindowname "$w")
-  case "$n" in Merrowin) continue ;; esac # her balloon
-  fail "the double-click opened '$n'"
-done
+no_window_opened_since "$before" "$panel"
 kill -0 "$PROGRAM_PID" 2>/dev/null || fail "the program ended"
 echo "ok"
