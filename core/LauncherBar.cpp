@@ -13,11 +13,6 @@
 
 namespace {
 
-// A picture control that lets the bar show through where its picture has the key
-// colour: the buttons and tabs lie over the bar's strip, and keyed corners would show
-// as magenta there.
-// With `fit`, a picture of another size (a panel skin's item button) is drawn to the
-// control's size instead of being cut off.
 // The six item buttons wear one picture: the see-through copy made for the first is shared
 // by the others instead of being made six times.
 QImage sharedSeeThrough(const QImage& pic) {
@@ -30,6 +25,11 @@ QImage sharedSeeThrough(const QImage& pic) {
     return made;
 }
 
+// A picture control that lets the bar show through where its picture has the key
+// colour: the buttons and tabs lie over the bar's strip, and keyed corners would show
+// as magenta there.
+// With `fit`, a picture of another size (a panel skin's item button) is drawn to the
+// control's size instead of being cut off.
 template <class Base> class SeeThrough : public Base {
   public:
     explicit SeeThrough(QWidget* parent, bool fit = false) : Base(parent), fit_(fit) {}
