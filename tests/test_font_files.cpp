@@ -128,6 +128,49 @@ private slots:
         QCOMPARE(mappedFontFiles(), QStringList());
     }
 
+    // Faces read side by side share the program's recently read blocks, and a file opened
+    // after another was closed (its descriptor's number comes back) reads its own bytes.
+    void facesReadSideBySideAndOneAfterAnother() {
+        const QString pPath = fontFile(QStringLiteral("IPAPGothic")), path = fontFile(QStringLiteral("IPAGothic"));
+        if (pPath.isEmpty() || path.isEmpty()) QSKIP("the IPA gothics are not installed");
+        const auto bytesOf = [](const QString& p) {
+            QFile f(p);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        };
+        const QByteArray pBytes = bytesOf(pPath), bytes = bytesOf(path);
+        Library ft;
+        const auto memoryFace = [&](const QByteArray& b) {
+            FT_Face f = nullptr;
+            FT_New_Memory_Face(ft.lib, reinterpret_cast<const FT_Byte*>(b.constData()), FT_Long(b.size()), 0, &f);
+            if (f) FT_Set_Pixel_Sizes(f, 0, 12);
+            return f;
+        };
+        const auto fileFace = [&](const QString& p) {
+            FT_Face f = nullptr;
+            FT_New_Face(ft.lib, QFile::encodeName(p).constData(), 0, &f);
+            if (f) FT_Set_Pixel_Sizes(f, 0, 12);
+            return f;
+        };
+        FT_Face pWhole = memoryFace(pBytes), whole = memoryFace(bytes);
+        FT_Face pRead = fileFace(pPath), read = fileFace(path);
+        QVERIFY(pWhole && whole && pRead && read);
+        const std::u32string text = U"山田太郎様　東京都千代田区一丁目２番地ｱﾄﾞﾚｽ帳";
+        for (char32_t c : text) {
+            QCOMPARE(rendered(pRead, c), rendered(pWhole, c));
+            QCOMPARE(rendered(read, c), rendered(whole, c));
+        }
+        // The proportional face closed while its blocks are still held; the other file opened
+        // in its place gets the same descriptor number on Linux.
+        FT_Done_Face(pRead);
+        FT_Face again = fileFace(path);
+        QVERIFY(again);
+        for (char32_t c : text) QCOMPARE(rendered(again, c), rendered(whole, c));
+        FT_Done_Face(again);
+        FT_Done_Face(read);
+        FT_Done_Face(pWhole);
+        FT_Done_Face(whole);
+    }
+
     void missingOrDamagedFilesFailCleanly_data() {
         QTest::addColumn<QByteArray>("bytes");
         QTest::newRow("missing") << QByteArray();
