@@ -10,6 +10,7 @@
 #include "address/AddressRecord.h"
 #include "address/AddressSettings.h"
 #include "address/Pieces.h"
+#include "address/TextBlock.h"
 #include "core/MessageTable.h"
 #include "platform/services.h"
 #include "runtime/text/numtext.h"
@@ -196,6 +197,8 @@ std::future<add_main::Loaded> add_main::startReading() {
             if (l.sorted.empty()) {
                 l.sorted.reserve(size_t(left));
                 l.names.reserve(size_t(left));
+                PrepareForWriting(l.sorted.data(), l.sorted.data() + left);
+                PrepareForWriting(l.names.data(), l.names.data() + left);
             }
             l.sorted.push_back({std::move(record), -1});
             l.names.push_back({std::move(name), -1});

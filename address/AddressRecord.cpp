@@ -1,5 +1,6 @@
 #include "address/AddressRecord.h"
 #include "address/Pieces.h"
+#include "address/TextBlock.h"
 #include "runtime/text/errortext.h"
 
 #include "runtime/text/apppath.h"
@@ -149,12 +150,18 @@ QStringList SplitAddressRecord(const QString& text) {
     return fields;
 }
 
-QString NameOfRecord(const QString& text) {
+namespace {
+
+QStringView nameOfRecord(QStringView text) {
     const qsizetype first = text.indexOf(Comma);
     if (first < 0) return {};
     const qsizetype second = text.indexOf(Comma, first + 1);
     return second < 0 ? text.mid(first + 1) : text.mid(first + 1, second - first - 1);
 }
+
+} // namespace
+
+QString NameOfRecord(const QString& text) { return nameOfRecord(text).toString(); }
 
 QString JoinRecordText(const QStringList& fields) {
     QString out;
@@ -189,37 +196,38 @@ QString FileLineFromRecordText(const QString& recordText) {
 
 namespace {
 
-// The record text of a file line in one pass over the line: a book of ten thousand records
+// The most units the record text of a line of n units can take: a line break of the remarks
+// becomes two, and the fields the line lacks add a comma each.
+qsizetype recordTextRoom(qsizetype n) { return 2 * n + RecordFields; }
+
+// Writes the record text of a file line to out (recordTextRoom of the line's size units) in
+// one pass over the line, and returns how many units it wrote: a book of ten thousand records
 // is read at every opening, and splitting each line into its fields first cost most of that.
-void recordTextOfLine(QStringView line, QString& out) {
-    out.clear();
-    out.reserve(line.size() + RecordFields + 8);
-    qsizetype start = 0;
-    for (int i = 0; i < RecordFields; ++i) {
-        if (i) out += Comma;
-        if (start > line.size()) continue; // the line ended: the rest are empty
-        const qsizetype comma = line.indexOf(Comma, start);
-        const qsizetype end = comma < 0 ? line.size() : comma;
-        const QStringView field = line.mid(start, end - start);
-        if (i != RemarksSlot) {
-            out += field;
+qsizetype writeRecordTextOfLine(QStringView line, char16_t* out) {
+    char16_t* o = out;
+    const char16_t* c = line.utf16();
+    const char16_t* const end = c + line.size();
+    int field = 0;
+    for (; c != end; ++c) {
+        if (*c == u',') {
+            if (++field == RecordFields) break; // the 41st field on is no part of the record
+            *o++ = u',';
+        } else if (field == RemarksSlot && *c == FileLineBreak.unicode()) {
+            *o++ = u'\r';
+            *o++ = u'\n';
         } else {
-            for (QChar c : field) {
-                if (c == FileLineBreak)
-                    out += CrLf;
-                else
-                    out += c;
-            }
+            *o++ = *c;
         }
-        start = comma < 0 ? line.size() + 1 : comma + 1;
     }
+    for (++field; field < RecordFields; ++field) *o++ = u','; // the fields the line lacks
+    return o - out;
 }
 
 } // namespace
 
 QString RecordTextFromFileLine(const QString& line) {
-    QString out;
-    recordTextOfLine(line, out);
+    QString out(recordTextRoom(line.size()), Qt::Uninitialized);
+    out.truncate(writeRecordTextOfLine(line, reinterpret_cast<char16_t*>(out.data())));
     return out;
 }
 
@@ -324,8 +332,9 @@ namespace {
 
 // The records of one stretch of a master file's lines, and the lines that keep their bytes.
 struct LinesRead {
-    QStringList records;
-    QStringList names; // when sorted: the name of each record
+    QStringList records;  // in file order
+    QStringList names;    // when sorted: the name of each record
+    std::vector<int> order; // when sorted: the records' indexes in sorted order
     std::vector<std::pair<QString, QByteArray>> originals; // in file order
     bool invalidBytes = false;
     int readError = 0; // errno of a failed read
@@ -383,37 +392,30 @@ qint64 lineEndFrom(int fd, qint64 at, qint64 size) {
 
 LinesRead readLines(int fd, qint64 from, qint64 to, bool sorted) {
     // Each line decoded into one reused buffer: no text of the whole file is built, which cost
-    // most of the opening of a large book in memory touched for the first time.
+    // most of the opening of a large book in memory touched for the first time. The records
+    // and their names go into shared blocks, about as many units as the stretch has bytes.
     LinesRead r;
     rt::Cp932Decoder decoder;
-    QString lineText, recordText;
+    QString lineText;
+    TextBlocks texts(qsizetype(to - from) + qsizetype(to - from) / 4 + 1024);
     r.records.reserve(qsizetype((to - from) / 160 + 1));
+    if (sorted) r.names.reserve(r.records.capacity());
     r.readError = forEachLineOfStretch(fd, from, to, [&](QByteArrayView lineBytes) {
         const bool ok = decoder.decode(lineBytes, lineText);
         if (!ok) r.invalidBytes = true;
-        recordTextOfLine(lineText, recordText);
-        // A text of its own, exactly as long as the record.
-        const QString record(recordText.constData(), recordText.size());
+        const QString record = texts.take(writeRecordTextOfLine(lineText, texts.room(recordTextRoom(lineText.size()))));
+        if (sorted) r.names.append(texts.add(nameOfRecord(record)));
         // A line that may not be written back the same from its text keeps its bytes.
         if ((!ok || mayNotRoundTrip(lineBytes)) && EncodeStoredText(lineText) != lineBytes)
             r.originals.emplace_back(record, lineLayoutBytes(lineBytes.toByteArray()));
         r.records.append(record);
     });
     if (sorted) {
-        // Sorted here, while the records are fresh in the cache, and named on the way.
-        const qsizetype n = r.records.size();
-        std::vector<int> order(static_cast<size_t>(n));
-        for (qsizetype i = 0; i < n; ++i) order[size_t(i)] = int(i);
-        std::stable_sort(order.begin(), order.end(),
+        // Sorted here, while the records are fresh in the cache; the records stay in place.
+        r.order.resize(size_t(r.records.size()));
+        for (size_t i = 0; i < r.order.size(); ++i) r.order[i] = int(i);
+        std::stable_sort(r.order.begin(), r.order.end(),
                          [&r](int a, int b) { return CompareRecords(r.records.at(a), r.records.at(b)) < 0; });
-        QStringList records;
-        records.reserve(n);
-        r.names.reserve(n);
-        for (const int i : order) {
-            r.names.append(NameOfRecord(r.records.at(i)));
-            records.append(std::move(r.records[i]));
-        }
-        r.records = std::move(records);
     }
     return r;
 }
@@ -458,21 +460,22 @@ LoadResult LoadMasterRecordsSorted(const QString& path, const SortedRecordSink& 
         }
         // The sorted runs merged: the least record at the heads comes next, and of equal ones
         // that of the earliest run, so that equal records keep their file order.
-        std::vector<qsizetype> head(parts.size(), 0);
+        std::vector<size_t> head(parts.size(), 0);
+        const auto headRecord = [&](int i) -> const QString& {
+            const LinesRead& p = parts[size_t(i)];
+            return p.records.at(p.order[head[size_t(i)]]);
+        };
         qsizetype left = 0;
         for (const LinesRead& p : parts) left += p.records.size();
         for (;; --left) {
             int next = -1;
             for (int i = 0; i < pieces; ++i) {
-                const LinesRead& p = parts[size_t(i)];
-                if (head[size_t(i)] == p.records.size()) continue;
-                if (next < 0 || CompareRecords(p.records.at(head[size_t(i)]),
-                                               parts[size_t(next)].records.at(head[size_t(next)])) < 0)
-                    next = i;
+                if (head[size_t(i)] == parts[size_t(i)].order.size()) continue;
+                if (next < 0 || CompareRecords(headRecord(i), headRecord(next)) < 0) next = i;
             }
             if (next < 0) break;
             LinesRead& p = parts[size_t(next)];
-            const qsizetype k = head[size_t(next)]++;
+            const int k = p.order[head[size_t(next)]++];
             each(std::move(p.records[k]), std::move(p.names[k]), left);
         }
         return r;

@@ -205,6 +205,15 @@ void add_setup::Form_Load() {
     m.Show();
 }
 
+void OpenAddressBook() {
+    // When the settings window will open the book itself (its settings saved, no older file to
+    // take in first), the records are read while the windows are made.
+    if (!rt::isLoaded<add_setup>() && QFileInfo(AddressSetupPath()).isFile() &&
+        !QFileInfo::exists(address::LegacyFilePath()))
+        add_main::ReadAhead();
+    rt::form<add_setup>();
+}
+
 void add_setup::LoadAddressSetup() {
     QFile f(AddressSetupPath());
     if (!f.open(QIODevice::ReadOnly)) return; // the design values stand

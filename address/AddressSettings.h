@@ -46,6 +46,4 @@ QStringList AddressSetupLines(const add_setup& w);
 QString AddressSetupPath();
 
 // Opens the address book unless it is open already (its settings window is then loaded).
-inline void OpenAddressBook() {
-    rt::form<add_setup>();
-}
+void OpenAddressBook();

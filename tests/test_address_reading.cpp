@@ -4,6 +4,7 @@
 // gives its own bytes back, whatever characters and broken bytes its lines hold.
 
 #include "address/AddressRecord.h"
+#include "address/TextBlock.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -31,6 +32,47 @@ class TestAddressReading : public QObject {
         QFETCH(QString, line);
         QFETCH(QString, record);
         QCOMPARE(RecordTextFromFileLine(line), record);
+    }
+
+    // Texts handed out from shared blocks are texts of their own: each keeps its characters
+    // after the blocks' maker is gone, whatever is done to the others, ends in a NUL as every
+    // text does, and a text larger than the block gets a block of its own.
+    void textsOfOneBlockAreTextsOfTheirOwn() {
+        QStringList texts, expected;
+        {
+            TextBlocks blocks(64);
+            for (int i = 0; i < 300; ++i) {
+                const QString t = QString(i % 7 == 3 ? 5000 : i % 11, QChar(u'あ' + i % 80)) + QString::number(i);
+                texts << blocks.add(t);
+                expected << t;
+            }
+        }
+        for (qsizetype i = 0; i < texts.size(); ++i) {
+            QCOMPARE(texts.at(i), expected.at(i));
+            QCOMPARE(texts.at(i).utf16()[texts.at(i).size()], u'\0');
+        }
+        // Changed, grown, emptied and dropped in turn; the neighbours stay as they were.
+        for (qsizetype i = 0; i < texts.size(); i += 3) {
+            texts[i] += QStringLiteral("（変更）");
+            expected[i] += QStringLiteral("（変更）");
+        }
+        for (qsizetype i = 1; i < texts.size(); i += 3) texts[i].replace(0, 1, QStringLiteral("ア"));
+        for (qsizetype i = 1; i < expected.size(); i += 3) expected[i].replace(0, 1, QStringLiteral("ア"));
+        for (qsizetype i = texts.size() - 1; i >= 0; i -= 2) {
+            texts.removeAt(i);
+            expected.removeAt(i);
+        }
+        QCOMPARE(texts, expected);
+        // The last of a block's texts, grown where its neighbours were.
+        QString last;
+        {
+            TextBlocks blocks(64);
+            blocks.add(QStringLiteral("前"));
+            last = blocks.add(QStringLiteral("残る"));
+            blocks.add(QStringLiteral("後ろの文字"));
+        }
+        last.append(QStringLiteral("テキスト"));
+        QCOMPARE(last, QStringLiteral("残るテキスト"));
     }
 
     // Each file line (name and kana, the other fields empty) as the file holds it. Ordinary kanji
