@@ -5,6 +5,7 @@
 
 #include "address/AddressRecord.h"
 #include "address/TextBlock.h"
+#include "runtime/text/cp932.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -171,6 +172,38 @@ class TestAddressReading : public QObject {
         // Equal texts from different bytes: written back in the sorted order, each takes the bytes
         // read first, as after one reading.
         if (crLfOnly) QCOMPARE(MasterFileBytes(records, s.originals), MasterFileBytes(sorted, r.originals));
+    }
+
+    // A large book sorted in stretches takes the all-records order whatever case its first
+    // characters are in (Latin, full-width, Greek, Cyrillic letters, Roman numerals), and texts
+    // that differ only after their first few characters.
+    void aLargeBookSortsAsTheAllRecordsOrder() {
+        const QStringList starts = {"a",   "A",    "Ａ",    "ａ",     "Σ",     "σ",  "Ж", "ж", "Ё", "ё", "Ⅰ", "ⅰ",
+                                    "ｱ",   "ｲ",    "あ",    "ア",     "ｱｲｳ",   "ｱｲｳｴ", "ｱｲｳｴｵ", "ｱｲｳｴｶ", "",  "0",
+                                    "aA",  "Aa",   "ａＢ",  "ＡｂC",   "ΣσΣσ", "σΣσΣ"};
+        QByteArray file;
+        QStringList expected;
+        quint32 seed = 7;
+        for (int i = 0; i < 6000; ++i) {
+            seed = seed * 1103515245u + 12345u;
+            const QString kana = starts.at(int((seed >> 8) % quint32(starts.size()))) +
+                                 starts.at(int((seed >> 20) % quint32(starts.size())));
+            const QString line = kana + ",名" + QString::number(i % 13) + "," + QString(180, u'x');
+            bool ok = true;
+            file += rt::encodeCp932(line, &ok) + "\r\n";
+            QVERIFY2(ok, qPrintable(line.left(8)));
+            expected << RecordTextFromFileLine(line);
+        }
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("mst_data.csv"));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly) && f.write(file) == file.size());
+        f.close();
+        std::stable_sort(expected.begin(), expected.end(),
+                         [](const QString& a, const QString& b) { return CompareRecords(a, b) < 0; });
+        QStringList records;
+        LoadMasterRecordsSorted(path, [&](QString&& record, QString&&, qsizetype) { records << record; });
+        QCOMPARE(records, expected);
     }
 };
 
