@@ -99,7 +99,7 @@ TextStretch StretchInSight(const QString& text, const QFont& font, qreal left, q
     const bool cutStart = left - pad > 0 && !text.contains(u'\t');
     // The text's beginning laid out as the whole text lays it out (the advances of the font,
     // with the fallback fonts and kerning it uses), long enough to reach past the sight.
-    for (qsizetype k = 64;; k *= 2) {
+    for (qsizetype k = 32;; k *= 2) {
         k = std::min(k, text.size());
         while (k < text.size() && !cutsCleanly(text, k)) ++k;
         QTextLayout layout(text.left(k), font);
