@@ -1,7 +1,9 @@
 # Shared set-up for the checks that run the real program under Xvfb with openbox.
 # Usage: source lib.sh <build installation folder>; start_x; start_program; ...
 
-set -euo pipefail
+set -Eeuo pipefail
+# A command that stops a check (errexit) says where, even when its own output went to /dev/null.
+trap '[ "$BASHPID" = "$$" ] && echo "stopped at ${BASH_SOURCE[0]##*/}:$LINENO by: $BASH_COMMAND" >&2' ERR
 INSTALL_SRC=$1
 WORK=$(mktemp -d /tmp/merrowin-x11.XXXXXX)
 APPDIR=$WORK/Merrowin
@@ -52,12 +54,24 @@ start_program() {
   PROGRAM_PID=$!
 }
 
+# Lists the visible named windows, sorted. xdotool stops with an X error when a window
+# closes while it is being listed (a dialog just dismissed); the listing is then taken again.
+visible_windows() {
+  local out
+  for _ in $(seq 30); do
+    out=$(xdotool search --onlyvisible --name '.' 2>/dev/null) && { sort <<<"$out"; return 0; }
+    sleep 0.1
+  done
+  echo "the visible windows could not be listed" >&2
+  return 1
+}
+
 # no_window_opened_since <visible windows before> <window allowed>: fails naming any other
 # window shown since then, her balloon aside. A window gone again before it could be named
 # (her balloon ending a message) did not stay open.
 no_window_opened_since() {
   local w n
-  for w in $(xdotool search --onlyvisible --name '.' 2>/dev/null | sort); do
+  for w in $(visible_windows); do
     grep -qx "$w" <<<"$1" && continue
     [ "$w" = "$2" ] && continue
     n=$(xdotool getwindowname "$w" 2>/dev/null) || continue

@@ -109,7 +109,7 @@ her=$(wait_for_her)
 eval "$(xdotool getwindowgeometry --shell "$her")"
 [ "$X" = 810 ] || fail "she did not start at her last position (left $X)"
 hx=$X; hy=$Y
-before=$(xdotool search --onlyvisible --name '.' 2>/dev/null | sort)
+before=$(visible_windows)
 # Her middle, a little below her centre.
 cx=$((hx + 100)) cy=$((hy + 211))
 xdotool mousemove "$cx" "$cy" click --repeat 2 --delay 120 1

@@ -52,7 +52,7 @@ xdotool windowclose "$options" 2>/dev/null || true
 sleep 0.5
 
 # ---- A double-click on her: the panel opens and stays, and nothing of it acts.
-before=$(xdotool search --onlyvisible --name '.' 2>/dev/null | sort)
+before=$(visible_windows)
 eval "$(xdotool getwindowgeometry --shell "$her")"
 xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) click --repeat 2 --delay 120 1
 panel=$(wait_window '^コマンド$' 30) || fail "no panel after a double-click on her"
