@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
 #include <algorithm>
 #include <vector>
@@ -286,15 +287,20 @@ QString MasterFilePath() { return rt::appPath(QStringLiteral("\\ｱﾄﾞﾚｽ\
 namespace {
 
 // Calls f(start, end) for every line of s that is not empty; a line ends at CR LF, LF or CR.
-template <class S, class F>
-void forEachLine(const S& s, F f) {
-    qsizetype start = 0;
+// The line ends are found with memchr, many bytes at a time.
+template <class F>
+void forEachLine(QByteArrayView s, F f) {
+    const char* const base = s.data();
     const qsizetype n = s.size();
-    for (qsizetype i = 0; i <= n; ++i) {
-        if (i < n && s.at(i) != u'\r' && s.at(i) != u'\n') continue;
-        if (i > start) f(start, i);
-        if (i < n && s.at(i) == u'\r' && i + 1 < n && s.at(i + 1) == u'\n') ++i;
-        start = i + 1;
+    qsizetype start = 0;
+    while (start < n) {
+        const auto* lf = static_cast<const char*>(std::memchr(base + start, '\n', size_t(n - start)));
+        const qsizetype lfAt = lf ? lf - base : n;
+        const auto* cr = static_cast<const char*>(std::memchr(base + start, '\r', size_t(lfAt - start)));
+        qsizetype end = cr ? cr - base : lfAt;
+        if (end > start) f(start, end);
+        if (end < n && base[end] == '\r' && end + 1 < n && base[end + 1] == '\n') ++end;
+        start = end + 1;
     }
 }
 
@@ -311,19 +317,6 @@ QByteArray lineLayoutBytes(const QByteArray& line) {
     // Commas copied: those between the fields present. Then the missing fields and the empty 41st.
     out.append(RecordFields - std::min(commas, RecordFields - 1), ',');
     return out;
-}
-
-// Bytes that may not come back the same from their text: bytes of no character, and characters
-// the code page also holds under another code (the lead bytes of the NEC and IBM extensions).
-// Only the first byte of a character counts: the second byte of an ordinary kanji may have any
-// of these values, and reading each such line twice made opening a large book slow.
-bool mayNotRoundTrip(QByteArrayView bytes) {
-    for (qsizetype i = 0; i < bytes.size(); ++i) {
-        const auto b = static_cast<unsigned char>(bytes[i]);
-        if (b == 0x80 || b == 0x87 || b == 0xA0 || b == 0xED || b == 0xEE || b >= 0xFA) return true;
-        if ((b >= 0x81 && b <= 0x9F) || b >= 0xE0) ++i; // a lead byte: its second byte is no character of its own
-    }
-    return false;
 }
 
 } // namespace
@@ -427,7 +420,8 @@ LinesRead readLines(int fd, qint64 from, qint64 to, bool sorted) {
         r.keys.reserve(size_t(r.records.capacity()));
     }
     r.readError = forEachLineOfStretch(fd, from, to, [&](QByteArrayView lineBytes) {
-        const bool ok = decoder.decode(lineBytes, lineText);
+        bool twice = false;
+        const bool ok = decoder.decode(lineBytes, lineText, &twice);
         if (!ok) r.invalidBytes = true;
         const QString record = texts.take(writeRecordTextOfLine(lineText, texts.room(recordTextRoom(lineText.size()))));
         if (sorted) {
@@ -435,7 +429,7 @@ LinesRead readLines(int fd, qint64 from, qint64 to, bool sorted) {
             r.keys.push_back(sortKey(record));
         }
         // A line that may not be written back the same from its text keeps its bytes.
-        if ((!ok || mayNotRoundTrip(lineBytes)) && EncodeStoredText(lineText) != lineBytes)
+        if ((!ok || twice) && EncodeStoredText(lineText) != lineBytes)
             r.originals.emplace_back(record, lineLayoutBytes(lineBytes.toByteArray()));
         r.records.append(record);
     });

@@ -97,9 +97,13 @@ TextStretch StretchInSight(const QString& text, const QFont& font, qreal left, q
     const qreal pad = 2 * QFontMetricsF(font).height();
     // A tab's width depends on where it stands: such a text is drawn from its start.
     const bool cutStart = left - pad > 0 && !text.contains(u'\t');
+    // A text no longer than the first layout below is drawn whole from its start unless the
+    // row is scrolled: it needs no layout here (a name column's rows are all such).
+    constexpr qsizetype FirstLayout = 32;
+    if (!cutStart && text.size() <= FirstLayout) return st;
     // The text's beginning laid out as the whole text lays it out (the advances of the font,
     // with the fallback fonts and kerning it uses), long enough to reach past the sight.
-    for (qsizetype k = 32;; k *= 2) {
+    for (qsizetype k = FirstLayout;; k *= 2) {
         k = std::min(k, text.size());
         while (k < text.size() && !cutsCleanly(text, k)) ++k;
         QTextLayout layout(text.left(k), font);

@@ -56,6 +56,7 @@ class TestText : public QObject {
     void unencodableIsReported_data();
     void unencodableIsReported();
     void invalidBytesDecode();
+    void lineDecoderIsTheConverter();
     void inputMethodFormsAreSaved_data();
     void inputMethodFormsAreSaved();
     void logTextReplacesWhatCannotBeSaved();
@@ -189,6 +190,43 @@ void TestText::invalidBytesDecode() {
     ok = true;
     QCOMPARE(decodeCp932(QByteArray("a\x82"), &ok), QStringLiteral("a\uFFFD")); // lead byte cut off
     QVERIFY(!ok);
+}
+
+// The line decoder of large files decodes through a table, decodeCp932 through glibc's
+// converter: the same text and the same verdict for every byte and every pair of bytes, and
+// for mixed lines of kanji, kana, bytes of no character and cut-off pairs, one after another
+// into one reused text.
+void TestText::lineDecoderIsTheConverter() {
+    Cp932Decoder decoder;
+    QString text;
+    const auto same = [&](const QByteArray& b) {
+        bool ok = false;
+        const QString expected = decodeCp932(b, &ok);
+        const bool good = decoder.decode(b, text);
+        if (text == expected && good == ok) return true;
+        qWarning("bytes %s: %s (%d) from the table, %s (%d) from the converter", b.toHex(' ').constData(),
+                 qPrintable(text), int(good), qPrintable(expected), int(ok));
+        return false;
+    };
+    for (int a = 0; a < 256; ++a) {
+        QVERIFY(same(QByteArray(1, char(a))));
+        for (int b = 0; b < 256; ++b) QVERIFY(same(QByteArray{char(a), char(b)}));
+    }
+    // Lines of bytes drawn mostly from first bytes, kana and ASCII, with now and then a byte
+    // of no character.
+    const QByteArray alphabet("\x81\x82\x83\x88\x89\x9F\xE0\xEA\xED\xEE\xFA\xFC\xB1\xDF\x80\xA0\xFD"
+                              "\x40\x7F\xFF,A0 \r\n\x00", 27);
+    quint32 seed = 12345;
+    for (int line = 0; line < 20000; ++line) {
+        QByteArray b;
+        seed = seed * 1664525u + 1013904223u;
+        const int n = int(seed >> 24) % 24;
+        for (int i = 0; i < n; ++i) {
+            seed = seed * 1664525u + 1013904223u;
+            b += (seed >> 28) < 3 ? char(seed >> 8) : alphabet.at(int((seed >> 8) % quint32(alphabet.size())));
+        }
+        QVERIFY(same(b));
+    }
 }
 
 void TestText::str_data() {

@@ -1,4 +1,5 @@
 #include "runtime/text/cp932.h"
+#include "runtime/text/cp932table.h"
 
 #include <QSysInfo>
 #include <algorithm>
@@ -200,18 +201,43 @@ QString decodeCp932(const QByteArray& b, bool* ok) {
     return out;
 }
 
-Cp932Decoder::Cp932Decoder() : cd_(iconv_open(utf16Name(), "CP932")) {}
-
-Cp932Decoder::~Cp932Decoder() {
-    if (cd_ != reinterpret_cast<void*>(-1)) iconv_close(static_cast<iconv_t>(cd_));
-}
-
-bool Cp932Decoder::decode(QByteArrayView b, QString& out) {
-    if (cd_ == reinterpret_cast<void*>(-1)) {
-        out.clear();
-        return false;
+bool Cp932Decoder::decode(QByteArrayView b, QString& out, bool* twice) {
+    using namespace cp932table;
+    // Every byte gives at most one UTF-16 unit.
+    out.resize(b.size());
+    char16_t* const first = reinterpret_cast<char16_t*>(out.data());
+    char16_t* d = first;
+    const auto* in = reinterpret_cast<const unsigned char*>(b.data());
+    const qsizetype n = b.size();
+    bool good = true;
+    bool other = false;
+    for (qsizetype i = 0; i < n;) {
+        const unsigned char c = in[i];
+        if (const char16_t u = Single[c]; u != None) {
+            *d++ = u;
+            ++i;
+            continue;
+        }
+        const unsigned lead = LeadIndex[c];
+        if (lead && i + 1 < n) {
+            if (const char16_t u = Pairs[lead - 1][in[i + 1]]; u != None) {
+                // The NEC row (87) and the IBM extensions (ED EE, FA to FC) repeat characters
+                // found elsewhere in the code page.
+                other = other || c == 0x87 || c == 0xED || c == 0xEE || c >= 0xFA;
+                *d++ = u;
+                i += 2;
+                continue;
+            }
+        }
+        // As the converter goes on: a byte of no character, a first byte whose second makes
+        // none, or a first byte at the end gives U+FFFD, and the next byte starts afresh.
+        good = false;
+        *d++ = 0xFFFD;
+        ++i;
     }
-    return decodeInto(static_cast<iconv_t>(cd_), b, out);
+    out.truncate(d - first);
+    if (twice) *twice = other;
+    return good;
 }
 
 } // namespace rt

@@ -25,20 +25,15 @@ QString replaceUnencodable(const QString& s, const QString& replacement = QStrin
 // Decodes code page 932 bytes. A byte sequence that is not valid gives U+FFFD and sets *ok to false.
 QString decodeCp932(const QByteArray& b, bool* ok = nullptr);
 
-// Decodes many short pieces (the lines of a large file) one after another with one converter,
-// each into the same text buffer, so that no piece pays for opening a converter or for a buffer
-// of its own. The text is that of decodeCp932. One decoder belongs to one thread.
+// Decodes many short pieces (the lines of a large file) one after another, each into the same
+// text buffer, through a table of the code page instead of a converter call for each piece.
+// The text is that of decodeCp932. A decoder may be used by one thread at a time.
 class Cp932Decoder {
   public:
-    Cp932Decoder();
-    ~Cp932Decoder();
-    Cp932Decoder(const Cp932Decoder&) = delete;
-    Cp932Decoder& operator=(const Cp932Decoder&) = delete;
     // Replaces out with the text of b; false when b held a byte sequence that is not valid.
-    bool decode(QByteArrayView b, QString& out);
-
-  private:
-    void* cd_;
+    // *twice is set when the text holds a character the code page also holds under another
+    // code (the NEC and IBM extensions): encoding the text may not give b back.
+    bool decode(QByteArrayView b, QString& out, bool* twice = nullptr);
 };
 
 } // namespace rt
