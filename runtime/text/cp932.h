@@ -27,7 +27,7 @@ QString decodeCp932(const QByteArray& b, bool* ok = nullptr);
 
 // Decodes many short pieces (the lines of a large file) one after another, each into the same
 // text buffer, through a table of the code page instead of a converter call for each piece.
-// The text is that of decodeCp932. A decoder may be used by one thread at a time.
+// The text is that of decodeCp932. A decoder keeps no state: any thread may use one.
 class Cp932Decoder {
   public:
     // Replaces out with the text of b; false when b held a byte sequence that is not valid.
