@@ -8,6 +8,9 @@
 #  - wake-ups per second while idle (context switches of all its threads),
 #  - processor time while idle,
 # as a table with Merrowin's ratio to the walking floor (to the still one with the clock off).
+# Its processor figure counts clock ticks of one program at a time and moves with whatever else
+# the machine does: for her walking clock's processor share against the floor, bench/clock_idle.sh
+# runs the programs side by side and is the figure to use.
 #   bench/startup_idle.sh [build folder] [idle seconds] [rounds] [other build or installation folder]
 # With another folder (say, a build of the starting point) that program runs in the same run,
 # interleaved with the others, and gets a column and a ratio of its own.
