@@ -23,24 +23,10 @@ colour_page() { # name colour typed-colour
 }
 
 # Opens the browser from her panel ("ブラウザ", the eleventh item of the arc) and prints the
-# browser window's id ($WORK/item_click: when the item was clicked). The panel takes no click within the double-click interval after it
-# appeared, so a click that came too soon is made again.
+# browser window's id ($WORK/item_click: when the item was clicked). The engine's host may
+# take long to start on a busy machine: the window is waited for up to 30 s.
 open_browser() { # her
-  local panel="" web="" X Y WIDTH HEIGHT SCREEN WINDOW
-  eval "$(xdotool getwindowgeometry --shell "$1")"
-  for _ in 1 2 3; do
-    xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) click 1
-    panel=$(wait_window '^コマンド$' 30) && break
-  done
-  [ -n "$panel" ] || fail "the command panel did not open"
-  eval "$(xdotool getwindowgeometry --shell "$panel")"
-  for _ in 1 2 3; do
-    date +%s%N >"$WORK/item_click"
-    xdotool mousemove $((X + 198 + 46)) $((Y + 302 + 14)) click 1
-    web=$(wait_window '^簡易ブラウザ$' 50) && break
-  done
-  [ -n "$web" ] || fail "the browser did not open"
-  echo "$web"
+  open_from_panel "$1" $((198 + 46)) $((302 + 14)) '^簡易ブラウザ$' 50 250 || fail "the browser did not open"
 }
 
 # OX, OY: where the inside of window $1 starts on the screen.

@@ -126,6 +126,18 @@ tiny_windows() {
   return 0
 }
 
+# Prints the id of her balloon while it is shown (a wide, low window named Merrowin); fails
+# (status 1) when none is.
+her_balloon() {
+  local w X Y WIDTH HEIGHT SCREEN WINDOW
+  for w in $(xdotool search --onlyvisible --name '^Merrowin$' 2>/dev/null || true); do
+    eval "$(xdotool getwindowgeometry --shell "$w" 2>/dev/null)" || continue
+    [ "$WIDTH" -gt 300 ] && [ "$HEIGHT" -lt 120 ] && { echo "$w"; return 0; }
+  done
+  return 1
+}
+no_balloon() { ! her_balloon >/dev/null; }
+
 # Her window (the tall one named Merrowin); prints its id once her mouse input is on,
 # which the launcher bar's arrival switches on.
 wait_for_her() {
@@ -152,9 +164,12 @@ wait_for_her() {
 # $5 tenths of a second (default 50); fails (status 1) when no panel or no window comes.
 # A click on her that opened no panel is made again; so is a click on the item while the
 # panel stays open, as it does for a click within the double-click interval after it
-# appeared. A click that closed the panel is never repeated.
+# appeared. A click that closed the panel is never repeated: it was taken, and its window
+# is waited for up to $6 tenths more (default none), since a second click would land on
+# whatever lies under the gone panel (her, who opens it again over the new window).
+# $WORK/item_click: when the item was last clicked (ns).
 open_from_panel() {
-  local dx=$2 dy=$3 name=$4 tries=${5:-50} panel="" id=""
+  local dx=$2 dy=$3 name=$4 tries=${5:-50} more=${6:-0} panel="" id=""
   for _ in 1 2 3; do
     eval "$(xdotool getwindowgeometry --shell "$1")"
     xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) click 1
@@ -164,9 +179,12 @@ open_from_panel() {
   sleep 0.5
   eval "$(xdotool getwindowgeometry --shell "$panel")"
   for _ in 1 2 3; do
+    date +%s%N >"$WORK/item_click"
     xdotool mousemove $((X + dx)) $((Y + dy)) click 1
     id=$(wait_window "$name" "$tries" 2>/dev/null) && { echo "$id"; return 0; }
-    xdotool search --onlyvisible --name '^コマンド$' >/dev/null 2>&1 || break
+    xdotool search --onlyvisible --name '^コマンド$' >/dev/null 2>&1 && continue
+    [ "$more" -gt 0 ] && id=$(wait_window "$name" "$more" 2>/dev/null) && { echo "$id"; return 0; }
+    break
   done
   echo "the panel's item at +$dx,+$dy opened no window named $name" >&2
   return 1

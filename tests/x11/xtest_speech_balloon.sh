@@ -6,15 +6,8 @@ start_x
 start_program
 id=$(wait_window Merrowin) || fail "her window never appeared"
 # The heartbeat starts five seconds after the load step; then the greeting is typed.
-balloon=""
-for _ in $(seq 150); do
-  for w in $(xdotool search --onlyvisible --name Merrowin 2>/dev/null); do
-    eval "$(xdotool getwindowgeometry --shell "$w")"
-    if [ "$WIDTH" -gt 300 ] && [ "$HEIGHT" -lt 120 ]; then balloon=$w; break 2; fi
-  done
-  sleep 0.1
-done
-[ -n "$balloon" ] || fail "no balloon opened"
+wait_until 150 her_balloon >/dev/null || fail "no balloon opened"
+balloon=$(her_balloon)
 eval "$(xdotool getwindowgeometry --shell "$balloon")"
 bx=$X by=$Y bw=$WIDTH bh=$HEIGHT
 eval "$(xdotool getwindowgeometry --shell "$id")"
