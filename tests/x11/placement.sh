@@ -61,6 +61,16 @@ covering() {
   return 0
 }
 
+# usable <window> <what it is>: nothing of ours stands over the window. Her speech balloon,
+# which may open over anything while she talks, is given the time to close.
+usable() {
+  for _ in $(seq 300); do
+    [ -z "$(covering "$1")" ] && return 0
+    sleep 0.1
+  done
+  fail "$2 came up under $(covering "$1")"
+}
+
 # How many pixels of the rectangles "x y w h" on standard input a window of $1 × $2 covers,
 # at the least, anywhere on a $3 × $4 screen where it meets none of the rectangles named
 # in $5 (one "x y w h" a line; may be empty). Every place is tried.

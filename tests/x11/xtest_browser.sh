@@ -64,13 +64,21 @@ done
 
 # The address box still takes an address and Enter. The browser, moved over her, lies under
 # her balloon while she says that it opens (she stays on top): the click into the box waits
-# until the balloon has closed, or it would fall on the balloon.
+# until the balloon has closed, or it would fall on the balloon. The keyboard comes to the
+# window only once the program has seen the click (the page's window had it): keys typed
+# sooner go to the page, so the typing waits for it, and is made again should it not come.
 wait_until 300 no_balloon || fail "her balloon stayed open"
-xdotool mousemove $((OX + 100)) $((OY + 64 + 6)) click 1
-xdotool key ctrl+a
-xdotool type --delay 20 "$SITE/next.html"
-xdotool key Return
-wait_page_colour "$web" "#ab3456" || { screenshot "$ARTIFACTS/browser_address.png"; fail "the typed address was not shown (the keyboard is with: $(xdotool getwindowfocus getwindowname 2>&1))"; }
+keyboard_here() { [ "$(xdotool getwindowfocus -f 2>/dev/null)" = "$web" ]; }
+typed=""
+for _ in 1 2 3; do
+  xdotool mousemove $((OX + 100)) $((OY + 64 + 6)) click 1
+  wait_until 50 keyboard_here || continue
+  xdotool key ctrl+a
+  xdotool type --delay 20 "$SITE/next.html"
+  xdotool key Return
+  wait_page_colour "$web" "#ab3456" 100 && { typed=1; break; }
+done
+[ -n "$typed" ] || { screenshot "$ARTIFACTS/browser_address.png"; fail "the typed address was not shown (the keyboard is with: $(xdotool getwindowfocus getwindowname 2>&1))"; }
 # And the toolbar's back button.
 xdotool mousemove $((OX + 8 + 20)) $((OY + 36 + 8)) click 1
 wait_page_colour "$web" "#12ab34" || fail "back did not go back to the first page"

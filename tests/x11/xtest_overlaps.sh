@@ -17,7 +17,6 @@ settle "$notices"
 screenshot "$ARTIFACTS/overlaps_memo_and_notices.png"
 echo "memo at $(frame_of "$memo"), notices at $(frame_of "$notices")"
 overlap "$(frame_of "$memo")" "$(frame_of "$notices")" && fail "the weekly notices opened over the memo"
-over=$(covering "$notices")
-[ -z "$over" ] || fail "the weekly notices came up under $over"
+usable "$notices" "the weekly notices"
 kill -0 "$PROGRAM_PID" 2>/dev/null || fail "the program ended"
 echo "ok"

@@ -14,16 +14,6 @@ her=$(wait_for_her) || exit 1
 today=$(wait_window '^本日の予定$' 300) || fail "today's schedule did not come up at start"
 settle "$today"
 
-# Nothing of ours stands over the window (her speech balloon, which may open over anything
-# while she talks, is given the time to close).
-usable() {
-  for _ in $(seq 100); do
-    [ -z "$(covering "$1")" ] && return 0
-    sleep 0.1
-  done
-  fail "$2 came up under $(covering "$1")"
-}
-
 # ---- Help from today's schedule: its "?" at 5400,2640 twips.
 read -r cx cy <<<"$(client_of "$today")"
 xdotool mousemove $((cx + 368)) $((cy + 184)) click 1
