@@ -183,11 +183,6 @@ void add_main::Form_Load() {
 
 void add_main::ShowCount() { SetStatus(QStringLiteral("総データ数　") + rt::Str(List1->ListCount()) + QStringLiteral("件")); }
 
-void add_main::LoadMasterFile() {
-    StartLoading();
-    FinishLoading();
-}
-
 std::future<add_main::Loaded> add_main::startReading() {
     // Reading, decoding and sorting ten thousand records takes as long as mapping the window:
     // the two go on side by side. The worker touches nothing of the window.

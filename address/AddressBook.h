@@ -58,8 +58,6 @@ class add_main : public rt::Form {
     bool ExtractView() const { return List2->Visible(); }
     address::RecordListBox* ShownList() const { return ExtractView() ? List2 : List1; }
 
-    // Reads the master file and fills the lists (waits for the reading).
-    void LoadMasterFile();
     // Starts reading the master file on a worker thread, sorted and with its name column.
     void StartLoading();
     // For a book about to open: starts the reading before the window is built, since the

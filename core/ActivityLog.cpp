@@ -40,7 +40,6 @@ bool OpenActivityLog() {
 }
 
 void CloseActivityLog() { streamOpen = false; }
-bool ActivityLogOpen() { return streamOpen; }
 void ResetActivityLog() {
     streamOpen = false;
     broken = false;

@@ -9,7 +9,6 @@
 // logging off for the rest of the run, which the user is told once.
 bool OpenActivityLog();
 void CloseActivityLog();
-bool ActivityLogOpen();
 // Appends one line while LogState is "1".
 void WriteActivityLog(const QString& line);
 

@@ -84,10 +84,6 @@ QString DefaultUiFontName() {
     return QStringLiteral("ＭＳ Ｐゴシック");
 }
 
-QString SettingsFile::defaultPath() {
-    return rt::appPath(QStringLiteral("\\sys.ini"));
-}
-
 SettingsFile SettingsFile::firstStart() {
     SettingsFile s;
     s.restLine = QStringLiteral("1000");

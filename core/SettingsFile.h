@@ -33,9 +33,6 @@ struct SettingsFile {
     // paint search the fonts for minutes).
     static constexpr int MaxFontNameLength = 64;
 
-    // The installation folder's sys.ini.
-    static QString defaultPath();
-
     // What the shipped first-start file holds.
     static SettingsFile firstStart();
 

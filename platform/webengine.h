@@ -40,8 +40,4 @@ class WebEngine {
     virtual std::unique_ptr<WebPage> createPage(QWidget* parent) = 0;
 };
 
-// The entry point of the engine module.
-using MakeWebEngineFn = WebEngine* (*)();
-#define MERROWIN_WEB_ENGINE_ENTRY "merrowin_make_web_engine"
-
 } // namespace plat

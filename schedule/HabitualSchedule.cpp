@@ -108,11 +108,7 @@ void Form12::Command1_Click() {
 }
 
 void Form12::Command4_Click() {
-    try {
-        ShowHelpPage(QStringLiteral("Help_sr.html"));
-    } catch (...) {
-        // A help page that cannot be shown is no reason to stop.
-    }
+    ShowHelpPage(QStringLiteral("Help_sr.html"));
 }
 
 // Shown, the editor only hides, so that its list and time wait for the next header; the

@@ -352,11 +352,7 @@ void sr001::Command4_Click() {
 }
 
 void sr001::Command10_Click() {
-    try {
-        ShowHelpPage(QStringLiteral("Help_sr.html"));
-    } catch (...) {
-        // A help page that cannot be shown is no reason to stop.
-    }
+    ShowHelpPage(QStringLiteral("Help_sr.html"));
 }
 
 void sr001::LoadHabitList() {

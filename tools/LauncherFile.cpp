@@ -32,13 +32,6 @@ bool LauncherFieldStorable(const QString& value) {
     return !(needsQuotes(value) && value.contains(QLatin1Char('"')));
 }
 
-QString LauncherFileText(const LauncherSlots& launcher) {
-    rt::LineWriter out;
-    for (const auto& slot : launcher)
-        out.print(LauncherFileField(slot.title) + QLatin1Char(',') + LauncherFileField(slot.target));
-    return out.text();
-}
-
 bool WriteLauncherFile(const QString& path, const LauncherSlots& launcher, QString* error) {
     rt::LineWriter out;
     for (const auto& slot : launcher)

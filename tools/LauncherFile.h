@@ -20,7 +20,5 @@ QString LauncherFileField(const QString& value);
 // False when no form of the value reads back whole: it needs quotes and holds a quote.
 bool LauncherFieldStorable(const QString& value);
 
-// The file's text: six lines, each title, "," and target, with CR LF.
-QString LauncherFileText(const LauncherSlots& launcher);
 // Replaces the file in one step; false with the reason when it could not be written.
 bool WriteLauncherFile(const QString& path, const LauncherSlots& launcher, QString* error);

@@ -14,7 +14,6 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 cases=(
   "merrowin|new program|old program|new program"
   "merrowin_sound.so|new sound|old sound|new sound"
-  "merrowin_webengine.so|new engine|old engine|new engine"
   "merrowin-web|new engine host|old engine host|new engine host"
   "merrowin_extra.so.1|new extra|old extra|new extra"
   "sys.ini|shipped settings|the user's settings|the user's settings"

@@ -47,7 +47,7 @@ QStringList rows() {
 
 } // namespace
 
-class TestAddressLists : public QObject {
+class TestRecordListDrawing : public QObject {
     Q_OBJECT
 
   private slots:
@@ -140,5 +140,5 @@ class TestAddressLists : public QObject {
     }
 };
 
-QTEST_MAIN(TestAddressLists)
-#include "test_address_lists.moc"
+QTEST_MAIN(TestRecordListDrawing)
+#include "test_record_list_drawing.moc"

@@ -12,7 +12,7 @@
 
 Q_DECLARE_METATYPE(std::vector<QStringList>)
 
-class TestAddressList : public QObject {
+class TestAddressListWindow : public QObject {
     Q_OBJECT
 
   private slots:
@@ -79,5 +79,5 @@ class TestAddressList : public QObject {
     }
 };
 
-QTEST_MAIN(TestAddressList)
-#include "test_address_list.moc"
+QTEST_MAIN(TestAddressListWindow)
+#include "test_address_list_window.moc"
