@@ -257,10 +257,12 @@ bool LayOutPostcard(CardFace& f, const PostcardRecord& r, bool jointNames, bool 
         postcode = r.f2;
     }
 
-    // 4. Postcode: the last seven characters without dashes, "0" in front of short ones. A
-    // record without a postcode leaves the boxes empty for the hand, not "0000000".
+    // 4. Postcode: the last seven characters without dashes and blanks (a blank often stands
+    // where the dash goes: "100 0005"), "0" in front of short ones. A record without a postcode leaves the
+    // boxes empty for the hand, not "0000000".
     QString code = postcode;
     code.remove(QLatin1Char('-')).remove(QChar(FullDash)).remove(QChar(LongMark));
+    code.remove(QLatin1Char(' ')).remove(QChar(FullBlank));
     const Chars digits = chars(QStringLiteral("0000000") + code);
     for (int i = 0; i < 7; ++i)
         f.Label1[size_t(i)].caption = isBlank(code) ? QString() : text(digits, digits.size() - 7 + i, 1);
