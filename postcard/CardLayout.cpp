@@ -112,6 +112,33 @@ CardFace DesignCardFace() {
     return f;
 }
 
+QRectF FaceTextArea() {
+    CardFace f = DesignCardFace();
+    // The layout sets the address columns at up to 18 points; the rest at their design size
+    // or within their label.
+    for (FaceLabel& l : f.Label2)
+        l.size = 18;
+    QRectF area;
+    const auto add = [&area](const FaceLabel& l) {
+        const double column = qMin(l.width, l.size * 20);
+        area = area.united(QRectF(l.left + (l.width - column) / 2, l.top, column, l.height));
+    };
+    for (const FaceLabel& l : f.Label1)
+        add(l);
+    for (const FaceLabel& l : f.Label2)
+        add(l);
+    add(f.Label3);
+    add(f.Label4);
+    for (const FaceLabel& l : f.Label5)
+        add(l);
+    for (const FaceLabel& l : f.Label6)
+        add(l);
+    add(f.Label7);
+    for (const FaceLabel& l : f.Label8)
+        add(l);
+    return area;
+}
+
 void PlaceCardLabels(CardFace& f) {
     f.Label3.left = 4380;
     f.Label6[1].left = 2520;

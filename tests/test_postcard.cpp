@@ -126,13 +126,23 @@ void TestPostcard::printFileReading_data() {
                                 << QStringList{"X", shipped[1], shipped[2]};
     QTest::newRow("empty sender lines")
         << cp("-61\r\n-29\r\n\r\n\r\n\r\n") << -61.0 << -29.0 << QStringList{"", "", ""};
-    // Offsets that are not finite or would put the face off the card are damaged lines.
-    QTest::newRow("infinite") << cp("1e999\r\n-1e999\r\na\r\nb\r\nc\r\n") << -60.0 << -30.0
-                              << QStringList{"a", "b", "c"};
-    QTest::newRow("off the card") << cp(" 5670\r\n-8340\r\na\r\nb\r\nc\r\n") << -60.0 << -30.0
-                                  << QStringList{"a", "b", "c"};
-    QTest::newRow("far but on the card") << cp(" 5669\r\n-8339\r\na\r\nb\r\nc\r\n") << 5669.0 << -8339.0
-                                         << QStringList{"a", "b", "c"};
+    // Offsets that are not plain numbers, or that would move some of the text off the card,
+    // are damaged lines; offsets that keep every text on the card stay, to the edge.
+    const auto offsets = [&](const char* name, const char* lines, double left, double top) {
+        QTest::newRow(name) << cp(lines) + cp("a\r\nb\r\nc\r\n") << left << top << QStringList{"a", "b", "c"};
+    };
+    offsets("infinite", "1e999\r\n-1e999\r\n", -60, -30);
+    offsets("far off the card", " 5000\r\n-5000\r\n", -60, -30);
+    offsets("off the card the other way", "-5000\r\n 5000\r\n", -60, -30);
+    offsets("a face's width", " 5670\r\n-8340\r\n", -60, -30);
+    offsets("an exponent", "1d3\r\n1d3\r\n", -60, -30);
+    offsets("letters after the number", "12abc\r\n-5 mm\r\n", -60, -30);
+    offsets("two numbers", "12 13\r\n-5 0\r\n", -60, -30);
+    offsets("on the card, right and down", " 111\r\n 1175\r\n", 111, 1175);
+    offsets("just off, right and down", " 112\r\n 1176\r\n", -60, -30);
+    offsets("on the card, left and up", "-495\r\n-710\r\n", -495, -710);
+    offsets("just off, left and up", "-496\r\n-711\r\n", -60, -30);
+    offsets("a sign and blanks", "+12 \r\n\t-.5\r\n", 12, -0.5);
     QTest::newRow("fractions, LF only")
         << cp("-60.5\n 2\na\nb\nc") << -60.5 << 2.0 << QStringList{"a", "b", "c"};
 }
@@ -154,6 +164,9 @@ void TestPostcard::printFileReading() {
         QCOMPARE(w.Text1(i)->Text(), sender[i]);
         QCOMPARE(w.face().Label8[size_t(i)].caption, ToVerticalText(sender[i]));
     }
+    // Closing writes back what was taken, a damaged offset as its shipped value.
+    w.Command4_Click();
+    QCOMPARE(fx.printFileLines(), (QStringList{rt::Str(left), rt::Str(top)} + sender + QStringList{QString()}));
 }
 
 void TestPostcard::printFileWriting() {
