@@ -828,6 +828,8 @@ void TestPostcard::postcodeInRealBoxes_data() {
     QTest::newRow("half-width, wide digits") << QStringLiteral("808-0000") << QPointF();
     QTest::newRow("full-width") << QStringLiteral("１２３－４５６７") << QPointF();
     QTest::newRow("full-width, wide digits") << QStringLiteral("０８８－８０４８") << QPointF();
+    QTest::newRow("half-width fours") << QStringLiteral("444-4444") << QPointF();
+    QTest::newRow("full-width fours") << QStringLiteral("４４４－４４４４") << QPointF();
     QTest::newRow("nudged 1 mm right, 0.5 mm down") << QStringLiteral("123-4567") << QPointF(57, 28);
 }
 
@@ -851,6 +853,7 @@ void TestPostcard::postcodeInRealBoxes() {
     const QImage page = renderPdf(pdf);
     QVERIFY(!page.isNull());
     const QPointF shift = offsetTwips / (1440 / 25.4);
+    const double pageWidthMm = page.width() / (600 / 25.4);
     for (int i = 0; i < 7; ++i) {
         const QRectF box = realBox(i);
         // Everything near the box: half-way into the gaps beside it, 2 mm above and below
@@ -865,13 +868,21 @@ void TestPostcard::postcodeInRealBoxes() {
                                 .arg(off.x())
                                 .arg(off.y())));
         if (offsetTwips.isNull()) {
-            const QRectF clear = box.adjusted(0.8, 0.8, -0.8, -0.8);
-            QVERIFY2(clear.contains(ink), qPrintable(QStringLiteral("digit %1 at %2,%3 %4×%5 mm is too near a line")
-                                                         .arg(i + 1)
-                                                         .arg(ink.left())
-                                                         .arg(ink.top())
-                                                         .arg(ink.width())
-                                                         .arg(ink.height())));
+            // The post office places the boxes from the card's right and top edges; the page is
+            // whole points, a little wider than the card, so the digit must stand clear of the
+            // box measured from either side.
+            for (const double fromRight : {0.0, pageWidthMm - 100}) {
+                const QRectF clear = box.translated(fromRight, 0).adjusted(0.8, 0.8, -0.8, -0.8);
+                QVERIFY2(clear.contains(ink),
+                         qPrintable(QStringLiteral("digit %1 at %2,%3 %4×%5 mm is too near a line of its box "
+                                                   "measured from the %6 edge")
+                                        .arg(i + 1)
+                                        .arg(ink.left())
+                                        .arg(ink.top())
+                                        .arg(ink.width())
+                                        .arg(ink.height())
+                                        .arg(fromRight == 0 ? "left" : "right")));
+            }
         }
     }
 }

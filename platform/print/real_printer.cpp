@@ -13,6 +13,7 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 
+#include <cmath>
 #include <memory>
 
 namespace plat {
@@ -68,6 +69,13 @@ class QtPrinter : public Printer {
         }
         const double scale = printer_.resolution() / 1440.0;
         p.scale(scale, scale);
+        // The printer's page can be a little wider or narrower than the one asked for (a PDF
+        // page is whole points: a 100 mm card becomes 100.19 mm). The page is centred across it,
+        // so that what is placed from the card's left edge and what is placed from its right
+        // edge are both off by no more than half of that; the top stays the top. Other paper
+        // (a printer that has no card size) keeps the page at its top-left corner.
+        const double spareMm = printer_.pageLayout().fullRectPoints().width() * 25.4 / 72 - pageMm.width();
+        if (std::abs(spareMm) < 1) p.translate(spareMm * 1440 / 25.4 / 2, 0);
         paint(p);
         if (!p.end()) {
             recover();
