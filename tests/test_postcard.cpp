@@ -100,6 +100,7 @@ class TestPostcard : public QObject {
     void senderLinesThatDoNotFit();
     void printerUsableAfterAFailure();
     void printToChosenFileKeepsEveryCard();
+    void laterPrintsKeepEarlierCards();
     void postcodeInRealBoxes_data();
     void postcodeInRealBoxes();
     void pictureShowsRealBoxes();
@@ -782,6 +783,56 @@ void TestPostcard::printToChosenFileKeepsEveryCard() {
         p.waitForFinished(30000);
         QVERIFY2(QString::fromUtf8(p.readAllStandardOutput()).contains(names[i]), qPrintable(files[i]));
     }
+}
+
+// The set-up offers again the file the user chose, and accepting it as it stands overwrites
+// nothing: a test print and a later run go on past the cards already in files.
+void TestPostcard::laterPrintsKeepEarlierCards() {
+    Fixture fx;
+    const QString file = fx.env.path(QStringLiteral("pf.pdf"));
+    const auto numbered = [&](int n) {
+        return n == 1 ? file : fx.env.path(QStringLiteral("pf-%1.pdf").arg(n));
+    };
+    QStringList offered;
+    fx.env.fakes.all().printer = plat::makeRealPrinterWithDialog([&](QPrinter& p, QWidget*) {
+        offered << (p.outputFormat() == QPrinter::PdfFormat ? p.outputFileName() : QString());
+        if (offered.size() == 1) { // the first time the user chooses the file; later she accepts
+            p.setOutputFormat(QPrinter::PdfFormat);
+            p.setOutputFileName(file);
+        }
+        return true;
+    });
+    // A card of her own beside the row, from before.
+    writeBytes(numbered(3), "mine");
+    fx.engine.Command8_Click();
+    card().Command3_Click();
+    fx.source.records = {person(QStringLiteral("一太")), person(QStringLiteral("二太")),
+                         person(QStringLiteral("三太"))};
+    fx.start(true);
+    fx.env.fakes.boxes->expect(plat::mb::Ok, EndText);
+    fx.env.advance(9000);
+    QCOMPARE(readBytes(numbered(3)), QByteArray("mine"));
+    QVERIFY(QFileInfo(numbered(4)).size() > 0);
+    QVERIFY(!QFile::exists(numbered(5)));
+    QList<QByteArray> cards;
+    for (int n : {1, 2, 4})
+        cards << readBytes(numbered(n));
+
+    fx.engine.Command8_Click();
+    card().Command3_Click();
+    QCOMPARE(offered, (QStringList{QString(), file}));
+    card().Command2_Click(); // test print
+    QVERIFY(QFileInfo(numbered(5)).size() > 0);
+    card().Command4_Click();
+    fx.source.records = {person(QStringLiteral("四太"))};
+    fx.start(true);
+    fx.env.fakes.boxes->expect(plat::mb::Ok, EndText);
+    fx.env.advance(3000);
+    QVERIFY(QFileInfo(numbered(6)).size() > 0);
+    QCOMPARE(readBytes(numbered(3)), QByteArray("mine"));
+    int k = 0;
+    for (int n : {1, 2, 4})
+        QVERIFY2(readBytes(numbered(n)) == cards.at(k++), qPrintable(numbered(n)));
 }
 
 namespace {
