@@ -99,10 +99,15 @@ class RealLauncher : public Launcher {
     bool open(const QString& pathOrUrl, QString* error) override;
 };
 
-// Asks systemd to power the machine off; refuses while MERROWIN_NO_SHUTDOWN is set.
+// Asks systemd to power the machine off; refuses while MERROWIN_NO_SHUTDOWN is set. A test
+// gives the full path of a stand-in for systemctl, which is run whatever the variable says.
 class RealShutDown : public ShutDown {
   public:
+    explicit RealShutDown(QString standIn = {}) : standIn_(std::move(standIn)) {}
     bool request(QString* error) override;
+
+  private:
+    QString standIn_;
 };
 
 // Reads the kernel's power-supply folders (one sub-folder per supply).

@@ -93,28 +93,37 @@ bool RealLauncher::open(const QString& pathOrUrl, QString* error) {
 }
 
 bool RealShutDown::request(QString* error) {
-    if (!qEnvironmentVariableIsEmpty("MERROWIN_NO_SHUTDOWN")) {
-        setError(error, QStringLiteral("shut-down disabled (MERROWIN_NO_SHUTDOWN)"));
+    if (standIn_.isEmpty() && !qEnvironmentVariableIsEmpty("MERROWIN_NO_SHUTDOWN")) {
+        setError(error, QStringLiteral("シャットダウンは止めてあります（MERROWIN_NO_SHUTDOWN）。"));
         return false;
     }
     // systemctl hands the request to logind and returns at once; never hang the
-    // program on it for more than a few seconds.
+    // program on it for more than a few seconds. What it says is English and meant for an
+    // administrator: the user is told in her words what happened.
     QProcess process;
-    process.start(QStringLiteral("systemctl"), {QStringLiteral("poweroff")});
+    process.start(standIn_.isEmpty() ? QStringLiteral("systemctl") : standIn_, {QStringLiteral("poweroff")});
     if (!process.waitForStarted(3000)) {
-        setError(error, QStringLiteral("could not run systemctl: %1").arg(process.errorString()));
+        setError(error, QStringLiteral("シャットダウンの命令（systemctl）を実行できませんでした。"));
         return false;
     }
     if (!process.waitForFinished(5000)) {
         process.kill();
         process.waitForFinished(1000);
-        setError(error, QStringLiteral("systemctl poweroff did not answer"));
+        setError(error, QStringLiteral("シャットダウンの命令（systemctl）が応答しません。"));
         return false;
     }
-    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
-        QString why = QString::fromLocal8Bit(process.readAllStandardError()).trimmed();
-        if (why.isEmpty()) why = QStringLiteral("exit code %1").arg(process.exitCode());
-        setError(error, QStringLiteral("systemctl poweroff failed: %1").arg(why));
+    if (process.exitStatus() != QProcess::NormalExit) {
+        setError(error, QStringLiteral("シャットダウンの命令（systemctl）が異常終了しました。"));
+        return false;
+    }
+    if (process.exitCode() != 0) {
+        const QString why = QString::fromLocal8Bit(process.readAllStandardError());
+        const bool refused = why.contains(QLatin1String("Access denied"), Qt::CaseInsensitive) ||
+                             why.contains(QLatin1String("authentication required"), Qt::CaseInsensitive) ||
+                             why.contains(QLatin1String("Permission denied"), Qt::CaseInsensitive);
+        setError(error, refused ? QStringLiteral("シャットダウンする権限がありません。")
+                                : QStringLiteral("システムがシャットダウンを受け付けませんでした（終了コード %1）。")
+                                      .arg(process.exitCode()));
         return false;
     }
     return true;

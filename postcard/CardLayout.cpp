@@ -112,6 +112,33 @@ CardFace DesignCardFace() {
     return f;
 }
 
+QRectF FaceTextArea() {
+    CardFace f = DesignCardFace();
+    // The layout sets the address columns at up to 18 points; the rest at their design size
+    // or within their label.
+    for (FaceLabel& l : f.Label2)
+        l.size = 18;
+    QRectF area;
+    const auto add = [&area](const FaceLabel& l) {
+        const double column = qMin(l.width, l.size * 20);
+        area = area.united(QRectF(l.left + (l.width - column) / 2, l.top, column, l.height));
+    };
+    for (const FaceLabel& l : f.Label1)
+        add(l);
+    for (const FaceLabel& l : f.Label2)
+        add(l);
+    add(f.Label3);
+    add(f.Label4);
+    for (const FaceLabel& l : f.Label5)
+        add(l);
+    for (const FaceLabel& l : f.Label6)
+        add(l);
+    add(f.Label7);
+    for (const FaceLabel& l : f.Label8)
+        add(l);
+    return area;
+}
+
 void PlaceCardLabels(CardFace& f) {
     f.Label3.left = 4380;
     f.Label6[1].left = 2520;
@@ -257,10 +284,12 @@ bool LayOutPostcard(CardFace& f, const PostcardRecord& r, bool jointNames, bool 
         postcode = r.f2;
     }
 
-    // 4. Postcode: the last seven characters without dashes, "0" in front of short ones. A
-    // record without a postcode leaves the boxes empty for the hand, not "0000000".
+    // 4. Postcode: the last seven characters without dashes and blanks (a blank often stands
+    // where the dash goes: "100 0005"), "0" in front of short ones. A record without a postcode leaves the
+    // boxes empty for the hand, not "0000000".
     QString code = postcode;
     code.remove(QLatin1Char('-')).remove(QChar(FullDash)).remove(QChar(LongMark));
+    code.remove(QLatin1Char(' ')).remove(QChar(FullBlank));
     const Chars digits = chars(QStringLiteral("0000000") + code);
     for (int i = 0; i < 7; ++i)
         f.Label1[size_t(i)].caption = isBlank(code) ? QString() : text(digits, digits.size() - 7 + i, 1);

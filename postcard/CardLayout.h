@@ -47,6 +47,13 @@ constexpr double TwipsPerMm = 1440 / 25.4;
 // Postcode box i (0 to 6, first at the left) of a real postcard, in twips on the face.
 QRectF PostcodeBoxOnFace(int i);
 
+// The card itself, 100 × 148 mm, in twips.
+inline constexpr double CardWidthTwips = 100 * TwipsPerMm, CardHeightTwips = 148 * TwipsPerMm;
+// Where the face puts text, in twips on the face: each label's column of text (one character
+// of the largest size the layout sets it to, in the middle of the label) from its top to its
+// bottom. A print offset that keeps this on the card prints every text on the card.
+QRectF FaceTextArea();
+
 // The card face as the window is designed: places, sizes, fonts, "0" in the postcode
 // boxes, "様" in both honorifics (the joint one hidden), the other texts empty.
 CardFace DesignCardFace();

@@ -116,10 +116,20 @@ void paintFaceLabel(QPainter& p, const FaceLabel& label) {
 
 void paintPostcodeDigit(QPainter& p, const FaceLabel& label) {
     if (!label.visible || label.caption.isEmpty()) return;
-    const QFont font = faceFont(label);
+    QFont font = faceFont(label);
     // The ink, not the font's cell, is centred: half-width and full-width digits of any font
     // then keep the same room to every line of the box.
-    const QRectF ink = QFontMetricsF(font).tightBoundingRect(label.caption);
+    QRectF ink = QFontMetricsF(font).tightBoundingRect(label.caption);
+    // A digit keeps 1 mm to every line: the post office's 0.8 mm, and room for a page that is
+    // a little wider or narrower than the card (a PDF page is whole points), so that the digit
+    // stands clear of the lines measured from either edge. A wider digit (the full-width ones of
+    // many fonts) is set smaller.
+    constexpr double clear = 2 * TwipsPerMm;
+    const double room = qMin((label.width - clear) / ink.width(), (label.height - clear) / ink.height());
+    if (ink.width() > 0 && ink.height() > 0 && room < 1) {
+        font.setPixelSize(qMax(1, int(font.pixelSize() * room)));
+        ink = QFontMetricsF(font).tightBoundingRect(label.caption);
+    }
     const QPointF centre(label.left + label.width / 2, label.top + label.height / 2);
     p.save();
     p.setFont(font);

@@ -1,5 +1,7 @@
 #include "postcard/PostcardPrintFile.h"
 
+#include "postcard/CardLayout.h"
+
 #include "runtime/text/apppath.h"
 #include "runtime/text/cp932.h"
 #include "runtime/text/linefile.h"
@@ -24,16 +26,19 @@ PostcardPrintSettings ReadPostcardPrintFile(const QString& path) {
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
     QStringList lines = text.split(QLatin1Char('\n'));
     if (text.endsWith(QLatin1Char('\n'))) lines.removeLast(); // the last line's own line end
-    static const QRegularExpression number(QStringLiteral("^[ \\t]*[-+]?[ \\t]*(\\d|\\.\\d)"));
-    // An offset that is not a finite number, or that would move the face off the card, is a
-    // damaged line: it would print nothing (or a broken page) and be saved back as it is.
-    const auto readNumber = [&](int i, double& into, double cardSize) {
+    // An offset is a plain number as the window writes it (" 12", "-60", "-60.5"); anything
+    // else ("1d3", "12abc", "1e999") is a damaged line and takes the shipped value.
+    static const QRegularExpression number(QStringLiteral("^[ \\t]*[-+]?(\\d+\\.?\\d*|\\.\\d+)[ \\t]*$"));
+    // So does an offset that would move some of the text off the card: its cards would print
+    // cut off or blank, and the value would be saved back as it is.
+    const QRectF area = FaceTextArea();
+    const auto readNumber = [&](int i, double& into, double textStart, double textEnd, double cardSize) {
         if (i >= lines.size() || !number.match(lines.at(i)).hasMatch()) return;
         const double v = rt::Val(lines.at(i));
-        if (std::isfinite(v) && std::abs(v) < cardSize) into = v;
+        if (std::isfinite(v) && textStart + v >= 0 && textEnd + v <= cardSize) into = v;
     };
-    readNumber(0, s.left, PostcardFaceTwips.width());
-    readNumber(1, s.top, PostcardFaceTwips.height());
+    readNumber(0, s.left, area.left(), area.right(), CardWidthTwips);
+    readNumber(1, s.top, area.top(), area.bottom(), CardHeightTwips);
     for (int i = 0; i < 3; ++i)
         if (2 + i < lines.size()) s.sender[size_t(i)] = lines.at(2 + i);
     return s;

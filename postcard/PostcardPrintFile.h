@@ -6,9 +6,6 @@
 #include <QString>
 #include <array>
 
-// The card face (the postcard picture) in twips.
-inline const QSizeF PostcardFaceTwips(5670, 8340);
-
 struct PostcardPrintSettings {
     double left = -60, top = -30; // the print offset, twips
     std::array<QString, 3> sender{QStringLiteral("○○県○○市○○町○○"),
@@ -19,8 +16,8 @@ struct PostcardPrintSettings {
 QString PostcardPrintFilePath();
 
 // Reads the file. The sender lines are read whole, commas and quotes included; a missing
-// file, a missing line, or an offset line without a number gives the shipped value; so does
-// an offset that is not finite or not smaller than the card face in its direction.
+// file, a missing line, or an offset line that is not a plain number gives the shipped value;
+// so does an offset that would move some of the face's text off the card.
 PostcardPrintSettings ReadPostcardPrintFile(const QString& path);
 // Writes the file anew: the offset in signed text form (" 12", "-60"), then the lines as
 // they stand. False with the reason when it could not be written.

@@ -84,6 +84,8 @@ class TestPlatform : public QObject {
     void power_data();
     void power();
     void shutDownDisabled();
+    void shutDownRefusedSaysWhyInJapanese_data();
+    void shutDownRefusedSaysWhyInJapanese();
     void launcher_data();
     void launcher();
     void topmostChangesTheLiveWindowOnly();
@@ -149,8 +151,40 @@ void TestPlatform::shutDownDisabled() {
     const bool ok = plat::RealShutDown().request(&error);
     qputenv("PATH", oldPath);
     QVERIFY(!ok);
-    QCOMPARE(error, QStringLiteral("shut-down disabled (MERROWIN_NO_SHUTDOWN)"));
+    QCOMPARE(error, QStringLiteral("シャットダウンは止めてあります（MERROWIN_NO_SHUTDOWN）。"));
     QVERIFY(!QFile::exists(marker));
+}
+
+// When the system does not shut down, the reason the user reads is in Japanese, never
+// systemctl's own English. A stand-in for systemctl in a temporary folder plays the system.
+void TestPlatform::shutDownRefusedSaysWhyInJapanese_data() {
+    QTest::addColumn<QByteArray>("script"); // empty: there is no systemctl
+    QTest::addColumn<QString>("says");
+    QTest::newRow("no systemctl") << QByteArray() << "シャットダウンの命令（systemctl）を実行できませんでした。";
+    QTest::newRow("not allowed")
+        << QByteArray("echo 'Failed to power off system via logind: Access denied' >&2\nexit 1\n")
+        << "シャットダウンする権限がありません。";
+    QTest::newRow("asks for a password")
+        << QByteArray("echo 'Failed to power off system via logind: Interactive authentication required.' >&2\nexit 1\n")
+        << "シャットダウンする権限がありません。";
+    QTest::newRow("other failure") << QByteArray("echo 'System has not been booted with systemd' >&2\nexit 3\n")
+                                   << "システムがシャットダウンを受け付けませんでした（終了コード 3）。";
+    QTest::newRow("killed") << QByteArray("kill -9 $$\n") << "シャットダウンの命令（systemctl）が異常終了しました。";
+}
+
+void TestPlatform::shutDownRefusedSaysWhyInJapanese() {
+    QFETCH(QByteArray, script);
+    QFETCH(QString, says);
+    QVERIFY(!qEnvironmentVariableIsEmpty("MERROWIN_NO_SHUTDOWN") || qputenv("MERROWIN_NO_SHUTDOWN", "1"));
+    QTemporaryDir bin;
+    const QString fake = bin.filePath("systemctl");
+    if (!script.isEmpty()) {
+        writeFile(fake, "#!/bin/sh\n" + script);
+        QFile::setPermissions(fake, QFile::permissions(fake) | QFile::ExeOwner);
+    }
+    QString error;
+    QVERIFY(!plat::RealShutDown(fake).request(&error));
+    QCOMPARE(error, says);
 }
 
 void TestPlatform::launcher_data() {

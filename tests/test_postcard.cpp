@@ -100,6 +100,7 @@ class TestPostcard : public QObject {
     void senderLinesThatDoNotFit();
     void printerUsableAfterAFailure();
     void printToChosenFileKeepsEveryCard();
+    void laterPrintsKeepEarlierCards();
     void postcodeInRealBoxes_data();
     void postcodeInRealBoxes();
     void pictureShowsRealBoxes();
@@ -126,13 +127,23 @@ void TestPostcard::printFileReading_data() {
                                 << QStringList{"X", shipped[1], shipped[2]};
     QTest::newRow("empty sender lines")
         << cp("-61\r\n-29\r\n\r\n\r\n\r\n") << -61.0 << -29.0 << QStringList{"", "", ""};
-    // Offsets that are not finite or would put the face off the card are damaged lines.
-    QTest::newRow("infinite") << cp("1e999\r\n-1e999\r\na\r\nb\r\nc\r\n") << -60.0 << -30.0
-                              << QStringList{"a", "b", "c"};
-    QTest::newRow("off the card") << cp(" 5670\r\n-8340\r\na\r\nb\r\nc\r\n") << -60.0 << -30.0
-                                  << QStringList{"a", "b", "c"};
-    QTest::newRow("far but on the card") << cp(" 5669\r\n-8339\r\na\r\nb\r\nc\r\n") << 5669.0 << -8339.0
-                                         << QStringList{"a", "b", "c"};
+    // Offsets that are not plain numbers, or that would move some of the text off the card,
+    // are damaged lines; offsets that keep every text on the card stay, to the edge.
+    const auto offsets = [&](const char* name, const char* lines, double left, double top) {
+        QTest::newRow(name) << cp(lines) + cp("a\r\nb\r\nc\r\n") << left << top << QStringList{"a", "b", "c"};
+    };
+    offsets("infinite", "1e999\r\n-1e999\r\n", -60, -30);
+    offsets("far off the card", " 5000\r\n-5000\r\n", -60, -30);
+    offsets("off the card the other way", "-5000\r\n 5000\r\n", -60, -30);
+    offsets("a face's width", " 5670\r\n-8340\r\n", -60, -30);
+    offsets("an exponent", "1d3\r\n1d3\r\n", -60, -30);
+    offsets("letters after the number", "12abc\r\n-5 mm\r\n", -60, -30);
+    offsets("two numbers", "12 13\r\n-5 0\r\n", -60, -30);
+    offsets("on the card, right and down", " 111\r\n 1175\r\n", 111, 1175);
+    offsets("just off, right and down", " 112\r\n 1176\r\n", -60, -30);
+    offsets("on the card, left and up", "-495\r\n-710\r\n", -495, -710);
+    offsets("just off, left and up", "-496\r\n-711\r\n", -60, -30);
+    offsets("a sign and blanks", "+12 \r\n\t-.5\r\n", 12, -0.5);
     QTest::newRow("fractions, LF only")
         << cp("-60.5\n 2\na\nb\nc") << -60.5 << 2.0 << QStringList{"a", "b", "c"};
 }
@@ -154,6 +165,9 @@ void TestPostcard::printFileReading() {
         QCOMPARE(w.Text1(i)->Text(), sender[i]);
         QCOMPARE(w.face().Label8[size_t(i)].caption, ToVerticalText(sender[i]));
     }
+    // Closing writes back what was taken, a damaged offset as its shipped value.
+    w.Command4_Click();
+    QCOMPARE(fx.printFileLines(), (QStringList{rt::Str(left), rt::Str(top)} + sender + QStringList{QString()}));
 }
 
 void TestPostcard::printFileWriting() {
@@ -771,6 +785,56 @@ void TestPostcard::printToChosenFileKeepsEveryCard() {
     }
 }
 
+// The set-up offers again the file the user chose, and accepting it as it stands overwrites
+// nothing: a test print and a later run go on past the cards already in files.
+void TestPostcard::laterPrintsKeepEarlierCards() {
+    Fixture fx;
+    const QString file = fx.env.path(QStringLiteral("pf.pdf"));
+    const auto numbered = [&](int n) {
+        return n == 1 ? file : fx.env.path(QStringLiteral("pf-%1.pdf").arg(n));
+    };
+    QStringList offered;
+    fx.env.fakes.all().printer = plat::makeRealPrinterWithDialog([&](QPrinter& p, QWidget*) {
+        offered << (p.outputFormat() == QPrinter::PdfFormat ? p.outputFileName() : QString());
+        if (offered.size() == 1) { // the first time the user chooses the file; later she accepts
+            p.setOutputFormat(QPrinter::PdfFormat);
+            p.setOutputFileName(file);
+        }
+        return true;
+    });
+    // A card of her own beside the row, from before.
+    writeBytes(numbered(3), "mine");
+    fx.engine.Command8_Click();
+    card().Command3_Click();
+    fx.source.records = {person(QStringLiteral("一太")), person(QStringLiteral("二太")),
+                         person(QStringLiteral("三太"))};
+    fx.start(true);
+    fx.env.fakes.boxes->expect(plat::mb::Ok, EndText);
+    fx.env.advance(9000);
+    QCOMPARE(readBytes(numbered(3)), QByteArray("mine"));
+    QVERIFY(QFileInfo(numbered(4)).size() > 0);
+    QVERIFY(!QFile::exists(numbered(5)));
+    QList<QByteArray> cards;
+    for (int n : {1, 2, 4})
+        cards << readBytes(numbered(n));
+
+    fx.engine.Command8_Click();
+    card().Command3_Click();
+    QCOMPARE(offered, (QStringList{QString(), file}));
+    card().Command2_Click(); // test print
+    QVERIFY(QFileInfo(numbered(5)).size() > 0);
+    card().Command4_Click();
+    fx.source.records = {person(QStringLiteral("四太"))};
+    fx.start(true);
+    fx.env.fakes.boxes->expect(plat::mb::Ok, EndText);
+    fx.env.advance(3000);
+    QVERIFY(QFileInfo(numbered(6)).size() > 0);
+    QCOMPARE(readBytes(numbered(3)), QByteArray("mine"));
+    int k = 0;
+    for (int n : {1, 2, 4})
+        QVERIFY2(readBytes(numbered(n)) == cards.at(k++), qPrintable(numbered(n)));
+}
+
 namespace {
 // A postcard's postcode boxes as the post office gives them, in millimetres from the card's
 // top-left corner.
@@ -815,6 +879,8 @@ void TestPostcard::postcodeInRealBoxes_data() {
     QTest::newRow("half-width, wide digits") << QStringLiteral("808-0000") << QPointF();
     QTest::newRow("full-width") << QStringLiteral("１２３－４５６７") << QPointF();
     QTest::newRow("full-width, wide digits") << QStringLiteral("０８８－８０４８") << QPointF();
+    QTest::newRow("half-width fours") << QStringLiteral("444-4444") << QPointF();
+    QTest::newRow("full-width fours") << QStringLiteral("４４４－４４４４") << QPointF();
     QTest::newRow("nudged 1 mm right, 0.5 mm down") << QStringLiteral("123-4567") << QPointF(57, 28);
 }
 
@@ -838,6 +904,7 @@ void TestPostcard::postcodeInRealBoxes() {
     const QImage page = renderPdf(pdf);
     QVERIFY(!page.isNull());
     const QPointF shift = offsetTwips / (1440 / 25.4);
+    const double pageWidthMm = page.width() / (600 / 25.4);
     for (int i = 0; i < 7; ++i) {
         const QRectF box = realBox(i);
         // Everything near the box: half-way into the gaps beside it, 2 mm above and below
@@ -852,13 +919,21 @@ void TestPostcard::postcodeInRealBoxes() {
                                 .arg(off.x())
                                 .arg(off.y())));
         if (offsetTwips.isNull()) {
-            const QRectF clear = box.adjusted(0.8, 0.8, -0.8, -0.8);
-            QVERIFY2(clear.contains(ink), qPrintable(QStringLiteral("digit %1 at %2,%3 %4×%5 mm is too near a line")
-                                                         .arg(i + 1)
-                                                         .arg(ink.left())
-                                                         .arg(ink.top())
-                                                         .arg(ink.width())
-                                                         .arg(ink.height())));
+            // The post office places the boxes from the card's right and top edges; the page is
+            // whole points, a little wider than the card, so the digit must stand clear of the
+            // box measured from either side.
+            for (const double fromRight : {0.0, pageWidthMm - 100}) {
+                const QRectF clear = box.translated(fromRight, 0).adjusted(0.8, 0.8, -0.8, -0.8);
+                QVERIFY2(clear.contains(ink),
+                         qPrintable(QStringLiteral("digit %1 at %2,%3 %4×%5 mm is too near a line of its box "
+                                                   "measured from the %6 edge")
+                                        .arg(i + 1)
+                                        .arg(ink.left())
+                                        .arg(ink.top())
+                                        .arg(ink.width())
+                                        .arg(ink.height())
+                                        .arg(fromRight == 0 ? "left" : "right")));
+            }
         }
     }
 }

@@ -293,6 +293,10 @@ void TestPostcardLayout::postcode_data() {
     QTest::newRow("short") << QStringLiteral("1234") << QStringLiteral("0001234");
     QTest::newRow("full width") << QStringLiteral("１２３－４５６７") << QStringLiteral("１２３４５６７");
     QTest::newRow("long sound mark") << QStringLiteral("123ー4567") << QStringLiteral("1234567");
+    // Blanks typed in place of the dash, or around the code, are dropped like it.
+    QTest::newRow("with a blank") << QStringLiteral("100 0005") << QStringLiteral("1000005");
+    QTest::newRow("with a full-width blank") << QStringLiteral("１００　０００５") << QStringLiteral("１０００００５");
+    QTest::newRow("blanks around") << QStringLiteral(" 100-0005　") << QStringLiteral("1000005");
     // No postcode: the boxes stay empty for the hand.
     QTest::newRow("empty") << QString() << QString();
     QTest::newRow("blanks only") << QStringLiteral("　 ") << QString();

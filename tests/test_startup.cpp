@@ -246,26 +246,34 @@ private slots:
     }
 
     // A save killed between writing its temporary file and the rename left that file beside the
-    // real one; the next start removes it, and nothing else.
+    // real one; the next start removes it, and nothing else: every copy the user may have made
+    // stays, whatever letters she named it with.
     void startRemovesLeftoversOfKilledSaves_data() {
         QTest::addColumn<QString>("file");
         QTest::addColumn<bool>("removed");
-        QTest::newRow("sys.ini") << "sys.ini.QClOCI" << true;
-        QTest::newRow("line settings") << "com.ini.IZTbGH" << true;
-        QTest::newRow("placeholder form") << "i_sys2.ini.XXXXXX" << true;
-        QTest::newRow("address book") << "ｱﾄﾞﾚｽ/mst_data.csv.krgEiF" << true;
-        QTest::newRow("schedule day") << "ｽｹｼﾞｭｰﾙ/2026年12月14日.txt.cQAfYv" << true;
-        QTest::newRow("dictionary index") << "辞書/辞書.idx.ZhvmxU" << true;
-        QTest::newRow("dictionary entry") << "辞書/00000012.dat.liQBZf" << true;
+        QTest::newRow("sys.ini") << ".sys.ini.merrowin-tmp-QClOCI" << true;
+        QTest::newRow("line settings") << ".com.ini.merrowin-tmp-IZTbGH" << true;
+        QTest::newRow("letters and digits") << ".i_sys2.ini.merrowin-tmp-a1B2c3" << true;
+        QTest::newRow("address book") << "ｱﾄﾞﾚｽ/.mst_data.csv.merrowin-tmp-krgEiF" << true;
+        QTest::newRow("schedule day") << "ｽｹｼﾞｭｰﾙ/.2026年12月14日.txt.merrowin-tmp-cQAfYv" << true;
+        QTest::newRow("dictionary index") << "辞書/.辞書.idx.merrowin-tmp-ZhvmxU" << true;
+        QTest::newRow("dictionary entry") << "辞書/.00000012.dat.merrowin-tmp-liQBZf" << true;
         QTest::newRow("the real file") << "ｱﾄﾞﾚｽ/mst_data.csv" << false;
-        QTest::newRow("her own copy") << "sys.ini.backup" << false;
-        QTest::newRow("not a file we write") << "notes.txt.UhSjvA" << false;
-        QTest::newRow("seven letters") << "sys.ini.XATtPoQ" << false;
-        QTest::newRow("with a digit") << "sys.ini.XATtP0" << false;
-        QTest::newRow("five letters") << "sys.ini.XATtP" << false;
-        QTest::newRow("a letter not of the alphabet") << "sys.ini.XATtPö" << false;
-        QTest::newRow("no point before the letters") << "sys.iniXATtPo" << false;
-        QTest::newRow("a folder we do not write") << "temp/sys.ini.XATtPo" << false;
+        QTest::newRow("her copy, lower case") << "sys.ini.backup" << false;
+        QTest::newRow("her copy, capitals") << "sys.ini.BACKUP" << false;
+        QTest::newRow("her copy, one capital") << "sys.ini.Backup" << false;
+        QTest::newRow("her copy of the book") << "ｱﾄﾞﾚｽ/mst_data.csv.Backup" << false;
+        QTest::newRow("her copy, two capitals") << "ｱﾄﾞﾚｽ/mst_data.csv.MyCopy" << false;
+        QTest::newRow("her copy of a day") << "ｽｹｼﾞｭｰﾙ/2026年12月14日.txt.Kopie1" << false;
+        QTest::newRow("her hidden copy") << ".sys.ini.MyCopy" << false;
+        QTest::newRow("her copy named like ours") << "sys.ini.merrowin-tmp-QClOCI" << false;
+        QTest::newRow("not a file we write") << ".notes.txt.merrowin-tmp-UhSjvA" << false;
+        QTest::newRow("seven letters") << ".sys.ini.merrowin-tmp-XATtPoQ" << false;
+        QTest::newRow("five letters") << ".sys.ini.merrowin-tmp-XATtP" << false;
+        QTest::newRow("a mark of her own") << ".sys.ini.tmp-XATtPo" << false;
+        QTest::newRow("a sign among the letters") << ".sys.ini.merrowin-tmp-XAT-Po" << false;
+        QTest::newRow("a letter not of the alphabet") << ".sys.ini.merrowin-tmp-XATtPö" << false;
+        QTest::newRow("a folder we do not write") << "temp/.sys.ini.merrowin-tmp-XATtPo" << false;
     }
     void startRemovesLeftoversOfKilledSaves() {
         QFETCH(QString, file);

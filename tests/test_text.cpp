@@ -5,13 +5,16 @@
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include "support/files.h"
 
 #include <QtTest>
 
 #include <csignal>
+#include <sys/inotify.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 using namespace rt;
 
@@ -80,6 +83,7 @@ class TestText : public QObject {
     void saveAndReadBack();
     void failedSaveKeepsOldFile_data();
     void failedSaveKeepsOldFile();
+    void saveThroughOurTemporaryFile();
     void saveToImpossiblePath_data();
     void saveToImpossiblePath();
     void append();
@@ -474,6 +478,45 @@ void TestText::failedSaveKeepsOldFile() {
     if (sizeLimit == 0) QVERIFY2(error.contains(QStringLiteral("😀")), qPrintable(error));
     QCOMPARE(readBytes(path), old);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"settings.ini"});
+}
+
+// The save writes beside the file under the one name the start's clean-up takes for its own
+// leftover, then renames it over the file; the file keeps its permissions, and a link stays a link
+// to the file it names.
+void TestText::saveThroughOurTemporaryFile() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("sys.ini");
+    writeBytes(path, "old\r\n");
+    const QFileDevice::Permissions mode = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup;
+    QVERIFY(QFile::setPermissions(path, mode));
+    const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    QVERIFY(watch >= 0);
+    const auto closeWatch = qScopeGuard([watch] { ::close(watch); });
+    QVERIFY(inotify_add_watch(watch, QFile::encodeName(dir.path()).constData(), IN_CREATE | IN_MOVED_FROM) >= 0);
+    QString error;
+    QVERIFY2(writeTextFileAtomic(path, QStringLiteral("new\r\n"), &error), qPrintable(error));
+
+    alignas(inotify_event) char events[4096];
+    const ssize_t n = ::read(watch, events, sizeof events);
+    QStringList made;
+    for (ssize_t i = 0; i < n;) {
+        const auto* e = reinterpret_cast<const inotify_event*>(events + i);
+        if (e->len > 0 && (e->mask & IN_CREATE)) made << QFile::decodeName(e->name);
+        i += ssize_t(sizeof(inotify_event) + e->len);
+    }
+    QCOMPARE(made.size(), 1);
+    QString saving;
+    QVERIFY2(isSaveLeftover(made.first(), &saving), qPrintable(made.first()));
+    QCOMPARE(saving, QStringLiteral("sys.ini"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"sys.ini"});
+    QCOMPARE(readBytes(path), QByteArray("new\r\n"));
+    QCOMPARE(QFile::permissions(path) & ~(QFileDevice::ReadUser | QFileDevice::WriteUser), mode);
+
+    const QString link = dir.filePath("link.ini");
+    QVERIFY(QFile::link(path, link));
+    QVERIFY2(writeTextFileAtomic(link, QStringLiteral("linked\r\n"), &error), qPrintable(error));
+    QVERIFY(QFileInfo(link).isSymLink());
+    QCOMPARE(readBytes(path), QByteArray("linked\r\n"));
 }
 
 void TestText::saveToImpossiblePath_data() {

@@ -6,6 +6,7 @@
 #include "platform/real.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QPageSize>
 #include <QPainter>
@@ -13,6 +14,7 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 
+#include <cmath>
 #include <memory>
 
 namespace plat {
@@ -29,12 +31,24 @@ QString numberedPdfName(const QString& first, int job) {
                                    .arg(info.suffix().isEmpty() ? QStringLiteral("pdf") : info.suffix()));
 }
 
+// The next file of the numbered row after the last one used that is not there yet: a page
+// never replaces a file, so a later run or test print keeps the cards printed before it.
+QString nextFreePdfName(const QString& first, int& job) {
+    QString name;
+    do
+        name = numberedPdfName(first, ++job);
+    while (QFileInfo::exists(name) || QFileInfo(name).isSymLink());
+    return name;
+}
+
 class QtPrinter : public Printer {
   public:
     QtPrinter(const QString& pdf, PrinterDialog dialog) : pdf_(pdf), dialog_(std::move(dialog)) {}
 
     bool setUp(QWidget* parent) override {
         QPrinter& p = printer();
+        // The dialog offers the file the user chose, not the numbered one the last page went to.
+        if (!chosenPdf_.isEmpty() && p.outputFormat() == QPrinter::PdfFormat) p.setOutputFileName(chosenPdf_);
         const bool accepted = dialog_ ? dialog_(p, parent) : showDialog(p, parent);
         if (!accepted) return false;
         // Printing to a file: the chosen file takes the next page, later pages go beside it.
@@ -46,11 +60,14 @@ class QtPrinter : public Printer {
     bool printPage(const QSizeF& pageMm, const std::function<void(QPainter&)>& paint,
                    QString* error) override {
         QPrinter& printer_ = printer();
+        pageFile_.clear();
         if (!pdf_.isEmpty()) {
             printer_.setOutputFormat(QPrinter::PdfFormat);
-            printer_.setOutputFileName(numberedPdfName(pdf_, ++envJobs_));
+            pageFile_ = nextFreePdfName(pdf_, envJobs_);
+            printer_.setOutputFileName(pageFile_);
         } else if (printer_.outputFormat() == QPrinter::PdfFormat && !chosenPdf_.isEmpty()) {
-            printer_.setOutputFileName(numberedPdfName(chosenPdf_, ++chosenJobs_));
+            pageFile_ = nextFreePdfName(chosenPdf_, chosenJobs_);
+            printer_.setOutputFileName(pageFile_);
         } else if (printer_.outputFormat() == QPrinter::NativeFormat
                        ? QPrinterInfo::availablePrinters().isEmpty() || !printer_.isValid()
                        : printer_.outputFileName().isEmpty()) {
@@ -68,6 +85,13 @@ class QtPrinter : public Printer {
         }
         const double scale = printer_.resolution() / 1440.0;
         p.scale(scale, scale);
+        // The printer's page can be a little wider or narrower than the one asked for (a PDF
+        // page is whole points: a 100 mm card becomes 100.19 mm). The page is centred across it,
+        // so that what is placed from the card's left edge and what is placed from its right
+        // edge are both off by no more than half of that; the top stays the top. Other paper
+        // (a printer that has no card size) keeps the page at its top-left corner.
+        const double spareMm = printer_.pageLayout().fullRectPoints().width() * 25.4 / 72 - pageMm.width();
+        if (std::abs(spareMm) < 1) p.translate(spareMm * 1440 / 25.4 / 2, 0);
         paint(p);
         if (!p.end()) {
             recover();
@@ -103,7 +127,9 @@ class QtPrinter : public Printer {
         fresh->setColorMode(printer_->colorMode());
         fresh->setDuplex(printer_->duplex());
         printer_ = std::move(fresh);
-        if (chosenJobs_ > 0) --chosenJobs_; // the file that failed is the next one tried
+        // The file that failed was a new one: it goes, and its name is the next one tried.
+        if (!pageFile_.isEmpty()) QFile::remove(pageFile_);
+        if (chosenJobs_ > 0) --chosenJobs_;
         if (envJobs_ > 0) --envJobs_;
     }
 
@@ -118,6 +144,7 @@ class QtPrinter : public Printer {
     int envJobs_ = 0;
     QString chosenPdf_;
     int chosenJobs_ = 0;
+    QString pageFile_; // the file the page under way goes to, when printing into files
 };
 
 } // namespace

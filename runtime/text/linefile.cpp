@@ -8,7 +8,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
+#include <QRandomGenerator>
+
+#include <cerrno>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace rt {
 
@@ -38,8 +44,8 @@ bool encodeForFile(const QString& path, const QString& text, QByteArray& bytes, 
 }
 
 // Writes everything or fails with the device's error. The device must be unbuffered: Qt's buffered
-// flush drops a short write (disk full, file size limit) without an error, which would let QSaveFile
-// commit a cut-off file. A short write is retried once so that the failing call sets the reason.
+// flush drops a short write (disk full, file size limit) without an error, which would pass a
+// cut-off append for a whole one. A short write is retried once so that the failing call sets the reason.
 bool writeAll(QFileDevice& f, const QByteArray& bytes) {
     qsizetype done = 0;
     while (done < bytes.size()) {
@@ -214,24 +220,69 @@ bool LineWriter::append(const QString& path, QString* error) const {
     return true;
 }
 
+namespace {
+
+// The temporary file of a save: hidden, the saved file's name, then a mark no one gives a file
+// of her own and six random letters or digits. The start removes only names of exactly this form.
+const QLatin1String SaveMark(".merrowin-tmp-");
+constexpr int SaveLetters = 6;
+
+QString saveTempName(const QString& fileName) {
+    static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    QString name = u'.' + fileName + SaveMark;
+    for (int i = 0; i < SaveLetters; ++i)
+        name += QLatin1Char(letters[QRandomGenerator::global()->bounded(int(sizeof letters - 1))]);
+    return name;
+}
+
+// The file a save replaces: a link is followed to the file it names, so the link stays.
+QString savedFile(const QString& path) {
+    QFileInfo info(path);
+    for (int depth = 0; depth < 128 && info.isSymLink(); ++depth)
+        info.setFile(info.symLinkTarget());
+    return info.isSymLink() ? path : info.filePath();
+}
+
+} // namespace
+
 bool writeBytesAtomic(const QString& path, const QByteArray& bytes, QString* error) {
-    QSaveFile f(path);
-    // Unbuffered: a buffered short write (a full disk) would otherwise pass for success.
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        setError(error,
-                 QStringLiteral("ファイル「%1」に保存できません: %2").arg(shown(path), rt::FileErrorText(f)));
+    const auto fail = [&](int err) {
+        setError(error, QStringLiteral("ファイル「%1」に保存できません: %2").arg(shown(path), rt::SystemErrorText(err)));
         return false;
+    };
+    const QString target = savedFile(path);
+    const QByteArray targetName = QFile::encodeName(target);
+    struct stat old {};
+    const bool exists = ::stat(targetName.constData(), &old) == 0;
+    if (exists && S_ISDIR(old.st_mode)) return fail(EISDIR);
+    if (exists && ::access(targetName.constData(), W_OK) != 0) return fail(errno);
+
+    // Beside the file, so that the rename stays on its file system and replaces it in one step.
+    const QFileInfo info(target);
+    QByteArray temp;
+    int fd = -1;
+    for (int tries = 0; fd < 0 && tries < 100; ++tries) {
+        temp = QFile::encodeName(info.dir().filePath(saveTempName(info.fileName())));
+        fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST) break;
     }
-    if (!writeAll(f, bytes)) {
-        const QString why = rt::FileErrorText(f);
-        f.cancelWriting();
-        setError(error, QStringLiteral("ファイル「%1」に保存できません: %2").arg(shown(path), why));
-        return false;
+    if (fd < 0) return fail(errno);
+    int err = 0;
+    if (exists && ::fchmod(fd, old.st_mode & 07777) != 0) err = errno;
+    // Everything or fail: a short write (a full disk, a size limit) is tried again, so that the
+    // failing call gives the reason.
+    for (qsizetype done = 0; !err && done < bytes.size();) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) err = n < 0 ? errno : ENOSPC;
+        else done += n;
     }
-    if (!f.commit()) {
-        setError(error,
-                 QStringLiteral("ファイル「%1」に保存できません: %2").arg(shown(path), rt::FileErrorText(f)));
-        return false;
+    if (!err) ::fsync(fd); // on the disk before it takes the old file's place; not every file system can
+    if (::close(fd) != 0 && !err) err = errno;
+    if (!err && ::rename(temp.constData(), targetName.constData()) != 0) err = errno;
+    if (err) {
+        ::unlink(temp.constData());
+        return fail(err);
     }
     return true;
 }
@@ -247,21 +298,17 @@ bool writeTextFileAtomic(const QString& path, const QString& text, QString* erro
 namespace rt {
 
 bool isSaveLeftover(const QString& fileName, QString* saving) {
-    // The save's temporary name: the file's own name, a point and six random letters of both
-    // cases. Six lower-case letters are left alone: that is how a user names a copy of her own
-    // ("sys.ini.backup"), and only one temporary name in 64 looks like it.
-    // Looked at by hand: this runs at every start, and a pattern would bring in the pattern
-    // compiler's code and memory for this alone.
-    const qsizetype n = fileName.size();
-    if (n < 8 || fileName.at(n - 7) != QLatin1Char('.')) return false;
-    bool upper = false;
-    for (qsizetype i = n - 6; i < n; ++i) {
+    // Exactly the form the save gives its temporary file: "." name ".merrowin-tmp-" and six
+    // letters or digits. Looked at by hand: this runs at every start, and a pattern would bring
+    // in the pattern compiler's code and memory for this alone.
+    const qsizetype n = fileName.size(), markAt = n - SaveLetters - SaveMark.size();
+    if (markAt < 2 || fileName.at(0) != QLatin1Char('.')) return false;
+    if (QStringView(fileName).mid(markAt, SaveMark.size()) != SaveMark) return false;
+    for (qsizetype i = n - SaveLetters; i < n; ++i) {
         const char16_t c = fileName.at(i).unicode();
-        if (c >= u'A' && c <= u'Z') upper = true;
-        else if (c < u'a' || c > u'z') return false;
+        if (!((c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9'))) return false;
     }
-    if (!upper) return false;
-    const QStringView name = QStringView(fileName).left(n - 7);
+    const QStringView name = QStringView(fileName).mid(1, markAt - 1);
     if (name.contains(QLatin1Char('\n'))) return false;
     if (saving) *saving = name.toString();
     return true;

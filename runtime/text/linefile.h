@@ -79,10 +79,10 @@ bool writeTextFileAtomic(const QString& path, const QString& text, QString* erro
 // The same for bytes already encoded.
 bool writeBytesAtomic(const QString& path, const QByteArray& bytes, QString* error = nullptr);
 
-// The atomic save writes "<name>.<six random letters>" beside the file and renames it over the
-// file (where the file system cannot make a nameless one); a save killed half-way leaves that
-// temporary file behind. True when fileName has that form, with the name of the file it was saving
-// in *saving.
+// The atomic save writes ".<name>.merrowin-tmp-<six random letters or digits>" beside the file and
+// renames it over the file; a save killed half-way leaves that temporary file behind. True when
+// fileName has exactly that form, with the name of the file it was saving in *saving. A name the
+// user gave a copy of her own ("sys.ini.Backup") never has it.
 bool isSaveLeftover(const QString& fileName, QString* saving = nullptr);
 // Removes, in folder, the leftovers of saves of files whose names match one of the wildcard
 // patterns (such as "sys.ini" or "*.txt"); nothing else is touched. Gives the names removed.
