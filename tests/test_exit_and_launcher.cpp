@@ -599,7 +599,6 @@ class TestExitAndLauncher : public QObject {
             s.launcherTop = 4321;
         });
         fx->start();
-        Module().LauncherBarHome.Top = 4321;
         QCOMPARE(double(barLoaded().Top()), top);
     }
 
