@@ -301,7 +301,7 @@ void add_edit::Command2_Click() {
         const int answer = say(QStringLiteral("読めない文字（%1）のある項目が書き換えられています：%2\r\n"
                                               "この文字は「?」に置き換えて保存します。よろしいですか？")
                                    .arg(QString(QChar(UnreadableChar)), lost.join(QStringLiteral("、"))),
-                               plat::mb::OkCancel + plat::mb::Exclamation);
+                               int(plat::mb::OkCancel) + plat::mb::Exclamation);
         if (answer != plat::mb::Ok) return;
         for (int k : lostFields) f[k].replace(QChar(UnreadableChar), QChar(u'?'));
     }

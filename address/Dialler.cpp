@@ -65,7 +65,7 @@ void PhoneDialer::DialButton(const QString& typed) {
                 : QStringLiteral("電話番号「%1」には、ダイヤルできない文字「%2」があります。\r\n"
                                  "数字と ＊ ＃ ，（区切りの －、空白、かっこ）だけにしてください。")
                       .arg(typed, refused),
-            plat::mb::OkOnly + plat::mb::Exclamation);
+            int(plat::mb::OkOnly) + plat::mb::Exclamation);
         return;
     }
     showHangUp(true);
@@ -186,5 +186,6 @@ void PhoneDialer::DialNumber(const QString& number) {
     finish();
     if (outcome == Outcome::ModemRefused)
         plat::services().messageBoxes->show(
-            QStringLiteral("モデムが電話をかけられませんでした。（%1）").arg(refusal), plat::mb::OkOnly + plat::mb::Exclamation);
+            QStringLiteral("モデムが電話をかけられませんでした。（%1）").arg(refusal),
+            int(plat::mb::OkOnly) + plat::mb::Exclamation);
 }

@@ -5,6 +5,7 @@
 #include <QtGlobal>
 
 #include <algorithm>
+#include <atomic>
 #include <future>
 #include <system_error>
 #include <thread>
@@ -12,10 +13,18 @@
 
 namespace address {
 
+// The most pieces a work is split into; 0 (as the program runs) is one a processor, and four at
+// most. A test sets its own number, so that the pieces' ends and their joining are crossed on a
+// machine of one or two processors as well.
+inline std::atomic<int> PiecesAtMost{0};
+// The number of pieces the last work was done in, for a test to see that its pieces were made.
+inline std::atomic<int> LastPieceCount{0};
+
 // How many pieces n items make, each at least minPiece long, at most one a processor (and four).
 inline int PieceCount(qsizetype n, qsizetype minPiece) {
-    const int cpus = std::clamp(int(std::thread::hardware_concurrency()), 1, 4);
-    return int(std::clamp<qsizetype>(n / std::max<qsizetype>(minPiece, 1), 1, cpus));
+    const int most = PiecesAtMost.load() > 0 ? PiecesAtMost.load()
+                                             : std::clamp(int(std::thread::hardware_concurrency()), 1, 4);
+    return int(std::clamp<qsizetype>(n / std::max<qsizetype>(minPiece, 1), 1, most));
 }
 
 // Runs f(piece) for piece 0 to pieces - 1, the first on this thread and the others each on a
@@ -23,6 +32,7 @@ inline int PieceCount(qsizetype n, qsizetype minPiece) {
 // done. f must not throw.
 template <class F>
 void RunPieces(int pieces, F f) {
+    LastPieceCount = pieces;
     std::vector<std::future<void>> others;
     for (int i = 1; i < pieces; ++i) {
         try {

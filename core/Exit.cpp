@@ -73,7 +73,20 @@ QString ownClassInfo(const QMetaObject& mo, const char* name) {
 
 } // namespace
 
-int ExitCloseRank(const QMetaObject& window) { return ownClassInfo(window, "closesAtExit").toInt(); }
+int ExitCloseRank(const QMetaObject& window, bool* readable) {
+    if (readable) *readable = true;
+    const int i = window.indexOfClassInfo("closesAtExit");
+    if (i < window.classInfoOffset()) return 0; // none of its own
+    bool ok = false;
+    const int rank = QByteArrayView(window.classInfo(i).value()).toInt(&ok);
+    if (ok && rank > ExitCloseFirst && rank < ExitCloseLast) return rank;
+    qCritical("%s: its place in the exit's close order (\"%s\") is not a number between %d and %d; "
+              "the exit would leave it open",
+              window.className(), window.classInfo(i).value(), ExitCloseFirst, ExitCloseLast);
+    if (readable) *readable = false;
+    return 0;
+}
+
 bool ExitRefusalStops(const QMetaObject& window) {
     return ownClassInfo(window, "refusalStopsExit") == QLatin1String("yes");
 }

@@ -33,7 +33,10 @@ template <class T> ExitCloseRow exitCloseRow(int rank, bool refusalStopsExit = f
 }
 
 // A window class's own rank (0 when it has none) and whether its refusal stops the exit.
-int ExitCloseRank(const QMetaObject& window);
+// A rank that does not read as a place in the order (a typing error, say) would leave the
+// window out of the exit without a word: it is reported as an error, gives 0, and sets
+// *readable to false (true when there is no rank or it reads).
+int ExitCloseRank(const QMetaObject& window, bool* readable = nullptr);
 bool ExitRefusalStops(const QMetaObject& window);
 
 // Rows beyond the windows' own (tests may add rows and must put it back).

@@ -10,6 +10,8 @@
 #include <QPointer>
 #include <QWindow>
 
+#include <algorithm>
+
 namespace rt {
 
 namespace {
@@ -207,6 +209,25 @@ bool FormRegistry::unload(Form* f, int reason) {
     emit FormEvents::instance().windowsChanged();
     // The caller may still be inside one of the window's own handlers.
     f->deleteLater();
+    return true;
+}
+
+namespace {
+
+std::vector<const QMetaObject*>& windowClasses() {
+    static std::vector<const QMetaObject*> classes;
+    return classes;
+}
+
+} // namespace
+
+const std::vector<const QMetaObject*>& WindowClasses() {
+    return windowClasses();
+}
+
+bool AddWindowClass(const QMetaObject* window) {
+    std::vector<const QMetaObject*>& classes = windowClasses();
+    if (std::find(classes.begin(), classes.end(), window) == classes.end()) classes.push_back(window);
     return true;
 }
 

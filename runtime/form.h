@@ -122,7 +122,15 @@ public:
     static void runLoad(Form* f);
 };
 
+// Every window class the program can load, known from its start: each window class that a
+// form<T>() anywhere in the program names is listed once, so that a check can go over all of
+// them (their exit ranks, say) without loading any.
+const std::vector<const QMetaObject*>& WindowClasses();
+bool AddWindowClass(const QMetaObject* window);
+template <class T> inline const bool windowClassListed = AddWindowClass(&T::staticMetaObject);
+
 template <class T> T& form() {
+    (void)windowClassListed<T>;
     if (Form* f = FormRegistry::find(typeid(T))) return static_cast<T&>(*f);
     T* f = new T();
     FormRegistry::add(typeid(T), f, sizeof(T));

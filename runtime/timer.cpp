@@ -34,6 +34,8 @@ Scheduler* current = nullptr;
 void RealScheduler::arm(Timer* t, int periodMs) { armFirst(t, periodMs, periodMs); }
 
 void RealScheduler::armFirst(Timer* t, int periodMs, int firstMs) {
+    // The full period comes in at the first tick, from the timer's beat: the period asked for.
+    Q_ASSERT(periodMs == t->beatPeriod_);
     if (!t->qt_) {
         t->qt_ = std::make_unique<QTimer>();
         QObject::connect(t->qt_.get(), &QTimer::timeout, [t] {

@@ -46,8 +46,9 @@ public:
     void arm(Timer* t, int periodMs) override;
     void disarm(Timer* t) override;
     void armFirst(Timer* t, int periodMs, int firstMs) override;
-    // Off by default, so a test may poke a window's state between ticks and see the next
-    // tick act on it; a test of the resting itself turns it on.
+    // On by default, as in the program: idle timers leave the scheduler until woken. A test
+    // that changes a window's state behind its back between ticks (where the program would
+    // have woken the timer) turns it off, and says why.
     bool letsTimersRest() const override { return rests_; }
     void setTimersRest(bool on) { rests_ = on; }
     bool isArmed(const Timer* t) const { return entries_.count(const_cast<Timer*>(t)) > 0; }
@@ -67,7 +68,7 @@ private:
     std::map<Timer*, Entry> entries_;
     qint64 now_ = 0;
     quint64 seq_ = 0;
-    bool rests_ = false;
+    bool rests_ = true;
 };
 
 // Retires every timer that lives inside [begin, begin + size): the member timers of a window.

@@ -37,8 +37,12 @@ install_missing() {
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
+# The test run builds with warnings as errors; running her does not stop at a warning. The
+# option is given either way, so that a build folder follows the mode of its last build.
 build_all() {
-  cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  local werror=OFF
+  [ "$1" = test ] && werror=ON
+  cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMERROWIN_WERROR=$werror >/dev/null
   cmake --build "$build" -j"$(nproc)"
 }
 
@@ -75,7 +79,7 @@ lay_out() {
 [ "${BASH_SOURCE[0]}" = "$0" ] || return 0
 
 install_missing
-build_all
+build_all "$mode"
 case "$mode" in
   run)
     home=${MERROWIN_HOME:-$HOME/Merrowin}

@@ -27,22 +27,22 @@ using namespace address;
 
 namespace {
 
-QString commas(int n) { return QString(n, u','); }
-
-QString rec(const QString& kana, const QString& name, std::initializer_list<std::pair<int, QString>> more = {}) {
-    QStringList f;
-    for (int i = 0; i < SlotCount; ++i) f << QString();
+// One line of the master file as the file holds it: the record's forty fields and the empty
+// slot of an extraction's tag, code page 932 bytes, CR LF.
+QByteArray rec(const QByteArray& kana, const QByteArray& name,
+               std::initializer_list<std::pair<int, QByteArray>> more = {}) {
+    QByteArrayList f(SlotCount);
     f[0] = kana;
     f[1] = name;
     for (const auto& [i, v] : more) f[i] = v;
-    return JoinRecordText(f);
+    return f.join(',') + "\r\n";
 }
 
-QByteArray masterBytes(const QStringList& records) {
-    QString text;
-    for (const QString& r : records) text += FileLineFromRecordText(r) + "\r\n";
-    return rt::encodeCp932(text);
-}
+const QByteArray Aoki = rec("\xB1", "\x90\xC2\x96\xD8");  // ｱ,青木
+const QByteArray Inoue = rec("\xB2", "\x88\xE4\x8F\xE3"); // ｲ,井上
+const QByteArray Ueda = rec("\xB3", "\x8F\xE3\x93\x63");  // ｳ,上田
+const QByteArray Endo = rec("\xB4", "\x89\x93\x93\xA1");  // ｴ,遠藤
+const QByteArray Kizon = rec("\xB1", "\x8A\xF9\x91\xB6"); // ｱ,既存
 
 QStringList names(const address::RecordListBox* l) {
     QStringList out;
@@ -60,8 +60,8 @@ class TestAddressBook : public QObject {
     QString ini() const { return fx->env.path(QStringLiteral("ｱﾄﾞﾚｽ/add_setup.ini")); }
 
     // Opens a book of these records (a later run: the settings file exists).
-    add_main& open(const QStringList& records) {
-        writeBytes(master(), masterBytes(records));
+    add_main& open(const QByteArrayList& lines) {
+        writeBytes(master(), lines.join());
         writeBytes(ini(), QByteArray());
         OpenAddressBook();
         return rt::form<add_main>();
@@ -138,11 +138,11 @@ class TestAddressBook : public QObject {
         QTest::addColumn<int>("column1");
         QTest::newRow("42 empty lines") << QByteArray("\r\n").repeated(42) << "" << "" << 0;
         QTest::newRow("short file keeps the rest")
-            << rt::encodeCp932("題\r\n") << "題" << "登録先１" << 1;
+            << QByteArray("\x91\xE8\r\n") << "題" << "登録先１" << 1;
         QTest::newRow("garbled bytes give the defaults")
             << QByteArray("\x82\r\n\xff\xff\r\n") << "作成するリストのタイトル　（初期設定）" << "登録先１" << 1;
         QTest::newRow("box value out of range is unticked")
-            << rt::encodeCp932(QString("t\r\n").repeated(4) + QString("0\r\n").repeated(5) + "0\r\n7\r\n")
+            << QByteArray("t\r\n").repeated(4) + QByteArray("0\r\n").repeated(5) + "0\r\n7\r\n"
             << "t" << "登録先１" << 0;
         // 42 lines: "題", the font name, two reserved texts, the boxes with 11 unticked, the
         // custom group "登録先" and custom name 1 "趣味", the rest empty.
@@ -213,7 +213,10 @@ class TestAddressBook : public QObject {
     }
 
     void theBookLoadsSortedWithItsNameColumn() {
-        add_main& m = open({rec("ｻﾄｳ", "佐藤"), rec("ｱｵｷ", "青木", {{25, "一\r\n二"}}), rec("ｲﾉｳｴ", "井上")});
+        // ｻﾄｳ,佐藤; ｱｵｷ,青木 with the remarks 一｜二 (two lines); ｲﾉｳｴ,井上
+        add_main& m = open({rec("\xBB\xC4\xB3", "\x8D\xB2\x93\xA1"),
+                            rec("\xB1\xB5\xB7", "\x90\xC2\x96\xD8", {{25, "\x88\xEA\x81\x62\x93\xF1"}}),
+                            rec("\xB2\xC9\xB3\xB4", "\x88\xE4\x8F\xE3")});
         QVERIFY(m.Visible());
         QCOMPARE(m.List1->ListCount(), 3);
         QCOMPARE(names(m.List3), (QStringList{"青木", "井上", "佐藤"}));
@@ -232,15 +235,14 @@ class TestAddressBook : public QObject {
     }
     void everyActionWaitsForTheWholeBook() {
         QFETCH(QString, action);
-        const QStringList records = {rec("ｱ", "青木"), rec("ｲ", "井上"), rec("ｳ", "上田")};
-        writeBytes(master(), masterBytes({records[2], records[0], records[1]}));
+        writeBytes(master(), Ueda + Aoki + Inoue);
         writeBytes(ini(), QByteArray());
         // Loaded, not yet shown: no event has run since.
         add_main& m = rt::form<add_main>();
         if (action == "save") {
             QString error;
             QVERIFY(m.SaveMasterFile(&error));
-            QCOMPARE(readBytes(master()), masterBytes(records));
+            QCOMPARE(readBytes(master()), Aoki + Inoue + Ueda);
         } else if (action == "search") {
             m.Combo1->SetText(QString());
             m.Command1_Click();
@@ -257,7 +259,7 @@ class TestAddressBook : public QObject {
     // The reading starts before the window is built; a book opened again reads the file as it
     // is then, also after a read ahead was asked for while the book was open.
     void aBookOpenedAgainReadsTheFileAnew() {
-        add_main& m = open({rec("ｱ", "青木")});
+        add_main& m = open({Aoki});
         QCOMPARE(names(m.List3), QStringList{"青木"});
         add_main::ReadAhead();
         writeBytes(master(), "\xB3,\x8F\xE3\x93\x63\r\n\xB2,\x88\xE4\x8F\xE3\r\n"); // ｳ,上田 and ｲ,井上
@@ -273,14 +275,14 @@ class TestAddressBook : public QObject {
         const QByteArray second = "0,06-2222,,,,,,,,,0\r\n";
         writeBytes(fx->env.path("add.dat"), QByteArray("0,\x8E\x52\x93\x63,03-1111,,,,,,,,,0\r\n") + second);
         boxes().expect(plat::mb::Ok, "から 1 件を取り込みました。\r\n形の合わない 1 件は取り込まずに、add.dat に残してあります。");
-        add_main& m = open({rec("ｱ", "既存")});
+        add_main& m = open({Kizon});
         QCOMPARE(boxes().pending(), 0);
         QCOMPARE(readBytes(fx->env.path("add.dat")), second);
         QCOMPARE(names(m.List3), (QStringList{"山田", "既存"}));
     }
 
     void theSearchBoxOpensEmptyAndFindsEveryRecord() {
-        add_main& m = open({rec("ｱ", "青木"), rec("ｲ", "井上"), rec("ｳ", "上田")});
+        add_main& m = open({Aoki, Inoue, Ueda});
         QCOMPARE(m.Combo1->Text(), QString());
         QCOMPARE(m.Combo1->List(0), QStringLiteral("カナ：？？？？？"));
         m.Command1->click();
@@ -293,14 +295,14 @@ class TestAddressBook : public QObject {
     }
 
     void olderFileIsImportedAtOpening() {
-        writeBytes(fx->env.path("add.dat"), rt::encodeCp932("0,山田,03-1,,,,,,,,,0\r\n"));
-        add_main& m = open({rec("ｱ", "既存")});
+        writeBytes(fx->env.path("add.dat"), QByteArray("0,\x8E\x52\x93\x63,03-1,,,,,,,,,0\r\n"));
+        add_main& m = open({Kizon});
         QVERIFY(!QFile::exists(fx->env.path("add.dat")));
         QCOMPARE(names(m.List3), (QStringList{"山田", "既存"}));
     }
 
     void aNewRecordIsSavedAtItsSortedPlace() {
-        add_main& m = open({rec("ｱ", "青木"), rec("ｳ", "上田")});
+        add_main& m = open({Aoki, Ueda});
         m.Command10->click();
         add_edit& e = editor();
         QVERIFY(e.Visible());
@@ -323,7 +325,7 @@ class TestAddressBook : public QObject {
     }
 
     void theEditorStartsInTheNameAndTabsAsTheBoxesStand() {
-        add_main& m = open({rec("ｱ", "青木")});
+        add_main& m = open({Aoki});
         m.Command10->click();
         add_edit& e = editor();
         QCOMPARE(e.focusWidget(), static_cast<QWidget*>(e.Text1(1)->lineEdit()));
@@ -429,7 +431,8 @@ class TestAddressBook : public QObject {
     }
 
     void editingFromAllMovesTheRecordAndItsName() {
-        add_main& m = open({rec("ｱ", "青木", {{26, "職場"}}), rec("ｲ", "井上"), rec("ｳ", "上田")});
+        // ｱ,青木 with 職場 in f26
+        add_main& m = open({rec("\xB1", "\x90\xC2\x96\xD8", {{26, "\x90\x45\x8F\xEA"}}), Inoue, Ueda});
         m.List1->SetListIndex(0);
         m.List1_DblClick();
         add_edit& e = editor();
@@ -454,7 +457,8 @@ class TestAddressBook : public QObject {
     }
 
     void customFieldsFollowTheirBoxes() {
-        add_main& m = open({rec("ｱ", "青木", {{14, "会員"}})});
+        // ｱ,青木 with 会員 in f14
+        add_main& m = open({rec("\xB1", "\x90\xC2\x96\xD8", {{14, "\x89\xEF\x88\xF5"}})});
         m.List1->SetListIndex(0);
         m.List1_DblClick();
         add_edit& e = editor();
@@ -475,7 +479,7 @@ class TestAddressBook : public QObject {
     }
 
     void theDeleteButtonWorksAfterANewRecordFill() {
-        add_main& m = open({rec("ｱ", "青木"), rec("ｲ", "井上")});
+        add_main& m = open({Aoki, Inoue});
         m.Command10->click();
         QVERIFY(!editor().Command3->isEnabled());
         m.List1->SetListIndex(1);
@@ -487,7 +491,7 @@ class TestAddressBook : public QObject {
     }
 
     void anExtractionKeepsEveryPositionWhileEdited() {
-        add_main& m = open({rec("ｱ", "青木"), rec("ｲ", "井上"), rec("ｳ", "上田"), rec("ｴ", "遠藤")});
+        add_main& m = open({Aoki, Inoue, Ueda, Endo});
         extract(m, {1, 3});
         m.List2->SetListIndex(1);
         m.List2_DblClick();
@@ -521,8 +525,10 @@ class TestAddressBook : public QObject {
     }
 
     void positionsPastTenThousandDoNotAlias() {
-        QStringList many;
-        for (int i = 0; i < 10010; ++i) many << rec(QStringLiteral("ｶﾅ%1").arg(i, 5, 10, QChar('0')), QStringLiteral("名%1").arg(i));
+        QByteArrayList many;
+        for (int i = 0; i < 10010; ++i) // ｶﾅ00000,名0 and on
+            many << rec("\xB6\xC5" + QByteArray::number(i).rightJustified(5, '0'),
+                        "\x96\xBC" + QByteArray::number(i));
         add_main& m = open(many);
         extract(m, {5, 10005});
         QCOMPARE(m.List2->List(1).right(6), QStringLiteral("No0005"));
@@ -536,7 +542,7 @@ class TestAddressBook : public QObject {
     }
 
     void aRecordChangedUnderTheEditorIsRefused() {
-        add_main& m = open({rec("ｱ", "青木"), rec("ｲ", "井上")});
+        add_main& m = open({Aoki, Inoue});
         m.List1->SetListIndex(1);
         m.List1_DblClick();
         m.List1->RemoveItem(0); // the record now stands elsewhere
@@ -552,7 +558,7 @@ class TestAddressBook : public QObject {
     }
 
     void floatingButtonsAndSelectionFollowTheMouse() {
-        add_main& m = open({rec("ｱ", "青木"), rec("ｲ", "井上"), rec("ｳ", "上田")});
+        add_main& m = open({Aoki, Inoue, Ueda});
         m.List1->SetSelected(0, true);
         m.List1->SetSelected(2, true);
         m.List_MouseUp(1, 600);
@@ -569,7 +575,7 @@ class TestAddressBook : public QObject {
     }
 
     void closingWithSaveWritesTheSortedBook() {
-        add_main& m = open({rec("ｲ", "井上"), rec("ｱ", "青木")});
+        add_main& m = open({Inoue, Aoki});
         extract(m, {0});
         m.List2->SetListIndex(0);
         m.List2_DblClick();
@@ -578,7 +584,7 @@ class TestAddressBook : public QObject {
         boxes().expect(plat::mb::Ok, "データを保存しました。");
         fx->quiet();
         m.Command4->click();
-        QCOMPARE(readBytes(master()), masterBytes({rec("ｲ", "井上")}));
+        QCOMPARE(readBytes(master()), Inoue);
         QCOMPARE(fx->queueCodes(), QStringList{"0606"});
         QVERIFY(!rt::isLoaded<add_main>() && !rt::isLoaded<add_setup>());
         QCOMPARE(boxes().shown.last().title, QStringLiteral("終了確認"));
@@ -591,8 +597,8 @@ class TestAddressBook : public QObject {
     }
     void closingWithoutSave() {
         QFETCH(int, secondAnswer);
-        const QByteArray before = masterBytes({rec("ｱ", "青木")});
-        add_main& m = open({rec("ｱ", "青木")});
+        const QByteArray before = Aoki;
+        add_main& m = open({Aoki});
         m.List1->SetListIndex(0);
         m.List1_DblClick();
         editor().Command3->click();
@@ -605,7 +611,7 @@ class TestAddressBook : public QObject {
     }
 
     void aFailedSaveKeepsTheBookOpen() {
-        add_main& m = open({rec("ｱ", "青木")});
+        add_main& m = open({Aoki});
         QFile::remove(master());
         QDir().mkpath(master() + "/blocked");
         boxes().expect(plat::mb::Ok, "データを保存します。");
@@ -617,7 +623,7 @@ class TestAddressBook : public QObject {
     }
 
     void theExitStopsWhenTheUserKeepsTheBook() {
-        add_main& m = open({rec("ｱ", "青木")});
+        add_main& m = open({Aoki});
         boxes().expect(plat::mb::Cancel, "データは保存されません。");
         QuitAssistant(0);
         QVERIFY(rt::isLoaded<add_main>() && m.Visible());
@@ -625,7 +631,9 @@ class TestAddressBook : public QObject {
     }
 
     void aSearchShowsItsHits() {
-        add_main& m = open({rec("ｱ", "青木"), rec("ｲ", "井上", {{19, "井上花子"}}), rec("ｳ", "上田")});
+        // ｲ,井上 with 井上花子 in f19
+        add_main& m =
+            open({Aoki, rec("\xB2", "\x88\xE4\x8F\xE3", {{19, "\x88\xE4\x8F\xE3\x89\xD4\x8E\x71"}}), Ueda});
         m.Combo1->SetText("氏名：井上");
         m.Command1->click();
         QVERIFY(m.List2->Visible() && m.isEnabled());
@@ -648,7 +656,7 @@ class TestAddressBook : public QObject {
     }
 
     void selectedRecordsAndRemoval() {
-        add_main& m = open({rec("ｱ", "青木"), rec("ｲ", "井上"), rec("ｳ", "上田"), rec("ｴ", "遠藤")});
+        add_main& m = open({Aoki, Inoue, Ueda, Endo});
         m.List1->SetSelected(1, true);
         m.List1->SetSelected(3, true);
         m.Combo1->SetText("《選択したデータ》");
@@ -670,8 +678,9 @@ class TestAddressBook : public QObject {
     }
 
     void aRunningSearchCanBeClosed() {
-        QStringList many;
-        for (int i = 0; i < 300; ++i) many << rec("ｱ", QStringLiteral("名%1").arg(i));
+        QByteArrayList many;
+        for (int i = 0; i < 300; ++i)
+            many << rec("\xB1", "\x96\xBC" + QByteArray::number(i)); // ｱ,名0 and on
         add_main& m = open(many);
         m.progressIntervalMs = 0;
         QPointer<add_main> alive(&m);
@@ -690,7 +699,9 @@ class TestAddressBook : public QObject {
     }
 
     void duplicatesComeFromTheSettingsWindow() {
-        add_main& m = open({rec("ｱ", "山田"), rec("ｲ", "佐藤"), rec("ｳ", "山田"), rec("ｴ", "一人")});
+        // ｱ,山田; ｲ,佐藤; ｳ,山田; ｴ,一人
+        add_main& m = open({rec("\xB1", "\x8E\x52\x93\x63"), rec("\xB2", "\x8D\xB2\x93\xA1"),
+                            rec("\xB3", "\x8E\x52\x93\x63"), rec("\xB4", "\x88\xEA\x90\x6C")});
         m.Command5->click();
         add_setup& s = rt::form<add_setup>();
         QVERIFY(s.Visible() && s.Command3->isEnabled());
@@ -704,7 +715,8 @@ class TestAddressBook : public QObject {
     }
 
     void exportShowsThePageAndTheFolder() {
-        add_main& m = open({rec("ｱ", "青木 & <b>", {{3, "東京"}})});
+        // ｱ,青木 & <b> with 東京 in f3
+        add_main& m = open({rec("\xB1", "\x90\xC2\x96\xD8 & <b>", {{3, "\x93\x8C\x8B\x9E"}})});
         m.Combo1->SetText(QString());
         m.Command1->click();
         QDir(fx->env.path("ｱﾄﾞﾚｽ/list")).removeRecursively(); // a missing folder is made again
@@ -730,7 +742,7 @@ class TestAddressBook : public QObject {
     }
 
     void theSettingsWindowsButtons() {
-        add_main& m = open({rec("ｱ", "青木")});
+        add_main& m = open({Aoki});
         add_setup& s = rt::form<add_setup>();
         fx->quiet();
         s.Command2->click();
@@ -761,8 +773,13 @@ class TestAddressBook : public QObject {
     // The print buttons hand the open book to the postcard run: the extraction, the
     // joint-names box and the settings' smaller print.
     void postcardRunReadsTheExtraction() {
-        add_main& m = open({rec("ｱ", "青木", {{2, "100-0001"}, {3, "東京都千代田区1-1"}, {18, "花子"}}),
-                            rec("ｲ", "井上")});
+        // ｱ,青木 with 100-0001, 東京都千代田区1-1 and 花子 in f2, f3 and f18
+        add_main& m = open({rec("\xB1", "\x90\xC2\x96\xD8",
+                                {{2, "100-0001"},
+                                 {3, "\x93\x8C\x8B\x9E\x93\x73\x90\xE7\x91\xE3\x93\x63\x8B\xE6"
+                                     "1-1"},
+                                 {18, "\x89\xD4\x8E\x71"}}),
+                            Inoue});
         extract(m, {0});
         m.Check2->SetValue(1);
         rt::form<add_setup>().Check2(1)->SetValue(1);
@@ -780,7 +797,7 @@ class TestAddressBook : public QObject {
     // instead of "印刷終了。": shown whole again, or a new extraction as long as the old one.
     void postcardRunEndsWhenTheExtractionChanges() {
         for (bool again : {false, true}) {
-            add_main& m = open({rec("ｱ", "青木"), rec("ｲ", "井上"), rec("ｳ", "上田")});
+            add_main& m = open({Aoki, Inoue, Ueda});
             extract(m, {0, 1, 2});
             boxes().expect(plat::mb::Cancel, QStringLiteral("印刷をします。")); // preview
             m.PrintEngine().Command9_Click();

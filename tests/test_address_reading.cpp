@@ -4,6 +4,7 @@
 // gives its own bytes back, whatever characters and broken bytes its lines hold.
 
 #include "address/AddressRecord.h"
+#include "address/Pieces.h"
 #include "address/TextBlock.h"
 #include "runtime/text/cp932.h"
 
@@ -11,6 +12,20 @@
 #include <QtTest>
 
 using namespace address;
+
+namespace {
+
+// The pieces a large book is read in, chosen here rather than by the machine's processors:
+// on one or two processors the pieces' ends and their joining would never be met.
+constexpr int BookPieces = 4;
+struct PiecesChosen {
+    explicit PiecesChosen(int n) { PiecesAtMost = n; }
+    ~PiecesChosen() { PiecesAtMost = 0; }
+    PiecesChosen(const PiecesChosen&) = delete;
+    PiecesChosen& operator=(const PiecesChosen&) = delete;
+};
+
+} // namespace
 
 class TestAddressReading : public QObject {
     Q_OBJECT
@@ -153,7 +168,10 @@ class TestAddressReading : public QObject {
         QVERIFY(f.open(QIODevice::WriteOnly) && f.write(file) == file.size());
         f.close();
 
+        const PiecesChosen chosen(BookPieces);
+        LastPieceCount = 0;
         const LoadResult r = LoadMasterRecords(path);
+        QCOMPARE(LastPieceCount.load(), BookPieces);
         QVERIFY(r.invalidBytes);
         QCOMPARE(r.records, expected);
         if (crLfOnly) QCOMPARE(MasterFileBytes(r.records, r.originals), file);
@@ -162,10 +180,12 @@ class TestAddressReading : public QObject {
         std::stable_sort(sorted.begin(), sorted.end(),
                          [](const QString& a, const QString& b) { return CompareRecords(a, b) < 0; });
         QStringList records, names;
+        LastPieceCount = 0;
         const LoadResult s = LoadMasterRecordsSorted(path, [&](QString&& record, QString&& name, qsizetype) {
             records << record;
             names << name;
         });
+        QCOMPARE(LastPieceCount.load(), BookPieces);
         QVERIFY(s.invalidBytes);
         QCOMPARE(records, sorted);
         for (qsizetype i = 0; i < records.size(); ++i) QCOMPARE(names.at(i), NameOfRecord(records.at(i)));
@@ -202,7 +222,10 @@ class TestAddressReading : public QObject {
         std::stable_sort(expected.begin(), expected.end(),
                          [](const QString& a, const QString& b) { return CompareRecords(a, b) < 0; });
         QStringList records;
+        const PiecesChosen chosen(BookPieces);
+        LastPieceCount = 0;
         LoadMasterRecordsSorted(path, [&](QString&& record, QString&&, qsizetype) { records << record; });
+        QCOMPARE(LastPieceCount.load(), BookPieces);
         QCOMPARE(records, expected);
     }
 };

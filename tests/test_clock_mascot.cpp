@@ -142,6 +142,7 @@ class TestClockMascot : public QObject {
         QFETCH(int, restMs);
         begin();
         Form23& c = rt::form<Form23>();
+        c.Show(); // hidden, it would not walk
         const int R = 2000;
         c.Text1->SetText(QString::number(R));
         c.Move(3000, R);
@@ -179,6 +180,7 @@ class TestClockMascot : public QObject {
     void farBelowItClimbsBeforeItRests() {
         begin();
         Form23& c = rt::form<Form23>();
+        c.Show(); // hidden, it would not walk
         c.Text1->SetText("1000");
         c.Move(0, 3010);
         int highest = c.Top(), ticks = 0;

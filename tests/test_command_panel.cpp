@@ -235,10 +235,10 @@ class TestCommandPanel : public QObject {
     void aLayoutChoiceLoadsItsPanelAndUnloadsTheOthers() {
         QFETCH(QString, layout);
         QFETCH(QString, window);
-        for (const QString& other : {"0", "1", "2"})
+        for (const char* other : {"0", "1", "2"})
             panelOf(other);
         chooseMenu(layout, 2);
-        for (const QString& name : {"Form10", "Form10_0", "Form10_8"})
+        for (const QString name : {"Form10", "Form10_0", "Form10_8"})
             QCOMPARE(loadedWindow(name) != nullptr, name == window || window.isEmpty());
         QVERIFY(rt::isLoaded<Form10_a>());
         QCOMPARE(rt::form<Form10_a>().Picture7(0)->Picture(), skinFile(*fx, "cmd_aa03.dat"));

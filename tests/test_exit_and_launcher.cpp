@@ -103,6 +103,17 @@ struct TableGuard {
 
 } // namespace
 
+// Window classes whose place in the close order does not read: a letter typed for a digit,
+// and a place before every window's.
+class MistypedPlace : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("closesAtExit", "8O")
+};
+class PlaceZero : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("closesAtExit", "0")
+};
+
 class TestExitAndLauncher : public QObject {
     Q_OBJECT
     std::unique_ptr<AssistantFixture> fx;
@@ -250,6 +261,39 @@ class TestExitAndLauncher : public QObject {
         for (const QString& n : names)
             if (expected.contains(n)) loadedOfThese << n;
         QCOMPARE(loadedOfThese, expected);
+    }
+
+    // Every window class the program can load says a place that reads, or none: a place that
+    // does not read would leave its window open at the exit.
+    void everyWindowsPlaceReads() {
+        const std::vector<const QMetaObject*>& classes = rt::WindowClasses();
+        // The list knows windows that nothing here has loaded.
+        for (const QMetaObject* mo : {&add_print1::staticMetaObject, &Form18::staticMetaObject,
+                                      &Form22::staticMetaObject, &Form10_8::staticMetaObject})
+            QVERIFY2(std::find(classes.begin(), classes.end(), mo) != classes.end(), mo->className());
+        for (const QMetaObject* mo : classes) {
+            bool readable = false;
+            ExitCloseRank(*mo, &readable);
+            QVERIFY2(readable, mo->className());
+        }
+    }
+
+    // A place that does not read is told as an error, not taken for "no place" in silence.
+    void aPlaceThatDoesNotReadIsReported_data() {
+        QTest::addColumn<const QMetaObject*>("window");
+        QTest::addColumn<QString>("place");
+        QTest::newRow("a letter for a digit") << &MistypedPlace::staticMetaObject << "8O";
+        QTest::newRow("before every window") << &PlaceZero::staticMetaObject << "0";
+    }
+    void aPlaceThatDoesNotReadIsReported() {
+        QFETCH(const QMetaObject*, window);
+        QFETCH(QString, place);
+        QTest::ignoreMessage(
+            QtCriticalMsg,
+            QRegularExpression(QStringLiteral("^%1: .*\"%2\"").arg(window->className(), place)));
+        bool readable = true;
+        QCOMPARE(ExitCloseRank(*window, &readable), 0);
+        QVERIFY(!readable);
     }
 
     // A window that a closing window loads on its way out is closed too when its place comes.
@@ -599,7 +643,6 @@ class TestExitAndLauncher : public QObject {
             s.launcherTop = 4321;
         });
         fx->start();
-        Module().LauncherBarHome.Top = 4321;
         QCOMPARE(double(barLoaded().Top()), top);
     }
 

@@ -42,12 +42,13 @@ class TestMessages : public QObject {
     Q_OBJECT
     std::unique_ptr<AssistantFixture> fx;
 
-private slots:
-    void init() { fx = std::make_unique<AssistantFixture>(); }
     // The shipped extra character (sA01) would be counted too.
     void removeShippedExtra() {
         for (const char* n : {"sA01.chr", "sB01.chr", "sC01.chr"}) QFile::remove(fx->env.path(QString("dat/") + n));
     }
+
+private slots:
+    void init() { fx = std::make_unique<AssistantFixture>(); }
     void cleanup() { fx.reset(); }
 
     void readMessageMapCountsGroupsAndFields_data() {

@@ -129,9 +129,9 @@ class TestScheduleFiles : public QObject {
     }
 
     void monthListingFindsOnlyItsOwnDays() {
-        for (const QString& name : {"sr2001年 1月5日.txt", "sr2001年 1月31日.txt", "sr2001年 10月7日.txt",
-                                    "sr2001年 11月1日.txt", "sr2002年 1月9日.txt", "sr2001年 1月メモ日.txt",
-                                    "sr2001年 1月.txt"})
+        for (const QString name :
+             {"sr2001年 1月5日.txt", "sr2001年 1月31日.txt", "sr2001年 10月7日.txt", "sr2001年 11月1日.txt",
+              "sr2002年 1月9日.txt", "sr2001年 1月メモ日.txt", "sr2001年 1月.txt"})
             writeBytes(file(name), "x\r\n\r\n");
         QCOMPARE(DaysWithDayFiles(2001, 1), (QList<int>{5, 31}));
         QCOMPARE(DaysWithDayFiles(2001, 10), (QList<int>{7}));
@@ -261,7 +261,7 @@ class TestScheduleFiles : public QObject {
 
     void sortedListPutsUntimedEntriesLast() {
         rt::ListBox list(nullptr, true);
-        for (const QString& l : {"99:99誕生日", "13:00b", "09:05a", "99:99あ", "00:00c"})
+        for (const QString l : {"99:99誕生日", "13:00b", "09:05a", "99:99あ", "00:00c"})
             list.AddItem(l);
         QStringList items;
         for (int i = 0; i < list.ListCount(); ++i) items << list.List(i);
@@ -307,7 +307,7 @@ class TestTodayList : public QObject {
     void cleanup() { fx.reset(); }
 
     void shippedWeekdayFilesAreThere() {
-        for (const QString& d : {"日", "月", "火", "水", "木", "金", "土"})
+        for (const QString d : {"日", "月", "火", "水", "木", "金", "土"})
             QVERIFY2(QFile::exists(fx->env.path("ｽｹｼﾞｭｰﾙ/" + d + "曜日.txt")), qPrintable(d));
     }
 

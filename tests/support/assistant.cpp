@@ -5,6 +5,7 @@
 #include "core/AssistantWindow.h"
 #include "core/MessageTable.h"
 #include "core/AssistantState.h"
+#include "core/WindowHooks.h"
 #include "runtime/text/apppath.h"
 
 #include <QDir>
@@ -25,6 +26,64 @@ void copyTree(const QString& from, const QString& to) {
     }
 }
 
+// The hooks the wiring left empty, by name. Every hook is filled by a window above the core; an
+// empty one would quietly answer "no such window" where a window forgot its part. A hook added
+// to WindowHooks and not listed here is reported too.
+QStringList emptyWindowHooks(const WindowHooks& h) {
+    QStringList empty;
+    std::size_t listed = 0;
+    const auto hook = [&](const char* name, const auto& filled) {
+        listed += sizeof(filled);
+        if constexpr (requires { filled.empty(); }) {
+            if (filled.empty()) empty << QString::fromLatin1(name);
+        } else if (!filled) {
+            empty << QString::fromLatin1(name);
+        }
+    };
+    hook("activeCommandPanel", h.activeCommandPanel);
+    hook("hideCommandPanel", h.hideCommandPanel);
+    hook("showCommandPanel", h.showCommandPanel);
+    hook("compactPanel", h.compactPanel);
+    hook("reshapePanel", h.reshapePanel);
+    hook("changePanelDecoration", h.changePanelDecoration);
+    hook("enableDictionaryButton", h.enableDictionaryButton);
+    hook("panelButtonImages", h.panelButtonImages);
+    hook("applyMenuSkin", h.applyMenuSkin);
+    hook("showSkinPreview", h.showSkinPreview);
+    hook("captionColourFor", h.captionColourFor);
+    hook("setCaptionColour", h.setCaptionColour);
+    hook("showOptionTick", h.showOptionTick);
+    hook("showOptionField", h.showOptionField);
+    hook("showMessageSpeed", h.showMessageSpeed);
+    hook("showMenuSkinList", h.showMenuSkinList);
+    hook("showCharacterPreview", h.showCharacterPreview);
+    hook("showLayoutPreview", h.showLayoutPreview);
+    hook("showSkinPreviewPicture", h.showSkinPreviewPicture);
+    hook("scheduleBookShown", h.scheduleBookShown);
+    hook("fillTodaySchedule", h.fillTodaySchedule);
+    hook("closeTodaySchedule", h.closeTodaySchedule);
+    hook("rebuildTodaySchedule", h.rebuildTodaySchedule);
+    hook("scheduleReminders", h.scheduleReminders);
+    hook("scheduleRemindersQuietMs", h.scheduleRemindersQuietMs);
+    hook("checkMemoAlarm", h.checkMemoAlarm);
+    hook("checkTimedNotices", h.checkTimedNotices);
+    hook("timedNoticesIdle", h.timedNoticesIdle);
+    hook("watchTimedNotices", h.watchTimedNotices);
+    hook("quickMemoPlace", h.quickMemoPlace);
+    hook("quickMemoToFirstPlace", h.quickMemoToFirstPlace);
+    hook("keepMetersShown", h.keepMetersShown);
+    hook("metersToFirstPlaces", h.metersToFirstPlaces);
+    hook("keepPageSubscription", h.keepPageSubscription);
+    hook("subscriptionSettingsShown", h.subscriptionSettingsShown);
+    hook("closeBeforeSettingsWritten", h.closeBeforeSettingsWritten);
+    hook("shapeAroundHer", h.shapeAroundHer);
+    hook("messageActions", h.messageActions);
+    hook("optionTickEffects", h.optionTickEffects);
+    hook("optionFieldEffects", h.optionFieldEffects);
+    hook("onTop", h.onTop);
+    if (listed != sizeof(WindowHooks)) empty << QStringLiteral("(a hook not listed in the test fixture)");
+    return empty;
+}
 } // namespace
 
 AssistantFixture::AssistantFixture() {
@@ -32,6 +91,11 @@ AssistantFixture::AssistantFixture() {
     ResetModuleState();
     // The program's pieces wired as the program wires them.
     InstallWindowHooks();
+    // A hook left empty fails the test that wired it.
+    const QStringList empty = emptyWindowHooks(Hooks());
+    if (!empty.isEmpty())
+        QTest::qFail(qPrintable(QStringLiteral("hooks left empty by the wiring: ") + empty.join(u' ')),
+                     __FILE__, __LINE__);
     ClearMessageTables();
     ResetActivityLog();
     EndSystemHook = [this] { ++endSystemCalls; };
