@@ -38,9 +38,7 @@ void Form14::Form_Unload(int&) {
     if (CloseReason == rt::FormCode) return;
     // Closing her taskbar button is how the user asks her to leave: she stops keeping
     // her place and watching the clock, and says goodbye; the goodbye ends the program.
-    Form1& f1 = rt::form<Form1>();
-    f1.Timer2.SetInterval(0);
-    f1.Timer3.SetInterval(0);
+    rt::form<Form1>().StopForGoodbye();
     QueueMessage(QStringLiteral("0821"));
     QueueMessage(QStringLiteral("0822"));
 }
