@@ -6,17 +6,21 @@
 
 #include <QIcon>
 #include <QPixmap>
+#include <QRegion>
 
 const QString Form14::MarqueeText = QStringLiteral("Merrowin Merrowin  by 『Brisklow』 Merrowin");
 
 Form14::Form14() : rt::Form(Border::Fixed) {
     setObjectName(QStringLiteral("Form14"));
-    // A titled window with its system menu and close box only, so that it gets a taskbar
-    // button; it stands off the screen, where only that button shows.
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
-                   Qt::CustomizeWindowHint);
+    // An ordinary window with its system menu and close box, so that it gets a taskbar
+    // button; it stands off the screen, where only that button shows. A window manager keeps
+    // a piece of every window it frames on the screen (openbox a tenth of it), which would
+    // show at the top-left corner: the window has no frame of its own, and it is cut down to
+    // its own top-left pixel, the one farthest off the screen, so nothing of it can be seen.
+    setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     SetCaption(QStringLiteral("Merrowin"));
     Move(-960, -675, 780, 30);
+    setMask(QRegion(0, 0, 1, 1));
     // Her face as the button's icon.
     const QImage face = BuiltinPicture(QStringLiteral("char0_preview.png"), QSize(120, 160));
     if (!face.isNull()) setWindowIcon(QIcon(QPixmap::fromImage(face.copy(10, 10, 100, 100))));
