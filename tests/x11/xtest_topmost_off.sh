@@ -4,7 +4,8 @@
 # A window the user opens then is an ordinary window too, also while today's schedule (shown
 # at start, as shipped) keeps itself on top: her panel, opened afterwards, comes up above it
 # and takes the click on its item. Ticking the option and unticking it again puts the
-# launcher bar back among the ordinary windows.
+# launcher bar back among the ordinary windows. The options dialog's frame offers no
+# minimise or maximise box.
 source "$(dirname "$0")/lib.sh" "$1"
 source "$(dirname "$0")/placement.sh"
 start_x
@@ -25,6 +26,14 @@ xprop -id "$today" _NET_WM_STATE | grep -q _NET_WM_STATE_ABOVE || fail "today's 
 options=$(open_from_panel "$her" 368 64 '^おぷしょん$') || fail "the options item did not open the options dialog"
 settle "$options"
 xprop -id "$options" _NET_WM_STATE | grep -q _NET_WM_STATE_ABOVE && fail "the options dialog was kept above"
+# A fixed dialog frame without minimise and maximise boxes: its Motif hints name its
+# functions (flag 1) without minimise (8) or maximise (16), and its decorations (flag 2)
+# without minimise (32) or maximise (64). A close stays with the window manager's close.
+read -r mflags mfunctions mdecorations _ <<<"$(xprop -id "$options" _MOTIF_WM_HINTS | sed 's/.*= //; s/,/ /g')"
+echo "options dialog Motif hints: flags $mflags, functions $mfunctions, decorations $mdecorations"
+[ $((mflags & 3)) = 3 ] || fail "the options dialog leaves its functions or decorations to the window manager"
+[ $((mfunctions & 24)) = 0 ] || fail "the options dialog offers minimise or maximise"
+[ $((mdecorations & 96)) = 0 ] || fail "the options dialog has a minimise or maximise box"
 
 # Where her panel comes up and where its item ｽｹｼﾞｭｰﾙ設定 (5370,2430 twips) lies: the panel
 # is opened once and closed again by its item なんでもない (which only has her speak).
