@@ -12,11 +12,11 @@ const QString Form14::MarqueeText = QStringLiteral("Merrowin Merrowin  by 『Bri
 
 Form14::Form14() : rt::Form(Border::Fixed) {
     setObjectName(QStringLiteral("Form14"));
-    // An ordinary window with its system menu and close box, so that it gets a taskbar
-    // button; it stands off the screen, where only that button shows. A window manager keeps
-    // a piece of every window it frames on the screen (openbox a tenth of it), which would
-    // show at the top-left corner: the window has no frame of its own, and it is cut down to
-    // its own top-left pixel, the one farthest off the screen, so nothing of it can be seen.
+    // An ordinary window, so that it gets a taskbar button (whose menu closes it); it stands
+    // off the screen, where only that button shows. A window manager keeps a piece of every
+    // window on the screen (openbox a tenth of it, frame included), which would show at the
+    // top-left corner: the window has no frame, and it is cut down to its own top-left
+    // pixel, the one farthest off the screen, so nothing of it can be seen.
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     SetCaption(QStringLiteral("Merrowin"));
     Move(-960, -675, 780, 30);
