@@ -278,6 +278,24 @@ void Form1::wakeTypewriter() {
     if (!PendingMessage.isEmpty()) Timer5.wake();
 }
 
+void Form1::StopForGoodbye() {
+    // A second goodbye keeps what the first one found.
+    if (homeKeeperBeforeGoodbye_ < 0) {
+        homeKeeperBeforeGoodbye_ = Timer2.Interval();
+        clockBeforeGoodbye_ = Timer3.Interval();
+    }
+    Timer2.SetInterval(0);
+    Timer3.SetInterval(0);
+}
+
+void Form1::ResumeAfterRefusedGoodbye() {
+    if (homeKeeperBeforeGoodbye_ < 0) return;
+    // Before the start-up timer has fired they were not running yet; it starts them.
+    if (Timer2.Interval() == 0) Timer2.SetInterval(homeKeeperBeforeGoodbye_);
+    if (Timer3.Interval() == 0) Timer3.SetInterval(clockBeforeGoodbye_);
+    homeKeeperBeforeGoodbye_ = clockBeforeGoodbye_ = -1;
+}
+
 void Form1::QuitTimer_Timer() {
     QuitTimer.SetInterval(0);
     if (!Module().Quitting) QuitAssistant(99);
@@ -286,8 +304,14 @@ void Form1::QuitTimer_Timer() {
 void Form1::Timer7_Timer() {
     if (Module().Quitting) return;
     Timer1.SetInterval(70);
-    Timer2.SetInterval(500);
-    Timer3.SetInterval(1000);
+    if (homeKeeperBeforeGoodbye_ < 0) {
+        Timer2.SetInterval(500);
+        Timer3.SetInterval(1000);
+    } else {
+        // She is saying goodbye: they start only if a window keeps her.
+        homeKeeperBeforeGoodbye_ = 500;
+        clockBeforeGoodbye_ = 1000;
+    }
     Timer4.SetInterval(500);
     Timer5.SetInterval(70);
     Timer6.SetInterval(2000);

@@ -38,6 +38,10 @@ public:
     // (a queue held by a drag, a goodbye that never comes).
     rt::Timer QuitTimer{0};
     static constexpr int QuitWaitMs = 30000;
+    // Her goodbye (the panel's quit, a close of her taskbar button) stops the home keeper
+    // and the clock events; an exit that a window then refuses starts them again as they were.
+    void StopForGoodbye();
+    void ResumeAfterRefusedGoodbye();
 
     QString PendingMessage;
     QString TypingRemainder;
@@ -46,6 +50,9 @@ public:
     double DragStartX = 0, DragStartY = 0;
     int DragMoved = 0;
     int SubscriptionShown = 0; // the subscribed page has been opened in its time band
+    // The home keeper's and the clock events' periods when the goodbye stopped them; -1 while
+    // no goodbye is waiting.
+    int homeKeeperBeforeGoodbye_ = -1, clockBeforeGoodbye_ = -1;
 
     void Timer1_Timer();
     // The windows whose changes wake the resting queue timer, once each.

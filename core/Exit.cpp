@@ -147,6 +147,20 @@ bool mayEnd() {
     return ok;
 }
 
+// She stays: a goodbye that was waiting for this exit is taken back, so she is as she was
+// before it was asked for (the panel and the launcher bar answer again, a right click
+// switches to the mini window, the home keeper and the clock events run).
+void ResumeAfterRefusedExit() {
+    Form1& f1 = rt::form<Form1>();
+    // Nor does the panel's wait for the goodbye ask again behind her back.
+    f1.QuitTimer.SetInterval(0);
+    f1.ResumeAfterRefusedGoodbye();
+    if (Module().QuittingFlag == 1) {
+        Module().QuittingFlag = 0;
+        CallHook(Hooks().takeBackPanelQuit);
+    }
+}
+
 } // namespace
 
 void QuitAssistant(int reason) {
@@ -163,8 +177,7 @@ void QuitAssistant(int reason) {
     // A window that holds unsaved work may say no; then nothing has happened yet and she
     // goes on as before.
     if (!mayEnd()) {
-        // Nor does the panel's wait for the goodbye ask again behind her back.
-        rt::form<Form1>().QuitTimer.SetInterval(0);
+        ResumeAfterRefusedExit();
         return;
     }
     m.Quitting = true;

@@ -175,6 +175,9 @@ void Form25::Form_Load() {
     // 6., 7. Shown fully for a moment, then the slide timer takes it out; from now on
     // she answers clicks.
     Show();
+    // The window manager keeps no layer for the bar: shown, it would stand above every
+    // window until the program ends, whatever the option says.
+    if (!OptionTicked(8)) plat::services().topmost->setTopmost(this, false);
     rt::form<Form1>().ysTransForm1->SetEnabled(true);
 }
 

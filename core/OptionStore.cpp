@@ -3,6 +3,7 @@
 
 #include "core/AssistantWindow.h"
 #include "core/TaskbarTitle.h"
+#include "core/WindowStacking.h"
 #include "core/MessageTable.h"
 #include "core/AssistantState.h"
 #include "platform/services.h"
@@ -15,10 +16,12 @@ QString skinFolder() { return AppFolder() + QStringLiteral("/dat/cmd"); }
 
 void applyAlwaysOnTop() {
     const bool on = store.ticks[8] == 1;
-    if (on)
+    if (on) {
         SetAssistantWindowsTopmost();
-    else
+    } else {
         ClearAssistantWindowsTopmost();
+        DropOnTopForOthers();
+    }
     if (rt::Form* panel = ActivePanelWindow()) {
         plat::services().topmost->setTopmost(panel, on);
         ReshapePanel(panel);

@@ -29,6 +29,9 @@ struct WindowHooks {
     std::function<void(rt::Form*)> reshapePanel;
     // Half past each hour: another decoration on the active panel.
     std::function<void()> changePanelDecoration;
+    // An exit after the panel's quit was refused: every panel and the launcher bar answer
+    // again as before the quit.
+    std::function<void()> takeBackPanelQuit;
     // A dictionary window closed: the active panel's dictionary button is usable again.
     std::function<void()> enableDictionaryButton;
     // The item button faces of the active panel, when its skin gave it pictures.

@@ -2,6 +2,7 @@
 
 #include "core/LauncherBar.h"
 #include "core/AssistantState.h"
+#include "core/OptionStore.h"
 #include "platform/dialogguard.h"
 #include "platform/services.h"
 #include "runtime/form.h"
@@ -61,7 +62,11 @@ QList<QRect> WindowsToKeepClear() {
 void StandAboveOurWindows(QWidget* window) {
     if (!window) return;
     plat::Topmost& topmost = *plat::services().topmost;
-    if (anotherShownOnTop(window)) {
+    // With "always on top" off her own windows are ordinary ones, and so is a window the
+    // user opens: it comes to the front and takes the keyboard, and a window opened after it
+    // (her panel) comes up above it. Only the few windows that are always kept on top stay so.
+    const bool alwaysOnTop = OptionTicked(8);
+    if (alwaysOnTop && anotherShownOnTop(window)) {
         if (!topmost.isTopmost(window)) {
             topmost.setTopmost(window, true);
             window->setProperty(OnTopForOthers, true);
@@ -71,6 +76,15 @@ void StandAboveOurWindows(QWidget* window) {
         window->setProperty(OnTopForOthers, false);
     }
     window->raise();
+    if (!alwaysOnTop) window->activateWindow();
+}
+
+void DropOnTopForOthers() {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (!w->property(OnTopForOthers).toBool()) continue;
+        plat::services().topmost->setTopmost(w, false);
+        w->setProperty(OnTopForOthers, false);
+    }
 }
 
 namespace {

@@ -19,8 +19,12 @@ QList<QRect> WindowsToKeepClear();
 
 // Puts the window above every window of ours that is shown: while one of them is kept on
 // top, so is this one; once none is, a window kept on top only for this reason no longer is.
-// Then it comes to the front.
+// Then it comes to the front. With "always on top" switched off it is never kept on top: it
+// comes to the front and is made the active window.
 void StandAboveOurWindows(QWidget* window);
+// "Always on top" was switched off: the windows kept on top only because one of ours was
+// when they came up are ordinary windows again.
+void DropOnTopForOthers();
 
 // Moves a shown window off WindowsToKeepClear and off `alsoAvoid` (pixels), to the nearest
 // place on the screen clear of them; a window already clear stays where it is. Where no place

@@ -399,6 +399,8 @@ void CommandPanel::Picture6_MouseDown() {
 
 void CommandPanel::Picture6_MouseUp() {
     // It keeps its pressed face: the panel stays as the last thing she shows.
+    dictionaryAtQuit_ = dictionaryState();
+    quitPressed_ = true;
     for (rt::PictureBox* p : {Picture3, Picture4, Picture5, Picture6})
         p->SetEnabled(false);
     for (rt::Label* l : {Label2, Label3, Label4}) {
@@ -424,6 +426,42 @@ void CommandPanel::Picture6_MouseUp() {
     f1.QuitTimer.SetInterval(Form1::QuitWaitMs);
 }
 
+void CommandPanel::TakeBackQuit() {
+    if (!quitPressed_) return;
+    quitPressed_ = false;
+    Picture6->SetPicture(QuitButtonPicture(false));
+    Picture6->SetEnabled(true);
+    for (int i = 0; i < ItemCount; ++i) {
+        Picture2(i)->SetEnabled(true);
+        Label1(i)->SetCaption(QString::fromUtf8(ItemCaptions[i]));
+        Label1(i)->SetEnabled(true);
+    }
+    Label3->SetCaption(QStringLiteral("やめる"));
+    Label4->SetCaption(QStringLiteral("登録"));
+    DictionaryState state = dictionaryAtQuit_;
+    // A dictionary window that closed meanwhile has made the dictionary button usable.
+    if (state == DictionaryState::Busy && Picture3->Enabled()) state = DictionaryState::Closed;
+    setDictionaryBlock(state != DictionaryState::Busy, state == DictionaryState::Open,
+                       state == DictionaryState::Open);
+}
+
+void TakeBackPanelQuit() {
+    for (CommandPanel* p : std::initializer_list<CommandPanel*>{
+             rt::isLoaded<Form10>() ? &rt::form<Form10>() : nullptr,
+             rt::isLoaded<Form10_0>() ? &rt::form<Form10_0>() : nullptr,
+             rt::isLoaded<Form10_8>() ? &rt::form<Form10_8>() : nullptr,
+             rt::isLoaded<Form10_a>() ? &rt::form<Form10_a>() : nullptr})
+        if (p) p->TakeBackQuit();
+    if (rt::isLoaded<Form25>()) {
+        Form25& bar = rt::form<Form25>();
+        for (int i = 0; i < bar.Picture1.size() && i < bar.Label1.size(); ++i) {
+            bar.Picture1(i)->SetEnabled(true);
+            bar.Label1(i)->SetEnabled(true);
+        }
+        bar.ShowLauncherTitles();
+    }
+}
+
 // ---- Operations of the module
 
 CommandPanel* ActiveCommandPanel() {
@@ -447,7 +485,5 @@ void EnableDictionaryButton() {
 }
 
 void StopAssistantTimers() {
-    Form1& f1 = rt::form<Form1>();
-    f1.Timer2.SetInterval(0);
-    f1.Timer3.SetInterval(0);
+    rt::form<Form1>().StopForGoodbye();
 }

@@ -80,6 +80,8 @@ class CommandPanel : public rt::Form {
     void Picture5_MouseUp();
     void Picture6_MouseDown();
     void Picture6_MouseUp();
+    // The exit the quit asked for was refused: the panel answers again as before the quit.
+    void TakeBackQuit();
 
     // Busy back to closed (a dictionary window went away).
     void EnableDictionaryButton();
@@ -93,6 +95,9 @@ class CommandPanel : public rt::Form {
     bool tooSoonAfterShowing() const;
     qint64 shownAtMs_ = 0;
     bool pressIgnored_ = false;
+    // The quit button was pressed, and the dictionary block's state just before.
+    bool quitPressed_ = false;
+    DictionaryState dictionaryAtQuit_ = DictionaryState::Closed;
 
     void setDictionaryBlock(bool dictionaryEnabled, bool cancelAndRegisterEnabled, bool searchShown);
     void OpenDictionarySearch(const QString& key);
@@ -147,6 +152,9 @@ void ShowSkinPreview();
 QImage SkinPreviewPicture(const QString& entry);
 // The home keeper and the clock events stop; the speech pipeline goes on.
 void StopAssistantTimers();
+// After a refused exit: every panel whose quit button was pressed and the launcher bar's
+// buttons answer again.
+void TakeBackPanelQuit();
 // Queues the mains message (when the state is known to the table) and the battery message,
 // for the battery item and the clock events' battery check.
 

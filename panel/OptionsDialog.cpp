@@ -45,6 +45,10 @@ rt::TextBox* hiddenField(QWidget* parent, const QString& design) {
 
 Form6::Form6() : rt::Form(Border::Dialog) {
     setObjectName(QStringLiteral("Form6"));
+    // No minimise or maximise box. A window that names none of its functions is offered
+    // all of them by the window manager; naming "close" (and with it moving) leaves the
+    // others out, and the window manager's close still reaches the dialog's own close.
+    setWindowFlag(Qt::WindowCloseButtonHint, true);
     SetCaption(QStringLiteral("おぷしょん"));
     Move(0, 0, 5730, 5535);
     QFont f(QStringLiteral("ＭＳ Ｐゴシック"), 9);

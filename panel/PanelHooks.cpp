@@ -43,6 +43,7 @@ void InstallPanelHooks() {
         if (auto* panel = dynamic_cast<CommandPanel*>(ActiveCommandPanel())) panel->ChooseDecoration();
     };
     h.enableDictionaryButton = [] { EnableDictionaryButton(); };
+    h.takeBackPanelQuit = [] { TakeBackPanelQuit(); };
     h.panelButtonImages = panelButtonImages;
     h.applyMenuSkin = [] { ApplyMenuSkin(); };
     h.showSkinPreview = [] { ShowSkinPreview(); };

@@ -4,6 +4,7 @@
 #include "platform/modules.h"
 #include "platform/real.h"
 #include "platform/fontnames.h"
+#include "platform/windowmove.h"
 
 #include <QApplication>
 #include <QDir>
@@ -65,12 +66,21 @@ void RealTopmost::setTopmost(QWidget* window, bool on) {
     if (!window) return;
     QWidget* w = window->window();
     Qt::WindowFlags flags = w->windowFlags();
-    if (flags.testFlag(Qt::WindowStaysOnTopHint) == on) return;
-    flags.setFlag(Qt::WindowStaysOnTopHint, on);
-    // setWindowFlags would hide the window and create a new one; overriding the flags
-    // and telling the live native window keeps its id, place, visibility and focus.
-    w->overrideWindowFlags(flags);
-    if (QWindow* handle = w->windowHandle()) handle->setFlags(flags);
+    if (flags.testFlag(Qt::WindowStaysOnTopHint) != on) {
+        flags.setFlag(Qt::WindowStaysOnTopHint, on);
+        // setWindowFlags would hide the window and create a new one; overriding the flags
+        // and telling the live native window keeps its id, place, visibility and focus.
+        w->overrideWindowFlags(flags);
+        if (QWindow* handle = w->windowHandle()) handle->setFlags(flags);
+    }
+    // A window that bypasses the window manager has no layer there: only its place in the
+    // stack keeps it above the others or not.
+    if (flags.testFlag(Qt::X11BypassWindowManagerHint) && w->isVisible()) {
+        if (on)
+            w->raise();
+        else
+            StackBelowOrdinaryWindows(w);
+    }
 }
 
 bool RealTopmost::isTopmost(QWidget* window) const {

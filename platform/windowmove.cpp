@@ -3,9 +3,13 @@
 #include <QAbstractNativeEventFilter>
 #include <QGuiApplication>
 #include <QHash>
+#include <QList>
 #include <QWidget>
 #include <QWindow>
 #include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <cstring>
 
 namespace plat {
 
@@ -69,6 +73,74 @@ void SettleShownWindow(QWidget* window) {
         return;
     const auto it = ownMoves().sent.constFind(xcb_window_t(window->winId()));
     if (it != ownMoves().sent.cend() && window->pos() != it->at) window->move(it->at);
+}
+
+namespace {
+
+xcb_atom_t atom(xcb_connection_t* c, const char* name) {
+    xcb_intern_atom_reply_t* r = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(strlen(name)), name), nullptr);
+    const xcb_atom_t a = r ? r->atom : XCB_ATOM_NONE;
+    free(r);
+    return a;
+}
+
+QList<xcb_atom_t> atomList(xcb_connection_t* c, xcb_window_t w, xcb_atom_t property, xcb_atom_t type) {
+    QList<xcb_atom_t> out;
+    xcb_get_property_reply_t* r =
+        xcb_get_property_reply(c, xcb_get_property(c, 0, w, property, type, 0, 4096), nullptr);
+    if (r && r->format == 32) {
+        const auto* v = static_cast<const xcb_atom_t*>(xcb_get_property_value(r));
+        for (int i = 0; i < xcb_get_property_value_length(r) / 4; ++i) out << v[i];
+    }
+    free(r);
+    return out;
+}
+
+// The child of the root that holds w (its frame, for a managed window).
+xcb_window_t rootChild(xcb_connection_t* c, xcb_window_t w) {
+    for (int depth = 0; depth < 16; ++depth) {
+        xcb_query_tree_reply_t* r = xcb_query_tree_reply(c, xcb_query_tree(c, w), nullptr);
+        if (!r) return XCB_WINDOW_NONE;
+        const xcb_window_t parent = r->parent, root = r->root;
+        free(r);
+        if (parent == root || parent == XCB_WINDOW_NONE) return w;
+        w = parent;
+    }
+    return XCB_WINDOW_NONE;
+}
+
+} // namespace
+
+bool StackBelowOrdinaryWindows(QWidget* window) {
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    if (!x11 || !window || !window->isWindow() || !window->isVisible() || !window->windowHandle()) return false;
+    xcb_connection_t* c = x11->connection();
+    if (!c) return false;
+    const auto id = xcb_window_t(window->winId());
+    xcb_query_tree_reply_t* tree = xcb_query_tree_reply(c, xcb_query_tree(c, id), nullptr);
+    if (!tree) return false;
+    const xcb_window_t root = tree->root;
+    free(tree);
+    // The managed windows from the bottom up; the desktop's own (its icons, its background)
+    // lie lowest, and the window goes just above the highest of them.
+    const xcb_atom_t desktopType = atom(c, "_NET_WM_WINDOW_TYPE_DESKTOP");
+    const xcb_atom_t windowType = atom(c, "_NET_WM_WINDOW_TYPE");
+    xcb_window_t desktop = XCB_WINDOW_NONE;
+    for (xcb_atom_t client : atomList(c, root, atom(c, "_NET_CLIENT_LIST_STACKING"), XCB_ATOM_WINDOW)) {
+        if (atomList(c, client, windowType, XCB_ATOM_ATOM).contains(desktopType)) {
+            const xcb_window_t frame = rootChild(c, client);
+            if (frame != XCB_WINDOW_NONE && frame != id) desktop = frame;
+        }
+    }
+    if (desktop != XCB_WINDOW_NONE) {
+        const uint32_t values[] = {desktop, XCB_STACK_MODE_ABOVE};
+        xcb_configure_window(c, id, XCB_CONFIG_WINDOW_SIBLING | XCB_CONFIG_WINDOW_STACK_MODE, values);
+    } else {
+        const uint32_t values[] = {XCB_STACK_MODE_BELOW};
+        xcb_configure_window(c, id, XCB_CONFIG_WINDOW_STACK_MODE, values);
+    }
+    xcb_flush(c);
+    return true;
 }
 
 } // namespace plat

@@ -23,4 +23,11 @@ bool MoveShownWindow(QWidget* window, QPoint topLeft);
 // that it is mapped again there and not where the toolkit last saw it.
 void SettleShownWindow(QWidget* window);
 
+// A window the window manager does not manage (it bypasses it) keeps no layer of the
+// window manager's: raised, it stays above every managed window. This stacks the shown
+// `window` just above the desktop's own windows, below every ordinary window, as an
+// ordinary window that is not kept on top stands once others have come up. False where it
+// cannot (not on X, not shown).
+bool StackBelowOrdinaryWindows(QWidget* window);
+
 } // namespace plat

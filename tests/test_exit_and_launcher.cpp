@@ -732,6 +732,86 @@ class TestExitAndLauncher : public QObject {
         const bool ended = fx->env.scheduler().advanceUntil([this] { return fx->endSystemCalls > 0; }, 60000);
         QCOMPARE(ended, leaves);
     }
+
+    // The open address book keeps its unsaved work (キャンセル to 終了確認): she stays exactly
+    // as before the goodbye was asked for, and a later goodbye still ends the program.
+    void aRefusedExitLeavesHerAsBefore_data() {
+        QTest::addColumn<QString>("goodbye");
+        QTest::newRow("panel's quit button") << "panel";
+        QTest::newRow("compact panel's quit button") << "compact";
+        QTest::newRow("taskbar button closed") << "taskbar";
+    }
+    void aRefusedExitLeavesHerAsBefore() {
+        QFETCH(QString, goodbye);
+        startRunning();
+        Form25& bar = barLoaded();
+        fx->writeFile("ｱﾄﾞﾚｽ/mst_data.csv", QByteArray());
+        fx->writeFile("ｱﾄﾞﾚｽ/add_setup.ini", QByteArray());
+        OpenAddressBook();
+        QVERIFY(rt::form<add_main>().Visible());
+        fake::MessageBoxes& boxes = *fx->env.fakes.boxes;
+        const auto askedToEnd = [&boxes] {
+            for (const auto& b : boxes.shown)
+                if (b.title == QStringLiteral("終了確認")) return true;
+            return false;
+        };
+        CommandPanel& panel = goodbye == "compact" ? static_cast<CommandPanel&>(rt::form<Form10_a>())
+                                                   : static_cast<CommandPanel&>(rt::form<Form10>());
+        const auto sayGoodbye = [&] {
+            if (goodbye == "taskbar") {
+                rt::form<Form14>().Show();
+                QVERIFY(rt::unload<Form14>(0));
+            } else {
+                panel.Show();
+                panel.Picture6_MouseDown();
+                panel.Picture6_MouseUp();
+            }
+        };
+        // The dictionary block was open when the quit came.
+        panel.Picture3_MouseUp();
+        QCOMPARE(panel.dictionaryState(), CommandPanel::DictionaryState::Open);
+        boxes.expect(plat::mb::Cancel, "データは保存されません。");
+        sayGoodbye();
+        QVERIFY(fx->env.scheduler().advanceUntil(askedToEnd, 120000));
+        fx->env.advance(3000);
+        QCOMPARE(fx->endSystemCalls, 0);
+        QVERIFY(rt::form<add_main>().Visible());
+
+        QCOMPARE(Module().QuittingFlag, 0);
+        QVERIFY(f1().Timer2.running() && f1().Timer3.running());
+        QCOMPARE(f1().Timer2.Interval(), 500);
+        QCOMPARE(f1().Timer3.Interval(), 1000);
+        QVERIFY(!f1().QuitTimer.running());
+        for (int i = 0; i < CommandPanel::ItemCount; ++i) {
+            QVERIFY(panel.Picture2(i)->isEnabled() && panel.Label1(i)->isEnabled());
+            QVERIFY(panel.Label1(i)->Caption() != QStringLiteral("×"));
+        }
+        QCOMPARE(panel.Label1(5)->Caption(), QStringLiteral("ｽｹｼﾞｭｰﾙ設定"));
+        QCOMPARE(panel.dictionaryState(), CommandPanel::DictionaryState::Open);
+        QCOMPARE(panel.Label2->Caption(), QStringLiteral("検索"));
+        QCOMPARE(panel.Label3->Caption(), QStringLiteral("やめる"));
+        QCOMPARE(panel.Label4->Caption(), QStringLiteral("登録"));
+        for (QWidget* w : std::initializer_list<QWidget*>{panel.Picture3, panel.Picture4, panel.Picture5,
+                                                         panel.Picture6, panel.Label3, panel.Label4})
+            QVERIFY(w->isEnabled());
+        QCOMPARE(panel.Picture6->Picture(), QuitButtonPicture(false));
+        for (int i = 0; i < 6; ++i) {
+            QVERIFY(bar.Picture1(i)->isEnabled() && bar.Label1(i)->isEnabled());
+            QCOMPARE(bar.Label1(i)->Caption(), Module().LauncherItems[size_t(i)]);
+        }
+        // A right click on her gives the mini window again.
+        rt::form<Form5>().Hide();
+        f1().ysTransForm1_MouseDown(2, 0, 1500, 3000);
+        f1().ysTransForm1_MouseUp(2, 0, 1500, 3000);
+        QVERIFY(rt::form<Form5>().Visible());
+        LeaveMiniMode();
+
+        // Asked again, with the book let go this time, she leaves.
+        boxes.expect(plat::mb::Ok, "データは保存されません。");
+        boxes.shown.clear();
+        sayGoodbye();
+        QVERIFY(fx->env.scheduler().advanceUntil([this] { return fx->endSystemCalls > 0; }, 120000));
+    }
 };
 
 QTEST_MAIN(TestExitAndLauncher)

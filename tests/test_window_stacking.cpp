@@ -94,15 +94,18 @@ class TestWindowStacking : public QObject {
         fx.reset();
     }
 
-    // A window opened from a window kept on top is itself on top; with nothing of ours on
-    // top it is not, and a window on top only for that reason steps back when shown again.
+    // With "always on top" a window opened from a window kept on top is itself on top. With
+    // it off no window the user opens is kept on top, also one opened from today's schedule,
+    // which stays on top by itself: her panel, opened later, must come up above it.
     void openedWindowStandsAbove_data() {
         QTest::addColumn<bool>("alwaysOnTop");
         QTest::addColumn<QString>("opener");
         QTest::addColumn<bool>("expectOnTop");
         QTest::newRow("subscription from the options dialog") << true << "options" << true;
-        QTest::newRow("help from today's schedule") << false << "today" << true;
-        QTest::newRow("schedule book from today's schedule") << false << "todayBook" << true;
+        QTest::newRow("help from today's schedule") << true << "today" << true;
+        QTest::newRow("always on top off: help from today's schedule") << false << "today" << false;
+        QTest::newRow("always on top off: schedule book from today's schedule") << false << "todayBook" << false;
+        QTest::newRow("always on top off: the memo's alarm") << false << "alarm" << false;
         QTest::newRow("nothing of ours on top") << false << "plain" << false;
     }
     void openedWindowStandsAbove() {
@@ -128,6 +131,15 @@ class TestWindowStacking : public QObject {
                 today.Command1_Click();
                 opened = &rt::form<sr001>();
             }
+        } else if (opener == "alarm") {
+            Form9& today = rt::form<Form9>();
+            plat::services().topmost->setTopmost(&today, true);
+            today.Show();
+            const QTime at = plat::services().clock->now().time();
+            Module().MemoAlarmHour = QString::number(at.hour());
+            Module().MemoAlarmMinute = QString::number(at.minute());
+            CheckMemoAlarm();
+            opened = &rt::form<Form4>();
         } else {
             rt::form<Form1>().Hide();
             rt::form<sr001>().Show();
@@ -138,16 +150,29 @@ class TestWindowStacking : public QObject {
         QCOMPARE(onTop(opened), expectOnTop);
     }
 
+    // A window on top only because one of ours was steps back when shown again with none of
+    // ours on top, and as soon as "always on top" is switched off.
+    void onTopOnlyWhileAnotherIs_data() {
+        QTest::addColumn<bool>("optionSwitchedOff");
+        QTest::newRow("shown again") << false;
+        QTest::newRow("always on top switched off") << true;
+    }
     void onTopOnlyWhileAnotherIs() {
-        startWith(false);
+        QFETCH(bool, optionSwitchedOff);
+        startWith(true);
         Form9& today = rt::form<Form9>();
-        plat::services().topmost->setTopmost(&today, true);
         today.Show();
         today.Command1_Click();
         sr001& book = rt::form<sr001>();
         QVERIFY(onTop(&book));
+        if (optionSwitchedOff) {
+            rt::form<Form6>().Check8->SetValue(0);
+            QVERIFY(!onTop(&book) && book.isVisible());
+            return;
+        }
         book.Hide();
-        today.Hide();
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (onTop(w)) w->hide();
         book.Show();
         QVERIFY(!onTop(&book));
     }

@@ -211,3 +211,28 @@ drawer_opened() {
   done
   [ "$X" = "$2" ]
 }
+
+# The child of the root that holds window $1 (its frame, for a window the window manager
+# frames; the window itself for one that bypasses it), as a decimal id.
+root_child_of() {
+  local w=$1 parent root
+  root=$(xwininfo -root | awk '/Window id:/{print $4}')
+  for _ in $(seq 10); do
+    parent=$(xwininfo -id "$w" -tree 2>/dev/null | awk '/Parent window id:/{print $4}')
+    [ -n "$parent" ] || return 1
+    [ $((parent)) = $((root)) ] && { echo $((w)); return 0; }
+    w=$parent
+  done
+  return 1
+}
+
+# stacked_above <a> <b>: window a stands above window b in the X server's own stacking order
+# (which also holds the windows no window manager frames; xwininfo lists it from the top).
+stacked_above() {
+  local a b order ia ib
+  a=$(root_child_of "$1") && b=$(root_child_of "$2") || return 1
+  order=$(xwininfo -root -children | awk '/^ +0x/{print $1}' | while read -r w; do echo $((w)); done)
+  ia=$(grep -nx "$a" <<<"$order" | cut -d: -f1)
+  ib=$(grep -nx "$b" <<<"$order" | cut -d: -f1)
+  [ -n "$ia" ] && [ -n "$ib" ] && [ "$ia" -lt "$ib" ]
+}
