@@ -7,7 +7,11 @@
 // (the clock mascot) paid that on every step. Here only the position is sent, and the
 // window manager's notice of it is not passed to the toolkit either (see the source).
 
+#include <QMargins>
 #include <QPoint>
+
+#include <functional>
+#include <optional>
 
 class QWidget;
 
@@ -22,5 +26,20 @@ bool MoveShownWindow(QWidget* window, QPoint topLeft);
 // before the window is hidden and shown again, this tells it where the window stands, so
 // that it is mapped again there and not where the toolkit last saw it.
 void SettleShownWindow(QWidget* window);
+
+// The frame the window manager has put or will put around the top-level `window`, as it
+// announced it on the window, read from the X server: the toolkit's own copy is taken once
+// and can be older than the announcement when the machine is busy. Nothing before it is
+// announced, and off X.
+std::optional<QMargins> AnnouncedFrame(const QWidget* window);
+
+// Asks the window manager to announce the frame of `window` before it is mapped, so that
+// it can be placed whole on the screen from the start.
+void AskForFrame(const QWidget* window);
+
+// Calls `announced` with every top-level window of ours whose frame the window manager
+// announces or changes. Called from the toolkit's event reading: the handler should queue
+// its work rather than move windows there.
+void WatchFrames(std::function<void(QWidget*)> announced);
 
 } // namespace plat
