@@ -131,6 +131,9 @@ for round in 1 2; do
   screenshot "$ARTIFACTS/first_busy_address_list_$round.png"
   busy_stop
   kill -0 "$PROGRAM_PID" 2>/dev/null || fail "the program ended"
-  stop_program
+  # Killed outright: asked to end, she would first ask whether to save the open book.
+  kill -9 "$PROGRAM_PID"
+  wait "$PROGRAM_PID" 2>/dev/null || true
+  PROGRAM_PID=
 done
 echo "ok"
