@@ -40,15 +40,16 @@ int main(int argc, char** argv) {
     auto services = plat::makeRealServices();
     plat::installServices(services.get());
 
+    // Every dialog stands above her and where she does not cover it. Also the second start's
+    // word that she is already running: it comes up over the running one's windows.
+    auto* dialogs = new plat::DialogGuard(AssistantWindowRects, &app);
+    app.installEventFilter(dialogs);
+
     // A second assistant in the same folder says so and ends before anything is written.
     if (!StartAsTheOnlyAssistant(QCoreApplication::applicationDirPath())) {
         plat::installServices(nullptr);
         return 0;
     }
-
-    // Every dialog stands above her and where she does not cover it.
-    auto* dialogs = new plat::DialogGuard(AssistantWindowRects, &app);
-    app.installEventFilter(dialogs);
     // And so does every window of ours that the user opens, clear of her and the launcher bar.
     app.installEventFilter(new UserWindowGuard(&app));
 

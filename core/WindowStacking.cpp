@@ -5,6 +5,7 @@
 #include "core/OptionStore.h"
 #include "platform/dialogguard.h"
 #include "platform/services.h"
+#include "platform/windowmove.h"
 #include "runtime/form.h"
 #include "runtime/twips.h"
 
@@ -89,25 +90,29 @@ void DropOnTopForOthers() {
 
 namespace {
 
-// The window with its title bar and borders. Before the window manager has framed a window
-// for the first time they are not known yet: those of another framed window of ours stand in,
-// so that a title bar is never put above the screen's top.
+// The window with its title bar and borders. What the window manager announced for it is
+// the truth: the toolkit reads it once and, on a busy machine, can do so before the window
+// is framed and keep none. Until a window shown for the first time has one announced, the
+// frame of another framed window of ours stands in, so that a title bar is never put above
+// the screen's top; the window is placed again once its own is announced.
 QRect withFrame(const QWidget& window) {
+    const QRect inner = window.geometry();
+    if (const std::optional<QMargins> announced = plat::AnnouncedFrame(&window)) return inner.marginsAdded(*announced);
     const QRect frame = window.frameGeometry();
-    if (frame != window.geometry()) return frame;
+    if (frame != inner) return frame;
     for (QWidget* w : QApplication::topLevelWidgets()) {
         if (w == &window || !w->isVisible() || w->windowFlags().testFlag(Qt::FramelessWindowHint)) continue;
-        const QRect other = w->frameGeometry(), inner = w->geometry();
+        const QRect other = w->frameGeometry(), otherInner = w->geometry();
         // Until then the window's place is its frame's place.
-        if (other != inner) return QRect(frame.topLeft(), frame.size() + (other.size() - inner.size()));
+        if (other != otherInner) return QRect(frame.topLeft(), frame.size() + (other.size() - otherInner.size()));
     }
     return frame;
 }
 
 } // namespace
 
-void PlaceClearOfHer(rt::Form& window, const QList<QRect>& alsoAvoid) {
-    if (!window.isVisible()) return;
+bool PlaceClearOfHer(rt::Form& window, const QList<QRect>& alsoAvoid) {
+    if (!window.isVisible()) return false;
     const QRect frame = window.windowFlags().testFlag(Qt::FramelessWindowHint) ? window.frameGeometry()
                                                                               : withFrame(window);
     // The bar and the windows named by the caller would cover the window's own buttons; her
@@ -119,7 +124,7 @@ void PlaceClearOfHer(rt::Form& window, const QList<QRect>& alsoAvoid) {
     // A window clear of them stays, also one kept off the screen on purpose, unless its title
     // bar lies above the screen's top where it cannot be grabbed.
     const QRect work = workPixels();
-    if (!meetsAny(frame, avoid) && frame.top() >= work.top()) return;
+    if (!meetsAny(frame, avoid) && frame.top() >= work.top()) return false;
     QRect asked = frame;
     if (asked.top() < work.top()) asked.moveTop(work.top());
     if (asked.left() < work.left() && asked.right() < work.right()) asked.moveLeft(work.left());
@@ -128,15 +133,23 @@ void PlaceClearOfHer(rt::Form& window, const QList<QRect>& alsoAvoid) {
     // little of her as the screen allows; the window stands above her there.
     if (meetsAny(QRect(at, frame.size()), avoid))
         at = plat::PlaceLeastOver(frame.size(), work, must, AssistantWindowRects(), asked.topLeft());
-    if (at == frame.topLeft()) return;
-    window.Move(rt::toTwips(at.x()), rt::toTwips(at.y()));
+    if (at == frame.topLeft()) return false;
+    // By the distance to go from where the toolkit has the window: its own idea of the frame
+    // may still lack the title bar, and the window would then land a title bar too high.
+    const QPoint by = at - frame.topLeft();
+    window.Move(rt::toTwips(window.x() + by.x()), rt::toTwips(window.y() + by.y()));
+    return true;
 }
 
 namespace {
 
 // Set on a window shown before the window manager had framed it: its title bar's height was
-// not known when it was placed, so it is placed again once it is framed.
+// not known when it was placed, so it is placed again once its frame is announced, and again
+// after each move that placing makes, until it stands whole on the screen where it belongs.
 constexpr char PlaceWhenFramed[] = "merrowinPlaceWhenFramed";
+// How often a window is placed again that way: a window manager that keeps putting it
+// elsewhere has the last word.
+constexpr int PlacingsWhenFramed = 3;
 
 void placeSoon(rt::Form* form) {
     QPointer<rt::Form> guarded(form);
@@ -144,23 +157,34 @@ void placeSoon(rt::Form* form) {
         form,
         [guarded] {
             if (!guarded || guarded->isUnloaded()) return;
-            PlaceClearOfHer(*guarded);
+            const int left = guarded->property(PlaceWhenFramed).toInt();
+            const bool moved = PlaceClearOfHer(*guarded);
+            // Placed with its own frame: done once it stands where it belongs.
+            if (left > 0 && plat::AnnouncedFrame(guarded)) guarded->setProperty(PlaceWhenFramed, moved ? left - 1 : 0);
             guarded->raise();
         },
         Qt::QueuedConnection);
 }
 
+bool waitsForFrame(const QWidget* w) {
+    return w && w->property(PlaceWhenFramed).toInt() > 0;
+}
+
 } // namespace
 
+UserWindowGuard::UserWindowGuard(QObject* parent) : QObject(parent) {
+    // The window manager announces a frame on its own time, after any move or paint of ours.
+    plat::WatchFrames([](QWidget* w) {
+        auto* form = qobject_cast<rt::Form*>(w);
+        if (waitsForFrame(form) && form->isVisible()) placeSoon(form);
+    });
+}
+
 bool UserWindowGuard::eventFilter(QObject* watched, QEvent* event) {
-    // Framed: by the time it is moved by the window manager or first drawn.
-    if (event->type() == QEvent::Move || event->type() == QEvent::Paint) {
+    // Moved by the window manager, framing it or answering a move of ours.
+    if (event->type() == QEvent::Move) {
         auto* form = qobject_cast<rt::Form*>(watched);
-        if (form && form->property(PlaceWhenFramed).toBool() && form->isVisible() &&
-            form->frameGeometry() != form->geometry()) {
-            form->setProperty(PlaceWhenFramed, false);
-            placeSoon(form);
-        }
+        if (waitsForFrame(form) && form->isVisible() && plat::AnnouncedFrame(form)) placeSoon(form);
         return false;
     }
     if (event->type() != QEvent::Show) return false;
@@ -172,7 +196,9 @@ bool UserWindowGuard::eventFilter(QObject* watched, QEvent* event) {
     // Before it is mapped, so that it comes up in the layer it belongs to.
     StandAboveOurWindows(form);
     // Placed once the window stands: moving it inside its own showing would show it twice.
-    form->setProperty(PlaceWhenFramed, form->frameGeometry() == form->geometry());
+    const bool framed = form->frameGeometry() != form->geometry() || plat::AnnouncedFrame(form);
+    form->setProperty(PlaceWhenFramed, framed ? 0 : PlacingsWhenFramed);
+    if (!framed) plat::AskForFrame(form);
     placeSoon(form);
     return false;
 }

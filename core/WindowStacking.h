@@ -29,13 +29,14 @@ void DropOnTopForOthers();
 // Moves a shown window off WindowsToKeepClear and off `alsoAvoid` (pixels), to the nearest
 // place on the screen clear of them; a window already clear stays where it is. Where no place
 // is clear of her too, the place clear of the bar and `alsoAvoid` that covers least of her.
-void PlaceClearOfHer(rt::Form& window, const QList<QRect>& alsoAvoid = {});
+// True when it moved the window.
+bool PlaceClearOfHer(rt::Form& window, const QList<QRect>& alsoAvoid = {});
 
 // Watches the application's framed windows (not her shaped ones, not dialogs, which have
 // their own guard): each time one is shown it stands above ours and is placed clear of her.
 class UserWindowGuard : public QObject {
 public:
-    using QObject::QObject;
+    explicit UserWindowGuard(QObject* parent = nullptr);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -140,8 +140,8 @@ CommandPanel* ActiveCommandPanel();
 void HideCommandPanel();
 // The active panel's dictionary button usable again (a dictionary window closed).
 void EnableDictionaryButton();
-// Places the active panel beside the assistant, stepping her aside when the panel would
-// leave the screen (her home stays), brings it to the front and shows it.
+// Places the active panel beside the assistant, stepping her aside, up or down when the
+// panel would leave the screen (her home stays), brings it to the front and shows it.
 void ShowCommandPanel();
 // The change handler of MenuSkinIndex: loads the panel of MenuLayout (unloading the other
 // layouts), shapes it and gives it and the compact panel the skin of PreviewSkinIndex.

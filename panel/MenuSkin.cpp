@@ -51,13 +51,20 @@ void ShowCommandPanel() {
     if (k == 0 || !panel) return;
     Form1& f1 = rt::form<Form1>();
     const double w = panel->Width(), home = Module().HomeLeft;
-    const double screenWidth = plat::services().screen->screenTwips().width();
+    const QRect screen = plat::services().screen->screenTwips();
+    const double screenWidth = screen.width();
     if (home - w / k + w > screenWidth)
         f1.SetLeft(screenWidth - w + w / k);
     else if (home - w / k < 0)
         f1.SetLeft(w / k);
     else
         f1.SetLeft(home);
+    // She may stand partly above or below the screen; the panel's top and bottom items must
+    // still be in reach, so she steps down or up as she steps aside. The top edge wins:
+    // that is where the panel's first items and the options are.
+    const double h = panel->Height(), screenBottom = double(screen.top()) + screen.height();
+    if (f1.Top() + 100 + h > screenBottom) f1.SetTop(screenBottom - h - 100);
+    if (f1.Top() + 100 < screen.top()) f1.SetTop(double(screen.top()) - 100);
     panel->SetLeft(f1.Left() - w / k);
     panel->SetTop(f1.Top() + 100);
     panel->raise();

@@ -1,6 +1,7 @@
 #include "platform/windowmove.h"
 
 #include <QAbstractNativeEventFilter>
+#include <QApplication>
 #include <QGuiApplication>
 #include <QHash>
 #include <QList>
@@ -77,12 +78,48 @@ void SettleShownWindow(QWidget* window) {
 
 namespace {
 
-xcb_atom_t atom(xcb_connection_t* c, const char* name) {
-    xcb_intern_atom_reply_t* r = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(strlen(name)), name), nullptr);
-    const xcb_atom_t a = r ? r->atom : XCB_ATOM_NONE;
-    free(r);
-    return a;
+xcb_connection_t* x11Connection() {
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return x11 ? x11->connection() : nullptr;
 }
+
+xcb_atom_t internAtom(xcb_connection_t* c, const char* name) {
+    xcb_intern_atom_reply_t* reply =
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(qstrlen(name)), name), nullptr);
+    const xcb_atom_t atom = reply ? reply->atom : XCB_ATOM_NONE;
+    free(reply);
+    return atom;
+}
+
+xcb_atom_t frameExtentsAtom(xcb_connection_t* c) {
+    static const xcb_atom_t atom = internAtom(c, "_NET_FRAME_EXTENTS");
+    return atom;
+}
+
+// The native window of a top-level widget that has one; never creates one. Asked of the
+// toolkit's window, not the widget: a window made to stay on top is made anew when it is
+// next shown, and the widget keeps the id of the old one.
+xcb_window_t nativeWindow(const QWidget* window) {
+    const QWindow* handle = window && window->isWindow() ? window->windowHandle() : nullptr;
+    return handle && handle->handle() ? xcb_window_t(handle->winId()) : XCB_WINDOW_NONE;
+}
+
+class FrameWatch : public QAbstractNativeEventFilter {
+  public:
+    std::function<void(QWidget*)> announced;
+
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+        if (type != "xcb_generic_event_t" || !announced) return false;
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        if ((event->response_type & 0x7f) != XCB_PROPERTY_NOTIFY) return false;
+        const auto* notice = reinterpret_cast<const xcb_property_notify_event_t*>(event);
+        xcb_connection_t* c = x11Connection();
+        if (!c || notice->atom != frameExtentsAtom(c)) return false;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (nativeWindow(w) == notice->window) announced(w);
+        return false;
+    }
+};
 
 QList<xcb_atom_t> atomList(xcb_connection_t* c, xcb_window_t w, xcb_atom_t property, xcb_atom_t type) {
     QList<xcb_atom_t> out;
@@ -112,21 +149,20 @@ xcb_window_t rootChild(xcb_connection_t* c, xcb_window_t w) {
 } // namespace
 
 bool StackBelowOrdinaryWindows(QWidget* window) {
-    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    if (!x11 || !window || !window->isWindow() || !window->isVisible() || !window->windowHandle()) return false;
-    xcb_connection_t* c = x11->connection();
-    if (!c) return false;
-    const auto id = xcb_window_t(window->winId());
+    xcb_connection_t* c = x11Connection();
+    if (!c || !window || !window->isVisible()) return false;
+    const xcb_window_t id = nativeWindow(window);
+    if (id == XCB_WINDOW_NONE) return false;
     xcb_query_tree_reply_t* tree = xcb_query_tree_reply(c, xcb_query_tree(c, id), nullptr);
     if (!tree) return false;
     const xcb_window_t root = tree->root;
     free(tree);
     // The managed windows from the bottom up; the desktop's own (its icons, its background)
     // lie lowest, and the window goes just above the highest of them.
-    const xcb_atom_t desktopType = atom(c, "_NET_WM_WINDOW_TYPE_DESKTOP");
-    const xcb_atom_t windowType = atom(c, "_NET_WM_WINDOW_TYPE");
+    const xcb_atom_t desktopType = internAtom(c, "_NET_WM_WINDOW_TYPE_DESKTOP");
+    const xcb_atom_t windowType = internAtom(c, "_NET_WM_WINDOW_TYPE");
     xcb_window_t desktop = XCB_WINDOW_NONE;
-    for (xcb_atom_t client : atomList(c, root, atom(c, "_NET_CLIENT_LIST_STACKING"), XCB_ATOM_WINDOW)) {
+    for (xcb_atom_t client : atomList(c, root, internAtom(c, "_NET_CLIENT_LIST_STACKING"), XCB_ATOM_WINDOW)) {
         if (atomList(c, client, windowType, XCB_ATOM_ATOM).contains(desktopType)) {
             const xcb_window_t frame = rootChild(c, client);
             if (frame != XCB_WINDOW_NONE && frame != id) desktop = frame;
@@ -141,6 +177,49 @@ bool StackBelowOrdinaryWindows(QWidget* window) {
     }
     xcb_flush(c);
     return true;
+}
+
+std::optional<QMargins> AnnouncedFrame(const QWidget* window) {
+    xcb_connection_t* c = x11Connection();
+    const xcb_window_t id = nativeWindow(window);
+    if (!c || id == XCB_WINDOW_NONE) return std::nullopt;
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(
+        c, xcb_get_property(c, 0, id, frameExtentsAtom(c), XCB_ATOM_CARDINAL, 0, 4), nullptr);
+    std::optional<QMargins> out;
+    if (reply && reply->type == XCB_ATOM_CARDINAL && reply->format == 32 && xcb_get_property_value_length(reply) == 16) {
+        // Left, right, top, bottom.
+        const auto* v = static_cast<const uint32_t*>(xcb_get_property_value(reply));
+        out = QMargins(int(v[0]), int(v[2]), int(v[1]), int(v[3]));
+    }
+    free(reply);
+    return out;
+}
+
+void AskForFrame(const QWidget* window) {
+    xcb_connection_t* c = x11Connection();
+    const xcb_window_t id = nativeWindow(window);
+    if (!c || id == XCB_WINDOW_NONE) return;
+    static const xcb_atom_t request = internAtom(c, "_NET_REQUEST_FRAME_EXTENTS");
+    if (request == XCB_ATOM_NONE) return;
+    xcb_client_message_event_t event{};
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = id;
+    event.type = request;
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    xcb_send_event(c, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                   reinterpret_cast<const char*>(&event));
+    xcb_flush(c);
+}
+
+void WatchFrames(std::function<void(QWidget*)> announced) {
+    if (!x11Connection()) return;
+    static FrameWatch* watch = [] {
+        auto* w = new FrameWatch;
+        qGuiApp->installNativeEventFilter(w);
+        return w;
+    }();
+    watch->announced = std::move(announced);
 }
 
 } // namespace plat

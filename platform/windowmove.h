@@ -7,7 +7,11 @@
 // (the clock mascot) paid that on every step. Here only the position is sent, and the
 // window manager's notice of it is not passed to the toolkit either (see the source).
 
+#include <QMargins>
 #include <QPoint>
+
+#include <functional>
+#include <optional>
 
 class QWidget;
 
@@ -29,5 +33,19 @@ void SettleShownWindow(QWidget* window);
 // ordinary window that is not kept on top stands once others have come up. False where it
 // cannot (not on X, not shown).
 bool StackBelowOrdinaryWindows(QWidget* window);
+// The frame the window manager has put or will put around the top-level `window`, as it
+// announced it on the window, read from the X server: the toolkit's own copy is taken once
+// and can be older than the announcement when the machine is busy. Nothing before it is
+// announced, and off X.
+std::optional<QMargins> AnnouncedFrame(const QWidget* window);
+
+// Asks the window manager to announce the frame of `window` before it is mapped, so that
+// it can be placed whole on the screen from the start.
+void AskForFrame(const QWidget* window);
+
+// Calls `announced` with every top-level window of ours whose frame the window manager
+// announces or changes. Called from the toolkit's event reading: the handler should queue
+// its work rather than move windows there.
+void WatchFrames(std::function<void(QWidget*)> announced);
 
 } // namespace plat

@@ -122,6 +122,51 @@ class TestCommandPanel : public QObject {
         QCOMPARE(Module().HomeLeft, home);
     }
 
+    void verticalPlacement_data() {
+        QTest::addColumn<QString>("layout");
+        QTest::addColumn<double>("homeLeft");
+        QTest::addColumn<double>("homeTop");
+        QTest::addColumn<int>("herTop");
+        QTest::addColumn<int>("panelTop");
+        // The screen is 11520 twips high; the arc is 6000 high, the oval 6075. The panel
+        // stands 100 below her top unless that would take it off the screen.
+        QTest::newRow("arc, in the middle") << "0" << 6000.0 << 4000.0 << 4000 << 4100;
+        QTest::newRow("arc, top-left corner, partly off the screen") << "0" << 0.0 << -1060.0 << -100 << 0;
+        QTest::newRow("arc, just room at the top") << "0" << 6000.0 << -100.0 << -100 << 0;
+        QTest::newRow("arc, bottom edge") << "0" << 6000.0 << 8000.0 << 5420 << 5520;
+        QTest::newRow("arc, just room at the bottom") << "0" << 6000.0 << 5420.0 << 5420 << 5520;
+        QTest::newRow("arc, half below the screen") << "0" << 6000.0 << 9000.0 << 5420 << 5520;
+        QTest::newRow("ring, top edge") << "1" << 6000.0 << -2000.0 << -100 << 0;
+        QTest::newRow("oval, bottom-right corner") << "2" << 14000.0 << 10000.0 << 5345 << 5445;
+    }
+    void verticalPlacement() {
+        QFETCH(QString, layout);
+        QFETCH(double, homeLeft);
+        QFETCH(double, homeTop);
+        QFETCH(int, herTop);
+        QFETCH(int, panelTop);
+        chooseMenu(layout, 0);
+        Form1& f1 = rt::form<Form1>();
+        f1.Move(homeLeft, homeTop);
+        Module().HomeLeft = homeLeft;
+        Module().HomeTop = homeTop;
+        ShowCommandPanel();
+        CommandPanel& panel = panelOf(layout);
+        QVERIFY(panel.Visible());
+        QCOMPARE(f1.Top(), herTop);
+        QCOMPARE(panel.Top(), panelTop);
+        // Every item within reach: the whole panel on the screen.
+        QVERIFY(panel.Top() >= 0 && panel.Top() + panel.Height() <= 11520);
+        QVERIFY(panel.Left() >= 0 && panel.Left() + panel.Width() <= 15360);
+        // She steps back home once the panel is hidden again.
+        QCOMPARE(Module().HomeTop, homeTop);
+        HideCommandPanel();
+        f1.Timer2.SetInterval(500);
+        fx->env.advance(500);
+        QCOMPARE(f1.Top(), int(homeTop));
+        QCOMPARE(f1.Left(), int(homeLeft));
+    }
+
     void placementWithoutALayoutDoesNothing() {
         Form1& f1 = rt::form<Form1>();
         f1.Move(100, 4000);

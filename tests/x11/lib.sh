@@ -236,3 +236,22 @@ stacked_above() {
   ib=$(grep -nx "$b" <<<"$order" | cut -d: -f1)
   [ -n "$ia" ] && [ -n "$ib" ] && [ "$ia" -lt "$ib" ]
 }
+
+# Keeps the machine busy beside the program, as a loaded machine is: two looping processes
+# per processor, each ending by itself after $1 seconds (default 120) at the latest;
+# busy_stop ends them sooner, and so does the check's own end.
+BUSY_PIDS=()
+busy_start() {
+  local _n
+  for _n in $(seq $((2 * $(nproc)))); do
+    timeout "${1:-120}" sh -c 'while :; do :; done' &
+    BUSY_PIDS+=($!)
+  done
+  trap 'busy_stop; cleanup' EXIT
+}
+busy_stop() {
+  [ "${#BUSY_PIDS[@]}" -eq 0 ] && return 0
+  kill "${BUSY_PIDS[@]}" 2>/dev/null || true
+  wait "${BUSY_PIDS[@]}" 2>/dev/null || true
+  BUSY_PIDS=()
+}

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # A second start in the same installation folder says she is already running and ends
-# without writing anything; once the first one is killed, the next start takes its lock.
+# without writing anything, its box standing above her where it can be read; once the first
+# one is killed, the next start takes its lock.
 source "$(dirname "$0")/lib.sh" "$1"
+source "$(dirname "$0")/placement.sh"
 start_x
 start_program
-wait_for_her >/dev/null
+her=$(wait_for_her)
 wait_until 100 test -e "$APPDIR/merrowin.lock" || fail "no lock file while she runs"
 # What a start would write: the lock, the settings, a start line in the activity log.
 written() { md5sum "$APPDIR/merrowin.lock" "$APPDIR/sys.ini"; grep -ac "System Start" "$APPDIR/log_data.log" || true; }
@@ -23,8 +25,22 @@ for _ in $(seq 300); do
   sleep 0.1
 done
 [ -n "$box" ] || fail "the second start showed no message"
+# Once the window manager stacks it, nothing of hers stands over it: she is kept on top, the
+# box opens over the middle of the screen, where she stands.
+in_stacking() {
+  local w
+  for w in $(xprop -root _NET_CLIENT_LIST_STACKING | sed 's/.*# //; s/,//g'); do
+    [ $((w)) = "$box" ] && return 0
+  done
+  return 1
+}
+wait_until 100 in_stacking || fail "the window manager never took the box"
 sleep 0.3
 screenshot "$ARTIFACTS/second_start.png"
+echo "the box at $(frame_of "$box"), she at $(frame_of "$her")"
+overlap "$(frame_of "$box")" "$(frame_of "$her")" || echo "(the box does not meet her here)"
+over=$(covering "$box")
+grep -q "^$((her)) " <<<"$over" && fail "the box came up under her: $over"
 xdotool windowactivate --sync "$box" 2>/dev/null || xdotool windowfocus --sync "$box"
 xdotool key Return
 wait_until 100 sh -c "! kill -0 $SECOND 2>/dev/null" || fail "the second start did not end"
