@@ -23,7 +23,6 @@ for _ in $(seq 300); do
   sleep 0.1
 done
 [ -n "$box" ] || fail "the second start showed no message"
-sleep 0.3
 screenshot "$ARTIFACTS/second_start.png"
 xdotool windowactivate --sync "$box" 2>/dev/null || xdotool windowfocus --sync "$box"
 xdotool key Return
