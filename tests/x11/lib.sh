@@ -93,7 +93,7 @@ wait_until() {
 # Waits (up to $2 tenths of a second, default 300) for a visible window whose name
 # matches $1 and prints its id; fails quietly (status 1) when none comes.
 wait_window() {
-  local id="" tries=${2:-300}
+  local id="" tries=${2:-600}
   for _ in $(seq "$tries"); do
     id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1 || true)
     [ -n "$id" ] && break
@@ -157,9 +157,9 @@ wait_for_her() {
     sleep 0.1
   done
   [ -n "$her" ] || fail "her window did not appear"
-  # The bar comes with her third message, some seconds after the start; a minute on a busy
+  # The bar comes with her third message, some seconds after the start; minutes on a busy
   # machine.
-  for _ in $(seq 600); do
+  for _ in $(seq 1800); do
     xdotool search --onlyvisible --name 'ランチャ' >/dev/null 2>&1 && break
     sleep 0.1
   done

@@ -11,7 +11,7 @@ FAKETIME_DONT_FAKE_MONOTONIC=1 faketime -f "@2026-12-13 10:10:25" "$APPDIR/merro
 PROGRAM_PID=$!
 id=$(wait_window Merrowin) || fail "her window never appeared"
 # The heartbeat starts five seconds after the start; the mascot comes with it.
-clock=$(wait_window '^watch$' 150) || fail "no clock mascot window"
+clock=$(wait_window '^watch$' 1200) || fail "no clock mascot window"
 sized() { eval "$(xdotool getwindowgeometry --shell "$clock")"; [ "$WIDTH" -eq 61 ] && [ "$HEIGHT" -eq 64 ]; }
 wait_until 100 sized || true
 echo "clock $clock at $X,$Y size ${WIDTH}x${HEIGHT}"

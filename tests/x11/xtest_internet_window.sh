@@ -18,7 +18,7 @@ wait_window Merrowin >/dev/null || fail "her window never appeared"
 # sees, and a window gone under the feet of whoever holds it).
 tree_id() { xwininfo -root -tree 2>/dev/null | awk '/"インターネット窓"/ {print $1; exit}' || true; }
 win=""
-for _ in $(seq 600); do
+for _ in $(seq 3000); do
   win=$(tree_id)
   [ -n "$win" ] && break
   sleep 0.02

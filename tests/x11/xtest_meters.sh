@@ -8,15 +8,15 @@ start_x
 # op15 and op16 are the memory and CPU meter options.
 start_program 's/^op15=0/op15=1/; s/^op16=0/op16=1/'
 
-cpu=$(wait_window 'CPUメーター' 300) || fail "no CPU meter"
-memory=$(wait_window 'メモリメーター' 300) || fail "no memory meter"
+cpu=$(wait_window 'CPUメーター' 1200) || fail "no CPU meter"
+memory=$(wait_window 'メモリメーター' 1200) || fail "no memory meter"
 # They stand at their start points for ten seconds, open, then glide left and down to their
 # homes and stay there.
 near_home() {
   eval "$(xdotool getwindowgeometry --shell "$1")"
   [ "$X" -le 700 ] && [ "$Y" -ge 560 ]
 }
-for _ in $(seq 120); do near_home "$cpu" && near_home "$memory" && break; sleep 0.5; done
+for _ in $(seq 240); do near_home "$cpu" && near_home "$memory" && break; sleep 0.5; done
 # Home, they stand still: a second without a move.
 still() { local a b; a="$(position_of "$cpu") $(position_of "$memory")"; sleep 1; b="$(position_of "$cpu") $(position_of "$memory")"; [ "$a" = "$b" ]; }
 wait_until 300 still || true

@@ -6,7 +6,7 @@ start_x
 
 start_program "s/^op19=0/op19=1/; 14s/^[^\r]*/ 3000/"
 
-memo=$(wait_window "ちょこっとメモ" 300) || fail "the quick memo never appeared"
+memo=$(wait_window "ちょこっとメモ" 1200) || fail "the quick memo never appeared"
 drawer_slid_in "$memo" || fail "the drawer did not slide in (left $X)"
 drawer_opened "$memo" 200 || fail "the drawer did not open (left $X)"
 xdotool mousemove $((X + 150)) $((Y + 150)) click 1

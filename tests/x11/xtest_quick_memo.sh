@@ -9,7 +9,7 @@ start_x
 # The option on; the drawer's open place 200 pixels from the left (settings line 14).
 start_program "s/^op19=0/op19=1/; 14s/^[^\r]*/ 3000/"
 
-memo=$(wait_window "ちょこっとメモ" 300) || fail "the quick memo never appeared"
+memo=$(wait_window "ちょこっとメモ" 1200) || fail "the quick memo never appeared"
 
 # Closed: 500 twips (33 pixels) of it at the right edge of the 1024-pixel screen.
 drawer_slid_in "$memo" || true

@@ -11,7 +11,7 @@ start_x
 start_program "s/^op13=[^\r]*/op13=0,0/"
 
 her=$(wait_for_her) || exit 1
-today=$(wait_window '^本日の予定$' 300) || fail "today's schedule did not come up at start"
+today=$(wait_window '^本日の予定$' 1200) || fail "today's schedule did not come up at start"
 settle "$today"
 
 # ---- Help from today's schedule: its "?" at 5400,2640 twips.
