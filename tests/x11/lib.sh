@@ -159,13 +159,9 @@ wait_for_her() {
   [ -n "$her" ] || fail "her window did not appear"
   # The bar comes with her third message, some seconds after the start; minutes on a busy
   # machine.
-  for _ in $(seq 1800); do
-    xdotool search --onlyvisible --name 'ランチャ' >/dev/null 2>&1 && break
-    sleep 0.1
-  done
   # The bar is shown and her input switched on in one step, before the program reads any
   # further input: a click made once the bar is seen reaches her.
-  xdotool search --onlyvisible --name 'ランチャ' >/dev/null 2>&1 || fail "the launcher bar did not appear"
+  wait_until 1800 search_windows --onlyvisible --name 'ランチャ' >/dev/null || fail "the launcher bar did not appear"
   echo "$her"
 }
 
@@ -306,4 +302,20 @@ program_idle() {
 after_double_click_interval() {
   local left=$(((500000000 - ($(date +%s%N) - $1)) / 1000000))
   [ "$left" -le 0 ] || sleep "$(printf '0.%03d' "$left")"
+}
+
+# search_windows <xdotool search arguments>: prints the windows found, as xdotool search does,
+# and fails (status 1) when none is. xdotool stops with an X error when a window closes while
+# it is listing them (her balloon, a box just answered); the search is then made again, not
+# taken for a search that found nothing.
+search_windows() {
+  local out rc
+  for _ in $(seq 30); do
+    rc=0
+    out=$(xdotool search "$@" 2>"$WORK/search.err") || rc=$?
+    grep -q "X Error" "$WORK/search.err" || { [ -z "$out" ] || echo "$out"; return "$rc"; }
+    sleep 0.1
+  done
+  echo "xdotool search $* kept meeting closing windows" >&2
+  return 1
 }

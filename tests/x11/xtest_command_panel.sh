@@ -24,7 +24,7 @@ stop_program() {
   PROGRAM_PID=
 }
 
-panel_window() { xdotool search --onlyvisible --name '^コマンド$' 2>/dev/null | head -n 1 || true; }
+panel_window() { search_windows --onlyvisible --name '^コマンド$' 2>/dev/null | head -n 1 || true; }
 
 within() { [ $(( $1 - $2 )) -le "$3" ] && [ $(( $2 - $1 )) -le "$3" ]; }
 

@@ -70,7 +70,7 @@ wait_until 100 end_box >/dev/null || fail "no end message came"
 box=$(end_box)
 screenshot "$ARTIFACTS/postcard_end.png"
 # The card stays on the window while the box is open.
-xdotool search --onlyvisible --name '宛名印刷　（はがき）' >/dev/null 2>&1 || fail "the postcard window closed before the end message"
+search_windows --onlyvisible --name '宛名印刷　（はがき）' >/dev/null || fail "the postcard window closed before the end message"
 xdotool windowactivate --sync "$box" 2>/dev/null || true
 xdotool key Return 2>/dev/null || true
 wait_until 100 sh -c "! xdotool search --onlyvisible --name '宛名印刷　（はがき）' >/dev/null 2>&1" ||

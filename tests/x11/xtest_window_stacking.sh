@@ -49,7 +49,7 @@ panel=$(wait_window '^コマンド$' 100) || fail "no panel after a double-click
 sleep 1.5
 program_idle || fail "the program did not go idle after the double-click"
 screenshot "$ARTIFACTS/stacking_double_click.png"
-xdotool search --onlyvisible --name '^コマンド$' >/dev/null 2>&1 || fail "the double-click's second click closed the panel"
+search_windows --onlyvisible --name '^コマンド$' >/dev/null || fail "the double-click's second click closed the panel"
 no_window_opened_since "$before" "$panel"
 kill -0 "$PROGRAM_PID" 2>/dev/null || fail "the program ended"
 echo "ok"
