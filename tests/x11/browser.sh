@@ -6,11 +6,14 @@
 serve_pages() {
   command -v python3 >/dev/null || fail "python3 is needed for the page server"
   mkdir -p "$WORK/site"
-  local port=$((20000 + RANDOM % 20000))
-  python3 -m http.server "$port" --bind 127.0.0.1 --directory "$WORK/site" >/dev/null 2>&1 &
+  local port
+  # Port 0: the system gives a free port, which the server names (checks run side by side).
+  python3 -u -m http.server 0 --bind 127.0.0.1 --directory "$WORK/site" >"$WORK/server.log" 2>&1 &
   SERVER_PID=$!
   trap 'kill "$SERVER_PID" 2>/dev/null || true; cleanup' EXIT
-  wait_until 100 bash -c "exec 3<>/dev/tcp/127.0.0.1/$port" 2>/dev/null || fail "the page server did not start"
+  wait_until 100 grep -q ' port [0-9]' "$WORK/server.log" || fail "the page server did not start"
+  port=$(sed -n 's/.* port \([0-9]*\).*/\1/p' "$WORK/server.log" | head -n 1)
+  wait_until 100 bash -c "exec 3<>/dev/tcp/127.0.0.1/$port" 2>/dev/null || fail "the page server does not answer"
   SITE="http://127.0.0.1:$port"
 }
 
@@ -54,8 +57,7 @@ wait_page_colour() { # window colour tenths
 }
 
 close_browser() { # window
-  xdotool windowactivate --sync "$1" key --clearmodifiers alt+F4 2>/dev/null || true
-  wait_until 100 sh -c "! xdotool search --onlyvisible --name '^簡易ブラウザ$' >/dev/null 2>&1"
+  close_as_user "$1" "the browser"
 }
 
 # The engine's host processes of the program, and all the processes under them.

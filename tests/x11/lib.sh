@@ -29,19 +29,17 @@ cleanup() {
 trap cleanup EXIT
 
 start_x() {
-  local n
-  for n in $(seq 90 140); do
-    [ -e /tmp/.X11-unix/X$n ] || [ -e /tmp/.X$n-lock ] || break
-  done
-  export DISPLAY=:$n
-  Xvfb "$DISPLAY" -screen 0 1024x768x24 -nolisten tcp -noreset >/dev/null 2>&1 &
+  # Xvfb takes a free display number itself and writes it once it accepts clients: checks
+  # run side by side never share a display (two looking for a free number at once would).
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$WORK/display" >/dev/null 2>&1 &
   XVFB_PID=$!
-  for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+  wait_until 300 grep -q '^[0-9]' "$WORK/display" || fail "Xvfb did not start"
+  export DISPLAY=:$(head -n 1 "$WORK/display")
   openbox >/dev/null 2>&1 &
   WM_PID=$!
   # The window manager is ready once it has named its check window on the root.
   wait_until 300 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"' ||
-    echo "openbox did not announce itself; going on" >&2
+    fail "openbox did not announce itself"
   xsetroot -solid "$DESKTOP_COLOUR"
 }
 
@@ -95,7 +93,7 @@ wait_until() {
 # Waits (up to $2 tenths of a second, default 300) for a visible window whose name
 # matches $1 and prints its id; fails quietly (status 1) when none comes.
 wait_window() {
-  local id="" tries=${2:-300}
+  local id="" tries=${2:-600}
   for _ in $(seq "$tries"); do
     id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1 || true)
     [ -n "$id" ] && break
@@ -112,7 +110,15 @@ pixel() {
   convert "$1" -format "%[hex:p{$2,$3}]" info: | sed 's/^/#/' | cut -c1-7 | tr 'A-F' 'a-f'
 }
 
-fail() { echo "FAIL: $*"; cat "$WORK/program.log" || true; exit 1; }
+# Fails the check with a picture of the screen as it stood ($ARTIFACTS/<check>_failed.png).
+# On standard error, so that a failure inside a helper whose output is captured shows too.
+fail() {
+  echo "FAIL: $*" >&2
+  [ -n "${DISPLAY:-}" ] && import -window root "$ARTIFACTS/${0##*/}_failed.png" 2>/dev/null &&
+    echo "screen at the failure: $ARTIFACTS/${0##*/}_failed.png" >&2
+  cat "$WORK/program.log" >&2 || true
+  exit 1
+}
 
 # Lists the mapped top-level windows smaller than 8 × 8 pixels that stand on the screen
 # (the window manager's own 1 × 1 helpers sit off-screen at negative positions).
@@ -142,7 +148,7 @@ no_balloon() { ! her_balloon >/dev/null; }
 # which the launcher bar's arrival switches on.
 wait_for_her() {
   local her="" w
-  for _ in $(seq 100); do
+  for _ in $(seq 300); do
     for w in $(xdotool search --onlyvisible --name '^Merrowin$' 2>/dev/null || true); do
       eval "$(xdotool getwindowgeometry --shell "$w")"
       [ "$HEIGHT" -gt 300 ] && her=$w
@@ -151,51 +157,47 @@ wait_for_her() {
     sleep 0.1
   done
   [ -n "$her" ] || fail "her window did not appear"
-  for _ in $(seq 300); do
-    xdotool search --onlyvisible --name 'ランチャ' >/dev/null 2>&1 && break
-    sleep 0.1
-  done
-  sleep 0.5
+  # The bar comes with her third message, some seconds after the start; minutes on a busy
+  # machine.
+  # The bar is shown and her input switched on in one step, before the program reads any
+  # further input: a click made once the bar is seen reaches her.
+  wait_until 1800 search_windows --onlyvisible --name 'ランチャ' >/dev/null || fail "the launcher bar did not appear"
   echo "$her"
 }
 
 # Opens her panel with a click on her window $1, clicks the panel's item at +$2,+$3 (pixels
 # from the panel's corner) and prints the id of the window named $4 it opens, waiting up to
-# $5 tenths of a second (default 50); fails (status 1) when no panel or no window comes.
-# A click on her that opened no panel is made again; so is a click on the item while the
-# panel stays open, as it does for a click within the double-click interval after it
-# appeared. A click that closed the panel is never repeated: it was taken, and its window
-# is waited for up to $6 tenths more (default none), since a second click would land on
-# whatever lies under the gone panel (her, who opens it again over the new window).
-# $WORK/item_click: when the item was last clicked (ns).
+# $5 + $6 tenths of a second (default 50 + 0); fails (status 1, with a picture of the screen)
+# when no panel or no window comes. Each click is made once: a click the program did not
+# answer is the fault looked for, and a second one would land on whatever stood under the
+# first (her, who opens the panel again over the new window).
+# $WORK/item_click: when the item was clicked (ns).
 open_from_panel() {
-  local dx=$2 dy=$3 name=$4 tries=${5:-50} more=${6:-0} panel="" id=""
-  for _ in 1 2 3; do
-    eval "$(xdotool getwindowgeometry --shell "$1")"
-    xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) click 1
-    panel=$(wait_window '^コマンド$' 30 2>/dev/null) && break
-  done
-  [ -n "$panel" ] || { echo "no panel after a click on her" >&2; return 1; }
-  sleep 0.5
+  local dx=$2 dy=$3 name=$4 tries=$((${5:-50} + ${6:-0})) panel="" id=""
+  eval "$(xdotool getwindowgeometry --shell "$1")"
+  xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) click 1
+  panel=$(wait_window '^コマンド$' 100 2>/dev/null) || {
+    screenshot "$ARTIFACTS/${0##*/}_no_panel.png"
+    echo "a click on her opened no panel (screen: $ARTIFACTS/${0##*/}_no_panel.png)" >&2
+    return 1
+  }
+  after_double_click_interval "$(date +%s%N)"
   eval "$(xdotool getwindowgeometry --shell "$panel")"
-  for _ in 1 2 3; do
-    date +%s%N >"$WORK/item_click"
-    xdotool mousemove $((X + dx)) $((Y + dy)) click 1
-    id=$(wait_window "$name" "$tries" 2>/dev/null) && { echo "$id"; return 0; }
-    xdotool search --onlyvisible --name '^コマンド$' >/dev/null 2>&1 && continue
-    [ "$more" -gt 0 ] && id=$(wait_window "$name" "$more" 2>/dev/null) && { echo "$id"; return 0; }
-    break
-  done
-  echo "the panel's item at +$dx,+$dy opened no window named $name" >&2
+  date +%s%N >"$WORK/item_click"
+  xdotool mousemove $((X + dx)) $((Y + dy)) click 1
+  id=$(wait_window "$name" "$tries" 2>/dev/null) && { echo "$id"; return 0; }
+  screenshot "$ARTIFACTS/${0##*/}_no_window.png"
+  echo "the panel's item at +$dx,+$dy opened no window named $name (screen: $ARTIFACTS/${0##*/}_no_window.png)" >&2
   return 1
 }
 
 # The quick memo drawer $1 (a window id): waits until it has slid in to the right edge of the
-# 1024-pixel screen (500 twips, 33 pixels of it showing); X, Y, WIDTH and HEIGHT are its place.
+# 1024-pixel screen (500 twips, 33 pixels of it showing) and stands still there; X, Y, WIDTH
+# and HEIGHT are its place.
 drawer_slid_in() {
-  for _ in $(seq 50); do
+  for _ in $(seq 100); do
     eval "$(xdotool getwindowgeometry --shell "$1")"
-    [ "$X" -ge $((1024 - 34)) ] && return 0
+    [ "$X" -ge $((1024 - 34)) ] && steady "$1" && { eval "$(xdotool getwindowgeometry --shell "$1")"; return 0; }
     sleep 0.1
   done
   return 1
@@ -204,12 +206,118 @@ drawer_slid_in() {
 # Clicks the handle of the slid-in drawer $1 and waits until it has slid out to left $2.
 drawer_opened() {
   xdotool mousemove $((X + 21)) $((Y + 30)) click 1
-  for _ in $(seq 80); do
+  for _ in $(seq 100); do
     eval "$(xdotool getwindowgeometry --shell "$1")"
     [ "$X" -le "$2" ] && break
     sleep 0.1
   done
   [ "$X" = "$2" ]
+}
+
+# wait_for <tenths> <what did not happen> <command...>: runs the command until it succeeds,
+# up to $1 tenths of a second; fails the check, saying what did not happen, when it never does.
+wait_for() {
+  local tries=$1 what=$2
+  shift 2
+  wait_until "$tries" "$@" || fail "$what (waited $((tries / 10)) s)"
+}
+
+# Whether window $1 is mapped and viewable.
+shown() { xwininfo -id "$1" 2>/dev/null | grep -q IsViewable; }
+
+# close_as_user <window> [what it is]: closes the window as a user does, with the window
+# manager's close (Alt+F4 on the window, once it is the active one; openbox asks the
+# program with WM_DELETE_WINDOW), and waits until the window is gone or unmapped; fails
+# when it cannot be made active or stays.
+close_as_user() {
+  local w=$1 what=${2:-the window $1} active=""
+  shown "$w" || return 0
+  timeout 10 xdotool windowactivate --sync "$w" >/dev/null 2>&1 || true
+  active=$(xdotool getactivewindow 2>/dev/null || true)
+  [ "$active" = "$w" ] || fail "$what could not be made the active window to close it (the active one: $active)"
+  xdotool key --clearmodifiers alt+F4
+  wait_until 100 eval '! shown "$w"' || fail "$what stayed after the window manager's close"
+}
+
+# Where window $1 stands ("x y", as xdotool reports it).
+position_of() { eval "$(xdotool getwindowgeometry --shell "$1")" && echo "$X $Y"; }
+
+# steady <window>: its place the same in two looks 0.2 s apart.
+steady() {
+  local a
+  a=$(position_of "$1") || return 1
+  sleep 0.2
+  [ "$(position_of "$1")" = "$a" ]
+}
+
+# The top-left corner "x y" of window $1 with its window-manager frame.
+frame_corner() {
+  local info ext l=0 r=0 t=0 b=0
+  info=$(xwininfo -id "$1" 2>/dev/null) || return 1
+  ext=$(xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.*= //p' | tr -d ' ')
+  [ -n "$ext" ] && IFS=, read -r l r t b <<<"$ext"
+  echo "$(($(awk '/Absolute upper-left X/{print $4}' <<<"$info") - l)) $(($(awk '/Absolute upper-left Y/{print $4}' <<<"$info") - t))"
+}
+
+# move_window <window> <x> <y>: moves the window and waits until it stands there: its
+# frame's corner at x, y, or its inside's corner for a window that keeps its inside where it
+# is put (static gravity, as the toolkit's windows ask).
+move_window() {
+  local w=$1 to="$2 $3"
+  xdotool windowmove "$w" "$2" "$3"
+  moved_there() {
+    [ "$(frame_corner "$w")" = "$to" ] ||
+      [ "$(xwininfo -id "$w" 2>/dev/null | awk '/Absolute upper-left X/{x=$4} /Absolute upper-left Y/{y=$4} END{print x, y}')" = "$to" ]
+  }
+  wait_until 100 moved_there || fail "window $w did not move to $to (its frame stands at $(frame_corner "$w"))"
+}
+
+# painted <window>: the window shows a picture of its own (three colours or more in it) that
+# stays the same in two looks 0.3 s apart.
+painted() {
+  import -window "$1" "$WORK/look_a.png" 2>/dev/null || return 1
+  [ "$(convert "$WORK/look_a.png" -format %k info: 2>/dev/null || echo 0)" -ge 3 ] || return 1
+  sleep 0.3
+  import -window "$1" "$WORK/look_b.png" 2>/dev/null || return 1
+  [ "$(compare -metric AE "$WORK/look_a.png" "$WORK/look_b.png" null: 2>&1 || true)" = 0 ]
+}
+
+# program_idle: the program's main thread is waiting (not running or ready to run) in three
+# looks 0.1 s apart, so it has taken the input sent before. Used where a check looks for
+# something that must not happen, which shows nothing when the program has taken the input.
+program_idle() {
+  local n=0
+  for _ in $(seq 100); do
+    if [ "$(awk '{print $3}' "/proc/$PROGRAM_PID/stat" 2>/dev/null)" = S ]; then n=$((n + 1)); else n=0; fi
+    [ "$n" -ge 3 ] && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+# after_double_click_interval <when the panel was seen, ns>: waits out the rest of half a
+# second since then. Her panel takes a click within the double-click interval (400 ms) after
+# it came for the second click on her, not one of its own; nothing shows when that time has
+# passed, so this is the one wait on time alone before a click on the panel.
+after_double_click_interval() {
+  local left=$(((500000000 - ($(date +%s%N) - $1)) / 1000000))
+  [ "$left" -le 0 ] || sleep "$(printf '0.%03d' "$left")"
+}
+
+# search_windows <xdotool search arguments>: prints the windows found, as xdotool search does,
+# and fails (status 1) when none is. xdotool stops with an X error when a window closes while
+# it is listing them (her balloon, a box just answered); the search is then made again, not
+# taken for a search that found nothing.
+search_windows() {
+  local out rc
+  for _ in $(seq 30); do
+    rc=0
+    out=$(xdotool search "$@" 2>"$WORK/search.err") || rc=$?
+    grep -q "X Error" "$WORK/search.err" || { [ -z "$out" ] || echo "$out"; return "$rc"; }
+    sleep 0.1
+  done
+  echo "xdotool search $* kept meeting closing windows" >&2
+  return 1
 }
 
 # The child of the root that holds window $1 (its frame, for a window the window manager

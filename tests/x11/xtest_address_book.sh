@@ -11,11 +11,8 @@ start_program "1s/^[^\r]*/ $((780 * 15))/; 2s/^[^\r]*/ 3000/; s/^op1=0/op1=1/; s
 
 her=$(wait_for_her) || exit 1
 
-click_in() { # window, x, y (pixels inside the window)
-  xdotool mousemove --window "$1" "$2" "$3"
-  sleep 0.3
-  xdotool click 1
-  sleep 0.5
+click_in() { # window, x, y (pixels inside the window); each caller waits for what the click does
+  xdotool mousemove --window "$1" "$2" "$3" click 1
 }
 
 # The command panel's address book item lies at the same place of the panel in every layout 0 panel;
@@ -26,29 +23,27 @@ master_text() { iconv -f CP932 -t UTF-8 "$APPDIR/ｱﾄﾞﾚｽ/mst_data.csv"; 
 
 # First opening: the settings window, then the book.
 setup=$(open_book 'アドレス管理　設定') || fail "the settings window did not open on the first run"
-xdotool windowmove "$setup" 0 0
-sleep 0.5
+move_window "$setup" 0 0
 screenshot "$ARTIFACTS/address_first_run.png"
 [ "$(grep -c $'\r' "$APPDIR/ｱﾄﾞﾚｽ/add_setup.ini")" = 42 ] || fail "the first run did not write 42 empty lines"
 click_in "$setup" 564 54 # 保存／閉じる
 main=$(wait_window 'アドレス管理　メニュー') || fail "the book did not open after the settings"
-xdotool windowmove "$main" 0 0
-sleep 0.5
+move_window "$main" 0 0
 
 # A new record through the editor.
 click_in "$main" 428 20 # 新規登録
 editor=$(wait_window '個人別情報') || fail "the editor did not open"
-xdotool windowmove "$editor" 0 0
-sleep 0.5
+move_window "$editor" 0 0
 # Focus starts in 氏名, and Tab goes on to ｶﾅ beside it.
 xdotool windowactivate --sync "$editor" 2>/dev/null || true
 xdotool type --delay 40 'Xvfb Taro'
 xdotool key Tab
 xdotool type --delay 40 'xvfb'
-sleep 0.3
 screenshot "$ARTIFACTS/address_editor_typed.png"
+# The program takes the keys before the click that follows them; the editor closes once it
+# has written the record into the book.
 click_in "$editor" 448 19 # 書換え
-sleep 0.5
+wait_for 100 "the editor did not close after 書換え" eval '! shown "$editor"'
 screenshot "$ARTIFACTS/address_record_added.png"
 
 # "終了" with saving: two boxes, both answered with OK.
@@ -63,14 +58,13 @@ for box in 1 2; do
     sleep 0.1
   done
 done
+wait_for 100 "the book did not close after 終了" eval '! shown "$main"'
 master_text | grep -q '^xvfb,Xvfb Taro,' || fail "the record is not in the master file with its name and kana"
 [ "$(master_text | tail -c 2 | od -An -c | tr -d ' ')" = '\r\n' ] || fail "the master file does not end with CR LF"
 
 # Later opening: straight to the book, with the record.
-sleep 1
 main=$(open_book 'アドレス管理　メニュー') || fail "the book did not open on a later run"
 xdotool search --onlyvisible --name 'アドレス管理　設定' >/dev/null 2>&1 && fail "the settings window showed on a later run"
-xdotool windowmove "$main" 0 0
-sleep 0.5
+move_window "$main" 0 0
 screenshot "$ARTIFACTS/address_reopened.png"
 echo "PASS"

@@ -11,9 +11,9 @@ FAKETIME_DONT_FAKE_MONOTONIC=1 faketime -f "@2026-12-13 10:10:25" "$APPDIR/merro
 PROGRAM_PID=$!
 id=$(wait_window Merrowin) || fail "her window never appeared"
 # The heartbeat starts five seconds after the start; the mascot comes with it.
-clock=$(wait_window '^watch$' 150) || fail "no clock mascot window"
-sleep 1.5
-eval "$(xdotool getwindowgeometry --shell "$clock")"
+clock=$(wait_window '^watch$' 1200) || fail "no clock mascot window"
+sized() { eval "$(xdotool getwindowgeometry --shell "$clock")"; [ "$WIDTH" -eq 61 ] && [ "$HEIGHT" -eq 64 ]; }
+wait_until 100 sized || true
 echo "clock $clock at $X,$Y size ${WIDTH}x${HEIGHT}"
 [ "$WIDTH" -eq 61 ] && [ "$HEIGHT" -eq 64 ] || fail "the clock is ${WIDTH}x${HEIGHT}, not 61x64"
 
@@ -51,12 +51,13 @@ check_clock() {
   return 0
 }
 
-# A loaded machine may catch the mascot between two frames or mid-step: look a few times.
-for _ in 1 2 3 4 5; do
+# Until it is painted, and as a loaded machine may catch it between two frames or mid-step,
+# it is looked at until it shows the time (a fault shows in every look).
+for _ in $(seq 30); do
   check_clock
   [ -z "$problem" ] && break
-  echo "retrying: $problem"
-  sleep 0.7
+  echo "looking again: $problem"
+  sleep 0.2
 done
 [ -z "$problem" ] || fail "$problem"
 
@@ -64,8 +65,8 @@ done
 # steps of about three pixels.
 where() { eval "$(xdotool getwindowgeometry --shell "$clock")"; echo "$X $Y"; }
 read -r x0 y0 < <(where)
-sleep 2.5
-read -r x1 y1 < <(where)
+climbed() { read -r x1 y1 < <(where); [ "$x1" -ne "$x0" ] || [ "$y1" -le $((y0 - 6)) ]; }
+wait_until 100 climbed || true
 echo "climbing: $x0,$y0 -> $x1,$y1"
 [ "$x1" -eq "$x0" ] && [ "$y1" -le $((y0 - 6)) ] || fail "the clock did not climb (from $x0,$y0 to $x1,$y1)"
 
@@ -74,15 +75,23 @@ echo "climbing: $x0,$y0 -> $x1,$y1"
 # its walk from there must stay on the screen where the line says (a climb under way when
 # it was grabbed ends with one more step of 50 twips up).
 gx=$((x1 + 30)); gy=$((y1 + 30))
-xdotool mousemove "$gx" "$gy"
-sleep 0.2
-xdotool mousedown 1
+xdotool mousemove "$gx" "$gy" mousedown 1
+# A drag at a hand's pace.
 for i in $(seq 15); do
   xdotool mousemove $((gx + 40 + i % 2)) $((gy + 60))
   sleep 0.05
 done
 xdotool mouseup 1
-read -r xr yr < <(where)
+# Let go, it stops creeping after the pointer once the program has taken the moves; where it
+# then stands is where it was let go (a climb step of three pixels at most after that).
+let_go() {
+  local a
+  a=$(where)
+  sleep 0.3
+  read -r xr yr < <(where)
+  [ "$yr" -gt "$y1" ] && [ "$xr" -gt "$x1" ] && [ "$a" = "$xr $yr" ]
+}
+wait_until 100 let_go || true
 echo "let go at $xr,$yr (grabbed at $x1,$y1)"
 [ "$yr" -gt "$y1" ] && [ "$xr" -gt "$x1" ] || fail "the clock did not follow the pointer"
 lowest=$yr; highest=$yr

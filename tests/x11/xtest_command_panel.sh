@@ -24,23 +24,23 @@ stop_program() {
   PROGRAM_PID=
 }
 
-panel_window() { xdotool search --onlyvisible --name '^コマンド$' 2>/dev/null | head -n 1 || true; }
+panel_window() { search_windows --onlyvisible --name '^コマンド$' 2>/dev/null | head -n 1 || true; }
 
 within() { [ $(( $1 - $2 )) -le "$3" ] && [ $(( $2 - $1 )) -le "$3" ]; }
 
+# Clicks her once and prints the panel that opens, once it stands still and can take a click
+# of its own.
 click_her() {
   eval "$(xdotool getwindowgeometry --shell "$1")"
   xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) click 1
-  local p=""
-  for _ in $(seq 30); do
-    p=$(panel_window)
-    [ -n "$p" ] && break
-    sleep 0.1
-  done
-  [ -n "$p" ] || fail "no panel after a click on her"
-  sleep 0.5
+  local p="" seen
+  p=$(wait_window '^コマンド$' 100 2>/dev/null) || fail "no panel after a click on her"
+  seen=$(date +%s%N)
+  wait_for 100 "the panel did not come to rest" steady "$p"
+  after_double_click_interval "$seen"
   echo "$p"
 }
+panel_closed() { [ -z "$(panel_window)" ]; }
 
 no_key_colour() {
   local keyed
@@ -72,8 +72,7 @@ done
 no_key_colour "$shot"
 # The item "日付" closes the panel.
 xdotool mousemove $((X + 286 + 46)) $((Y + 246 + 14)) click 1
-sleep 0.5
-[ -z "$(panel_window)" ] || fail "the panel stayed open after an item"
+wait_for 100 "the panel stayed open after an item" panel_closed
 stop_program
 
 # ---- The ring layout with her home at the right edge, night skin.
@@ -94,10 +93,9 @@ screenshot "$shot"
 no_key_colour "$shot"
 # The item "なんでもない" closes the panel and she goes home.
 xdotool mousemove $((px + 218 + 46)) $((py + 282 + 14)) click 1
-sleep 1.5
-[ -z "$(panel_window)" ] || fail "the panel stayed open after an item"
-eval "$(xdotool getwindowgeometry --shell "$her")"
-[ "$X" = 824 ] || fail "she did not go home after the panel closed (left $X)"
+wait_for 100 "the panel stayed open after an item" panel_closed
+home() { eval "$(xdotool getwindowgeometry --shell "$her")"; [ "$X" = 824 ]; }
+wait_until 100 home || fail "she did not go home after the panel closed (left $X)"
 stop_program
 
 # ---- A double-click on her near the right edge: the first click opens the arc panel and
@@ -113,8 +111,12 @@ before=$(visible_windows)
 # Her middle, a little below her centre.
 cx=$((hx + 100)) cy=$((hy + 211))
 xdotool mousemove "$cx" "$cy" click --repeat 2 --delay 120 1
-for _ in $(seq 30); do [ -n "$(panel_window)" ] && break; sleep 0.1; done
+wait_window '^コマンド$' 100 >/dev/null || fail "the double-click opened no panel"
+# Nothing shows that the second click was taken and did nothing: the answer it must not
+# have (the panel closed, a window opened) is given the time it takes when the program has
+# gone idle after the clicks.
 sleep 1.5
+program_idle || fail "the program did not go idle after the double-click"
 shot=$ARTIFACTS/command_panel_double_click.png
 screenshot "$shot"
 panel=$(panel_window)

@@ -18,15 +18,12 @@ stop_program() {
 # ---- The quick memo, shipped settings with its option on.
 start_program "s/^op19=0/op19=1/"
 her=$(wait_for_her) || exit 1
-memo=$(wait_window "ちょこっとメモ" 300) || fail "the quick memo never appeared"
-for _ in $(seq 50); do
-  eval "$(xdotool getwindowgeometry --shell "$memo")"
-  [ "$X" -ge $((1024 - 34)) ] && break
-  sleep 0.1
-done
-[ "$X" -ge $((1024 - 34)) ] || fail "the drawer did not slide in (left $X)"
-sleep 0.3
+memo=$(wait_window "ちょこっとメモ" 1200) || fail "the quick memo never appeared"
+drawer_slid_in "$memo" || fail "the drawer did not slide in (left $X)"
 xdotool mousemove $((X + 21)) $((Y + 30)) click 1
+# The handle's click takes it out of its slid-in place; where it stops is checked below.
+slid_out() { eval "$(xdotool getwindowgeometry --shell "$memo")"; [ "$X" -lt $((1024 - 34)) ]; }
+wait_until 100 slid_out || true
 settle "$memo"
 screenshot "$ARTIFACTS/first_quick_memo_open.png"
 read -r mx my mw mh <<<"$(frame_of "$memo")"
@@ -41,15 +38,15 @@ rm -rf "$APPDIR"
 # She stands where she was left (400, 150 pixels), the launcher bar at its usual height.
 start_program "s/^op1=0/op1=1/; s/^op15=0/op15=1/; s/^op16=0/op16=1/; 1s/^[^\r]*/ 6000/; 2s/^[^\r]*/ 2250/; 13s/^[^\r]*/ $((768 * 15 - 2000))/"
 her=$(wait_for_her) || exit 1
-bar=$(wait_window 'ランチャ' 300) || fail "the launcher bar never appeared"
-cpu=$(wait_window 'CPUメーター' 300) || fail "no CPU meter"
-memory=$(wait_window 'メモリメーター' 300) || fail "no memory meter"
+bar=$(wait_window 'ランチャ' 600) || fail "the launcher bar never appeared"
+cpu=$(wait_window 'CPUメーター' 1200) || fail "no CPU meter"
+memory=$(wait_window 'メモリメーター' 1200) || fail "no memory meter"
 # They wait ten seconds at their start points, open, then glide home and stay.
 start_cpu=$(frame_of "$cpu")
-for _ in $(seq 200); do [ "$(frame_of "$cpu")" != "$start_cpu" ] && break; sleep 0.1; done
-settle "$cpu"
-settle "$memory"
-sleep 1
+for _ in $(seq 600); do [ "$(frame_of "$cpu")" != "$start_cpu" ] && break; sleep 0.1; done
+# At home they stand still for good: a second without a move.
+still() { local a b; a="$(frame_of "$cpu") $(frame_of "$memory")"; sleep 1; b="$(frame_of "$cpu") $(frame_of "$memory")"; [ "$a" = "$b" ]; }
+wait_for 300 "the meters did not come to rest" still
 screenshot "$ARTIFACTS/first_meter_homes.png"
 c=$(frame_of "$cpu") m=$(frame_of "$memory") h=$(frame_of "$her")
 read -r _ by bw bh <<<"$(frame_of "$bar")"

@@ -3,16 +3,12 @@
 # opens a few seconds after the start at its saved place and shows the page of a server
 # run by this check (the browser engine must be able to draw under a real display).
 source "$(dirname "$0")/lib.sh" "$1"
-command -v python3 >/dev/null || fail "python3 is needed for the page server"
+source "$(dirname "$0")/browser.sh"
 start_x
-mkdir -p "$WORK/site"
+serve_pages
 printf '<!DOCTYPE html><html><head><meta charset="utf-8"><title>weather</title></head><body style="background:#12ab34"></body></html>' >"$WORK/site/w.html"
-port=$((20000 + RANDOM % 20000))
-python3 -m http.server "$port" --bind 127.0.0.1 --directory "$WORK/site" >/dev/null 2>&1 &
-SERVER_PID=$!
-trap 'kill "$SERVER_PID" 2>/dev/null || true; cleanup' EXIT
 cp -r "$INSTALL_SRC" "$APPDIR"
-printf 'http://127.0.0.1:%s/w.html\r\n 1\r\n 0\r\n 0\r\n 1\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n' "$port" >"$APPDIR/i_sys.ini"
+printf '%s/w.html\r\n 1\r\n 0\r\n 0\r\n 1\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n' "$SITE" >"$APPDIR/i_sys.ini"
 printf ' 4500\r\n 0\r\n 3000\r\n 6000\r\n' >"$APPDIR/i_sys2.ini"
 "$APPDIR/merrowin" >"$WORK/program.log" 2>&1 &
 PROGRAM_PID=$!
@@ -22,7 +18,7 @@ wait_window Merrowin >/dev/null || fail "her window never appeared"
 # sees, and a window gone under the feet of whoever holds it).
 tree_id() { xwininfo -root -tree 2>/dev/null | awk '/"インターネット窓"/ {print $1; exit}' || true; }
 win=""
-for _ in $(seq 600); do
+for _ in $(seq 3000); do
   win=$(tree_id)
   [ -n "$win" ] && break
   sleep 0.02

@@ -33,17 +33,16 @@ stop_program() {
 client_origin() { # prints the client area's absolute X and Y of a window
   xwininfo -id "$1" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4} END {print x, y}'
 }
-# Opens the arc panel and presses item $2 of it ($1 her window).
+# Opens the arc panel and presses item $2 of it ($1 her window), once the panel is painted.
 press_item() {
   local p="" at x y
   eval "$(xdotool getwindowgeometry --shell "$1")"
-  for _ in 1 2 3; do
-    xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) click 1
-    p=$(wait_window '^コマンド$' 30) && break
-  done
-  [ -n "$p" ] || fail "the command panel did not open"
-  sleep 0.5
+  xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) click 1
+  p=$(wait_window '^コマンド$' 100) || fail "a click on her opened no command panel"
+  seen=$(date +%s%N)
+  wait_for 100 "the command panel was not painted" painted "$p"
   screenshot "$WORK/panel.png"
+  after_double_click_interval "$seen"
   eval "$(xdotool getwindowgeometry --shell "$p")"
   # The arc layout's item places, in pixels (twips / 15), and the middle of an item.
   at=("294 22" "322 50" "350 78" "362 106" "366 134" "358 162" "342 190" "318 218" "286 246" "246 274"
@@ -61,7 +60,7 @@ for skin in $(seq 0 $((skins - 1))); do
   no_key_colour "$WORK/panel.png" "the panel in skin $skin"
   cp "$WORK/panel.png" "$ARTIFACTS/key_colour_panel_$skin.png"
   box=$(wait_window 'ショートカットＢＯＸ') || fail "the shortcut box did not open"
-  sleep 1
+  wait_for 100 "the shortcut box was not painted" painted "$box"
   shot=$ARTIFACTS/key_colour_shortcut_$skin.png
   screenshot "$shot"
   no_key_colour "$shot" "the shortcut box and the launcher bar in skin $skin"
@@ -84,41 +83,47 @@ start_with 0 prepare_tools
 her=$(wait_for_her)
 
 card=$(wait_window '^お薬の時間です$' 900) || fail "no weekly notice card"
-sleep 0.5
+wait_for 100 "the weekly notice card was not painted" painted "$card"
 shot=$ARTIFACTS/key_colour_notice_card.png
 screenshot "$shot"
 no_key_colour "$shot" "the weekly notice card"
-xdotool windowunmap "$card" 2>/dev/null || true
+# A click on its text puts it away.
+eval "$(xdotool getwindowgeometry --shell "$card")"
+xdotool mousemove $((X + 175)) $((Y + 30)) click 1
+wait_for 100 "a click did not put the weekly notice card away" eval '! shown "$card"'
 
 press_item "$her" 4 # the organizer
 org=$(wait_window 'ファイル整理設定画面') || fail "the organizer did not open"
-xdotool windowmove "$org" 10 10
-sleep 0.5
+move_window "$org" 10 10
+wait_for 100 "the organizer was not painted" painted "$org"
+cp "$WORK/look_b.png" "$WORK/organizer_before.png"
 read -r ox oy <<<"$(client_origin "$org")"
 xdotool mousemove $((ox + 450)) $((oy + 15)) click 1 # 機能切替: the transfer view
-sleep 1
+switched() { painted "$org" && [ "$(compare -metric AE "$WORK/organizer_before.png" "$WORK/look_b.png" null: 2>&1 || true)" != 0 ]; }
+wait_for 100 "機能切替 did not show the transfer view" switched
 shot=$ARTIFACTS/key_colour_organizer.png
 screenshot "$shot"
 no_key_colour "$shot" "the organizer's transfer view"
-xdotool windowclose "$org" 2>/dev/null || true
+close_as_user "$org" "the organizer"
 
 press_item "$her" 10 # the browser
 web=$(wait_window '簡易ブラウザ' 600) || fail "the browser did not open"
-xdotool windowmove "$web" 10 10
-sleep 2
+move_window "$web" 10 10
+wait_for 300 "the browser was not painted" painted "$web"
 shot=$ARTIFACTS/key_colour_browser.png
 screenshot "$shot"
 no_key_colour "$shot" "the browser"
-xdotool windowclose "$web" 2>/dev/null || true
+close_as_user "$web" "the browser"
 
 press_item "$her" 1 # the options dialog, then its page subscription button
 opt=$(wait_window '^おぷしょん$') || fail "the options dialog did not open"
+wait_for 100 "the options dialog did not come to rest" steady "$opt"
 read -r ox oy <<<"$(client_origin "$opt")"
 xdotool mousemove $((ox + 2707 / 15)) $((oy + 4867 / 15)) click 1
 sub=$(wait_window '^ホームページ定期購読設定$') || fail "the page subscription settings did not open"
-xdotool windowclose "$opt" 2>/dev/null || true
-xdotool windowmove "$sub" 10 450
-sleep 1
+close_as_user "$opt" "the options dialog"
+move_window "$sub" 10 450
+wait_for 100 "the page subscription settings were not painted" painted "$sub"
 shot=$ARTIFACTS/key_colour_subscription.png
 screenshot "$shot"
 no_key_colour "$shot" "the page subscription settings"

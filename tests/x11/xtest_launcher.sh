@@ -19,7 +19,7 @@ printf 'テスト,%s\r\n-,\r\nブラウザ,x-www-browser\r\n' "$TARGET_DIR/start
 PROGRAM_PID=$!
 
 # The bar loads with her third message, some six to nine seconds after the start.
-bar=$(wait_window "ランチャ" 200) || fail "the launcher bar never appeared"
+bar=$(wait_window "ランチャ" 600) || fail "the launcher bar never appeared"
 
 # It slides out until only its tab (33 pixels) shows at the right edge of the 1024-pixel screen.
 geometry() { eval "$(xdotool getwindowgeometry --shell "$bar")"; }
@@ -42,8 +42,14 @@ for _ in $(seq 50); do
 done
 echo "open bar at $X,$Y"
 [ "$X" -le $((1024 - WIDTH)) ] || fail "the bar did not open (left $X)"
-sleep 0.3
-screenshot "$ARTIFACTS/launcher_bar.png"
+# Open and still, with its first button drawn: then its picture is checked.
+drawn() {
+  steady "$bar" && geometry || return 1
+  screenshot "$ARTIFACTS/launcher_bar.png"
+  c=$(pixel "$ARTIFACTS/launcher_bar.png" $((X + 42 + 20)) $((Y + 18)))
+  [ "$c" != "$DESKTOP_COLOUR" ] && [ "$c" != "#ff00ff" ]
+}
+wait_until 100 drawn || true
 convert "$ARTIFACTS/launcher_bar.png" -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage -scale 200% "$ARTIFACTS/launcher_bar_zoom.png"
 
 # The desktop shows through around the bar's outline, and the bar's face is not the key colour.

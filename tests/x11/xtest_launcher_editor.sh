@@ -18,22 +18,19 @@ printf '[Desktop Entry]\nType=Application\nName=Harmless\nExec=%s %%U\n' "$TARGE
 start_program "s/^op13=[^\r]*/op13=0,0/; s/^op8=1/op8=0/; s/^op5=1/op5=0/"
 
 her=$(wait_for_her) || exit 1
-bar=$(wait_window 'ランチャ' 300) || fail "the launcher bar never appeared"
-sleep 1
+bar=$(wait_window 'ランチャ' 600) || fail "the launcher bar never appeared"
 
-# Her panel (the arc layout), then its options item.
+# Her panel (the arc layout), then its options item; its button is clicked where the dialog
+# stands once placed.
 options=$(open_from_panel "$her" 368 64 '^おぷしょん$') || fail "the options item did not open the options dialog"
-sleep 0.5
+settle "$options"
 eval "$(xdotool getwindowgeometry --shell "$options")"
 xdotool mousemove $((X + 179)) $((Y + 336)) click 1
-editor=$(wait_window 'ランチャエディター' 50) || fail "the launcher settings button did not open the editor"
+editor=$(wait_window 'ランチャエディター' 100) || fail "the launcher settings button did not open the editor"
 [ -d "$APPDIR/temp" ] || fail "the editor did not make its drop folder"
 # The bar slides out with the editor: the editor stands clear of where the bar ends up.
-for _ in $(seq 50); do
-  eval "$(xdotool getwindowgeometry --shell "$bar")"
-  [ "$X" -le $((1024 - WIDTH)) ] && break
-  sleep 0.1
-done
+bar_open() { eval "$(xdotool getwindowgeometry --shell "$bar")"; [ "$X" -le $((1024 - WIDTH)) ]; }
+wait_for 100 "the launcher bar did not slide out with the editor" bar_open
 settle "$editor"
 read -r _ by bw bh <<<"$(frame_of "$bar")"
 screenshot "$ARTIFACTS/launcher_editor_and_bar.png"
@@ -42,35 +39,27 @@ overlap "$(frame_of "$editor")" "$((1024 - bw)) $by $bw $bh" && fail "the launch
 
 # As if dropped: the entry lies in the drop folder.
 cp "$WORK/harmless.desktop" "$APPDIR/temp/"
-sleep 0.5
 eval "$(xdotool getwindowgeometry --shell "$editor")"
 # The reported top lies 20 pixels below the window's client area here.
 ex=$X ey=$Y
 echo "editor at $ex,$ey"
 screenshot "$ARTIFACTS/launcher_editor.png"
 xdotool mousemove $((ex + 216)) $((ey + 116)) click 1 # 解析
-sleep 0.5
+# The analysis empties the drop folder as it takes the entry.
+wait_until 100 eval '[ -z "$(ls -A "$APPDIR/temp")" ]' || fail "the analysis left the drop folder full"
 screenshot "$ARTIFACTS/launcher_editor_analysed.png"
-[ -z "$(ls -A "$APPDIR/temp")" ] || fail "the analysis left the drop folder full"
 [ -f "$WORK/harmless.desktop" ] || fail "the user's own entry is gone"
+# The program takes the clicks one after the other: 登録 is done before 適用・保存.
 xdotool mousemove $((ex + 389)) $((ey + 176)) click 1 # 登録
-sleep 0.3
-screenshot "$ARTIFACTS/launcher_editor_registered.png"
 xdotool mousemove $((ex + 486)) $((ey + 176)) click 1 # 適用・保存
-for _ in $(seq 30); do
-  xdotool search --onlyvisible --name 'ランチャエディター' >/dev/null 2>&1 || break
-  sleep 0.1
-done
-xdotool search --onlyvisible --name 'ランチャエディター' >/dev/null 2>&1 && fail "the editor stayed open after apply"
+wait_for 100 "the editor stayed open after apply" eval '! shown "$editor"'
 line=$(head -n 1 "$APPDIR/ランチャ.ini" | iconv -f CP932 -t UTF-8 | tr -d '\r')
 [ "$line" = "harml,$TARGET_DIR/harmless.sh" ] || fail "the launcher file's first line reads '$line'"
 
 # The options dialog opened the bar; its first button starts the script.
-for _ in $(seq 50); do
-  eval "$(xdotool getwindowgeometry --shell "$bar")"
-  [ "$X" -le $((1024 - WIDTH)) ] && break
-  sleep 0.1
-done
+wait_for 100 "the launcher bar is not open after the editor" bar_open
+wait_for 100 "the launcher bar did not come to rest" steady "$bar"
+eval "$(xdotool getwindowgeometry --shell "$bar")"
 screenshot "$ARTIFACTS/launcher_bar_after_editor.png"
 convert "$ARTIFACTS/launcher_bar_after_editor.png" -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage -scale 200% "$ARTIFACTS/launcher_bar_after_editor_zoom.png"
 xdotool mousemove $((X + 42 + 43)) $((Y + 5 + 16)) click 1

@@ -8,16 +8,18 @@ start_x
 # op15 and op16 are the memory and CPU meter options.
 start_program 's/^op15=0/op15=1/; s/^op16=0/op16=1/'
 
-cpu=$(wait_window 'CPUメーター' 300) || fail "no CPU meter"
-memory=$(wait_window 'メモリメーター' 300) || fail "no memory meter"
+cpu=$(wait_window 'CPUメーター' 1200) || fail "no CPU meter"
+memory=$(wait_window 'メモリメーター' 1200) || fail "no memory meter"
 # They stand at their start points for ten seconds, open, then glide left and down to their
 # homes and stay there.
 near_home() {
   eval "$(xdotool getwindowgeometry --shell "$1")"
   [ "$X" -le 700 ] && [ "$Y" -ge 560 ]
 }
-for _ in $(seq 120); do near_home "$cpu" && near_home "$memory" && break; sleep 0.5; done
-sleep 1.5
+for _ in $(seq 240); do near_home "$cpu" && near_home "$memory" && break; sleep 0.5; done
+# Home, they stand still: a second without a move.
+still() { local a b; a="$(position_of "$cpu") $(position_of "$memory")"; sleep 1; b="$(position_of "$cpu") $(position_of "$memory")"; [ "$a" = "$b" ]; }
+wait_until 300 still || true
 eval "$(xdotool getwindowgeometry --shell "$cpu")"
 cx=$X cy=$Y cw=$WIDTH ch=$HEIGHT
 eval "$(xdotool getwindowgeometry --shell "$memory")"
@@ -28,9 +30,9 @@ echo "cpu at $cx,$cy ${cw}x${ch}; memory at $mx,$my ${mw}x${mh}"
 [ "$cx" -ge 648 ] && [ "$cx" -le 652 ] || fail "the CPU meter did not glide home (left $cx)"
 [ "$cy" -ge 588 ] && [ "$cy" -le 592 ] || fail "the CPU meter did not glide home (top $cy)"
 [ "$mx" = "$cx" ] && [ $((my - cy)) -ge 25 ] && [ $((my - cy)) -le 28 ] || fail "the memory meter is not below it ($mx,$my)"
-sleep 1.5
-screenshot "$ARTIFACTS/meters.png"
-convert "$ARTIFACTS/meters.png" -crop 190x70+$((cx - 10))+$((cy - 10)) +repage -scale 300% "$ARTIFACTS/meters_x3.png"
+# The gauges are drawn at the meters' display rate: the memory gauge, which is always lit,
+# shows they are.
+memory_lit() { screenshot "$ARTIFACTS/meters.png"; lit $((mx + 20)) $((my + 19)); }
 # The left end of both gauges is lit (green), and the shapes keep the desktop outside them.
 lit() {
   local c g
@@ -45,6 +47,8 @@ unlit() {
   r=$((16#${c:1:2})) g=$((16#${c:3:2}))
   [ "$g" -ge 30 ] && [ "$g" -le 70 ] && [ "$r" -lt "$g" ]
 }
+wait_until 100 memory_lit || true
+convert "$ARTIFACTS/meters.png" -crop 190x70+$((cx - 10))+$((cy - 10)) +repage -scale 300% "$ARTIFACTS/meters_x3.png"
 lit $((cx + 20)) $((cy + 19)) || unlit $((cx + 20)) $((cy + 19)) ||
   fail "the CPU meter shows no gauge ($(pixel "$ARTIFACTS/meters.png" $((cx + 20)) $((cy + 19))))"
 lit $((mx + 20)) $((my + 19)) || fail "the memory gauge is dark"

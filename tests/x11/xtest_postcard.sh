@@ -22,11 +22,8 @@ PROGRAM_PID=$!
 
 her=$(wait_for_her) || exit 1
 
-click_in() { # window, x, y (pixels inside the window)
-  xdotool mousemove --window "$1" "$2" "$3"
-  sleep 0.3
-  xdotool click 1
-  sleep 0.5
+click_in() { # window, x, y (pixels inside the window); each caller waits for what the click does
+  xdotool mousemove --window "$1" "$2" "$3" click 1
 }
 
 # Answers the box named $1 with Return once it shows.
@@ -42,20 +39,19 @@ answer() {
 
 # The command panel's address book item.
 main=$(open_from_panel "$her" 364 231 'アドレス管理　メニュー') || fail "the book did not open"
-xdotool windowmove "$main" 0 0
-sleep 0.5
+move_window "$main" 0 0
 
-# An extraction of the one record: the search text, then "検索／抽出".
+# An extraction of the one record: the search text, then "検索／抽出" (the program takes the
+# keys and clicks one after the other).
 click_in "$main" 420 75
 xdotool key ctrl+a BackSpace
 xdotool type --delay 40 'xcard'
 click_in "$main" 386 100
-sleep 1
-screenshot "$ARTIFACTS/postcard_extraction.png"
 
 # "宛名印刷", answered with OK: print mode.
 click_in "$main" 552 136
 answer '印刷確認'
+screenshot "$ARTIFACTS/postcard_extraction.png"
 card=$(wait_window '宛名印刷　（はがき）') || fail "the postcard window did not open"
 xdotool windowmove "$card" 560 0
 # The run's one card goes to the PDF, then the end message.
@@ -74,7 +70,7 @@ wait_until 100 end_box >/dev/null || fail "no end message came"
 box=$(end_box)
 screenshot "$ARTIFACTS/postcard_end.png"
 # The card stays on the window while the box is open.
-xdotool search --onlyvisible --name '宛名印刷　（はがき）' >/dev/null 2>&1 || fail "the postcard window closed before the end message"
+search_windows --onlyvisible --name '宛名印刷　（はがき）' >/dev/null || fail "the postcard window closed before the end message"
 xdotool windowactivate --sync "$box" 2>/dev/null || true
 xdotool key Return 2>/dev/null || true
 wait_until 100 sh -c "! xdotool search --onlyvisible --name '宛名印刷　（はがき）' >/dev/null 2>&1" ||

@@ -56,6 +56,6 @@ for _ in $(seq 900); do
   sleep 0.1
 done
 [ -n "$said" ] || { iconv -f CP932 -t UTF-8 "$APPDIR/log_data.log" || true; fail "no reminder said"; }
-sleep 3
+wait_for 100 "her balloon did not open for the reminder" her_balloon
 screenshot "$ARTIFACTS/reminder_balloon.png"
 echo ok

@@ -35,7 +35,7 @@ in_stacking() {
   return 1
 }
 wait_until 100 in_stacking || fail "the window manager never took the box"
-sleep 0.3
+wait_for 100 "the box did not come to rest" steady "$box"
 screenshot "$ARTIFACTS/second_start.png"
 echo "the box at $(frame_of "$box"), she at $(frame_of "$her")"
 overlap "$(frame_of "$box")" "$(frame_of "$her")" || echo "(the box does not meet her here)"

@@ -9,7 +9,7 @@ wait_window Merrowin >/dev/null || fail "her window never appeared"
 wait_until 300 grep -q '^System Start:' "$APPDIR/log_data.log" || fail "no start line in the log"
 : >"$APPDIR/sys.ini"
 kill -TERM "$PROGRAM_PID"
-for _ in $(seq 50); do kill -0 "$PROGRAM_PID" 2>/dev/null || break; sleep 0.1; done
+for _ in $(seq 150); do kill -0 "$PROGRAM_PID" 2>/dev/null || break; sleep 0.1; done
 kill -0 "$PROGRAM_PID" 2>/dev/null && fail "still running after SIGTERM"
 PROGRAM_PID=
 tail -n 1 "$APPDIR/log_data.log" | grep -q '^End Windows ' || fail "last log line: $(tail -n 1 "$APPDIR/log_data.log")"

@@ -35,7 +35,7 @@ keyed=$(convert "$shot" -fill black +opaque "#ff00ff" -fill white -opaque "#ff00
 xprop -id "$id" _NET_WM_STATE | grep -q _NET_WM_STATE_ABOVE || fail "not kept above: $(xprop -id "$id" _NET_WM_STATE)"
 # The window manager's close (Alt+F4 in openbox) is the user's close request.
 xdotool windowactivate --sync "$id" key --clearmodifiers alt+F4
-for _ in $(seq 50); do kill -0 "$PROGRAM_PID" 2>/dev/null || break; sleep 0.1; done
+for _ in $(seq 150); do kill -0 "$PROGRAM_PID" 2>/dev/null || break; sleep 0.1; done
 kill -0 "$PROGRAM_PID" 2>/dev/null && fail "the program did not end after its window was closed"
 PROGRAM_PID=
 echo "ok"

@@ -7,7 +7,7 @@ start_program
 id=$(wait_window Merrowin) || fail "her window never appeared"
 # The heartbeat starts five seconds after the load step; then the greeting is typed.
 balloon=""
-wait_until 150 eval 'balloon=$(her_balloon)' || fail "no balloon opened"
+wait_until 1200 eval 'balloon=$(her_balloon)' || fail "no balloon opened"
 eval "$(xdotool getwindowgeometry --shell "$balloon")"
 bx=$X by=$Y bw=$WIDTH bh=$HEIGHT
 eval "$(xdotool getwindowgeometry --shell "$id")"

@@ -41,7 +41,7 @@ eval "$(xdotool getwindowgeometry --shell "$her")"
 herx=$((X + WIDTH / 2)) hery=$((Y + HEIGHT / 2))
 xdotool mousemove "$herx" "$hery" click 1
 panel=$(wait_window '^コマンド$' 30) || fail "no panel after a click on her"
-sleep 0.5
+after_double_click_interval "$(date +%s%N)"
 eval "$(xdotool getwindowgeometry --shell "$panel")"
 itemx=$((X + 404)) itemy=$((Y + 176))
 xdotool mousemove $((X + 340)) $((Y + 36)) click 1
@@ -63,7 +63,7 @@ panel=$(wait_window '^コマンド$' 30) || fail "no panel after a click on her"
 wait_until 50 stacked_above "$panel" "$options" || true
 screenshot "$ARTIFACTS/topmost_off_panel.png"
 stacked_above "$panel" "$options" || fail "her panel came up under the options dialog"
-sleep 0.5
+after_double_click_interval "$(date +%s%N)"
 xdotool mousemove "$itemx" "$itemy" click 1
 book=$(wait_window '^スケジュール管理$' 50) || fail "the click on ｽｹｼﾞｭｰﾙ設定 did not reach her panel"
 xdotool windowactivate --sync "$book" key alt+F4

@@ -11,7 +11,7 @@ start_x
 # schedule, whose window would dock over the panel's items.
 start_program "s/^op13=[^\r]*/op13=0,0/; s/^op5=1/op5=0/"
 her=$(wait_for_her) || exit 1
-bar=$(wait_window 'ランチャ' 300) || fail "the launcher bar never appeared"
+bar=$(wait_window 'ランチャ' 600) || fail "the launcher bar never appeared"
 
 # A window of hers on the screen other than her figure: the balloon while she talks.
 her_talking() {
@@ -63,21 +63,18 @@ check_wide() {
 # ---- The browser: her panel's ブラウザ item.
 browser=$(from_panel 244 316 '^簡易ブラウザ$') || fail "the browser item opened nothing"
 check_wide "$browser" "the browser" browser
-xdotool windowclose "$browser" 2>/dev/null || xdotool key --window "$browser" alt+F4
-wait_until 30 sh -c '! xdotool search --onlyvisible --name "^簡易ブラウザ$" >/dev/null 2>&1' || true
+close_as_user "$browser" "the browser"
 
 # ---- The launcher editor: her panel's options item, then ランチャ設定.
 options=$(from_panel 368 64 '^おぷしょん$') || fail "the options item did not open the options dialog"
 settle "$options"
+# It is framed and placed once it stands still; the button is clicked where it then is.
 eval "$(xdotool getwindowgeometry --shell "$options")"
 xdotool mousemove $((X + 179)) $((Y + 336)) click 1
-editor=$(wait_window 'ランチャエディター' 50) || fail "the launcher settings button did not open the editor"
+editor=$(wait_window 'ランチャエディター' 100) || fail "the launcher settings button did not open the editor"
 # The bar slides out with the editor.
-for _ in $(seq 50); do
-  eval "$(xdotool getwindowgeometry --shell "$bar")"
-  [ "$X" -le $((1024 - WIDTH)) ] && break
-  sleep 0.1
-done
+bar_open() { eval "$(xdotool getwindowgeometry --shell "$bar")"; [ "$X" -le $((1024 - WIDTH)) ]; }
+wait_for 100 "the launcher bar did not slide out with the editor" bar_open
 check_wide "$editor" "the launcher editor" launcher_editor
 kill -0 "$PROGRAM_PID" 2>/dev/null || fail "the program ended"
 echo "ok"

@@ -11,7 +11,7 @@ start_x
 start_program "s/^op13=[^\r]*/op13=0,0/"
 
 her=$(wait_for_her) || exit 1
-today=$(wait_window '^本日の予定$' 300) || fail "today's schedule did not come up at start"
+today=$(wait_window '^本日の予定$' 1200) || fail "today's schedule did not come up at start"
 settle "$today"
 
 # ---- Help from today's schedule: its "?" at 5400,2640 twips.
@@ -22,8 +22,7 @@ settle "$browser"
 screenshot "$ARTIFACTS/stacking_help_from_today.png"
 echo "today at $(frame_of "$today"), browser at $(frame_of "$browser"), she at $(frame_of "$her")"
 usable "$browser" "the browser"
-xdotool windowclose "$browser" 2>/dev/null || xdotool key --window "$browser" alt+F4
-for _ in $(seq 30); do xdotool search --onlyvisible --name '^簡易ブラウザ$' >/dev/null 2>&1 || break; sleep 0.1; done
+close_as_user "$browser" "the browser"
 
 # ---- The page subscription settings from the options dialog.
 options=$(open_from_panel "$her" 368 64 '^おぷしょん$') || fail "the options item did not open the options dialog"
@@ -31,24 +30,26 @@ settle "$options"
 usable "$options" "the options dialog"
 read -r cx cy <<<"$(client_of "$options")"
 xdotool mousemove $((cx + 180)) $((cy + 324)) click 1 # ＨＰ購読機能設定
-settings=$(wait_window '^ホームページ定期購読設定$' 50) || fail "the subscription button opened nothing"
+settings=$(wait_window '^ホームページ定期購読設定$' 100) || fail "the subscription button opened nothing"
 settle "$settings"
 screenshot "$ARTIFACTS/stacking_subscription.png"
 echo "options at $(frame_of "$options"), settings at $(frame_of "$settings")"
 usable "$settings" "the subscription settings"
-xdotool key --window "$settings" Escape 2>/dev/null || true
-xdotool windowclose "$settings" 2>/dev/null || true
-xdotool windowclose "$options" 2>/dev/null || true
-sleep 0.5
+close_as_user "$settings" "the subscription settings"
+close_as_user "$options" "the options dialog"
 
 # ---- A double-click on her: the panel opens and stays, and nothing of it acts.
 before=$(visible_windows)
 eval "$(xdotool getwindowgeometry --shell "$her")"
 xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) click --repeat 2 --delay 120 1
-panel=$(wait_window '^コマンド$' 30) || fail "no panel after a double-click on her"
+panel=$(wait_window '^コマンド$' 100) || fail "no panel after a double-click on her"
+# Nothing shows that the second click was taken and did nothing: the answer it must not
+# have (the panel closed, a window opened) is given the time it takes when the program has
+# gone idle after the clicks.
 sleep 1.5
+program_idle || fail "the program did not go idle after the double-click"
 screenshot "$ARTIFACTS/stacking_double_click.png"
-xdotool search --onlyvisible --name '^コマンド$' >/dev/null 2>&1 || fail "the double-click's second click closed the panel"
+search_windows --onlyvisible --name '^コマンド$' >/dev/null || fail "the double-click's second click closed the panel"
 no_window_opened_since "$before" "$panel"
 kill -0 "$PROGRAM_PID" 2>/dev/null || fail "the program ended"
 echo "ok"
