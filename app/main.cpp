@@ -10,6 +10,7 @@
 #include "core/WindowStacking.h"
 #include "platform/dialogguard.h"
 #include "platform/japanese.h"
+#include "platform/lostwindows.h"
 #include "platform/services.h"
 #include "runtime/form.h"
 
@@ -52,6 +53,8 @@ int main(int argc, char** argv) {
     }
     // And so does every window of ours that the user opens, clear of her and the launcher bar.
     app.installEventFilter(new UserWindowGuard(&app));
+    // A window of hers destroyed by another program opens again afresh.
+    plat::watchForLostWindows();
 
     watchSessionEnd();
     bench::reportFirstFrame(qEnvironmentVariable("MERROWIN_BENCH_WINDOW", QStringLiteral("Form1")));

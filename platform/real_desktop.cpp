@@ -232,6 +232,8 @@ QMessageBox::Icon iconFor(int style) {
 int RealMessageBoxes::show(const QString& text, int style, const QString& title) {
     QMessageBox box;
     box.setWindowTitle(title.isEmpty() ? QStringLiteral("Merrowin") : title);
+    // The text often names a file or folder of the user's: shown as written, never as markup.
+    box.setTextFormat(Qt::PlainText);
     box.setText(text);
     box.setIcon(iconFor(style));
 

@@ -9,7 +9,6 @@
 #include <QPointer>
 #include <QProcess>
 #include <QResizeEvent>
-#include <QTimer>
 #include <QWidget>
 #include <algorithm>
 #include <map>
@@ -35,14 +34,72 @@ void takeKeyboard(QWidget* window) {
     xcb_flush(c);
 }
 
+// Whether window sits right inside parent. The host names its page's window, and only a
+// window it has set into the page's own sheet is ever moved or taken out by this program:
+// a host that named some other program's window must not get us to move it or hide it.
+bool sitsIn(xcb_connection_t* c, xcb_window_t window, xcb_window_t parent) {
+    if (!window || !parent) return false;
+    xcb_generic_error_t* error = nullptr; // a window already gone is no error worth a word
+    xcb_query_tree_reply_t* tree = xcb_query_tree_reply(c, xcb_query_tree(c, window), &error);
+    const bool inside = tree && tree->parent == parent;
+    free(tree);
+    free(error);
+    return inside;
+}
+
 void settleWithDisplay() {
     if (xcb_connection_t* c = x11Connection()) free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
 }
 
+// The host process. One that is let go of while it runs ends on its own once its input has
+// closed; one that does not is killed a while later, or at the latest when the program ends.
+// Nothing ever waits for it.
+class HostProcess : public QProcess {
+  public:
+    HostProcess() : killer_(kWebHostKillMs, false) {
+        killer_.onTimer = [this] {
+            killer_.SetEnabled(false);
+            kill();
+        };
+    }
+    ~HostProcess() override {
+        // A kill cannot be refused: only the process's end is collected here.
+        if (state() != NotRunning) {
+            kill();
+            waitForFinished(1000);
+        }
+    }
+    // Closes its input and kills it should it not have ended a while later.
+    void ask() {
+        closeWriteChannel();
+        if (state() != NotRunning && !killer_.Enabled()) killer_.SetEnabled(true);
+    }
+    // Asks it to end and lets go of it: it goes once it has ended. The application keeps
+    // it until then, and kills it should the program end first.
+    void release() {
+        QObject::disconnect(this, nullptr, nullptr, nullptr);
+        if (state() == NotRunning) {
+            deleteLater();
+            return;
+        }
+        if (QCoreApplication* app = QCoreApplication::instance()) setParent(app);
+        // What it still says is read and dropped, so that it is never stuck telling it.
+        QObject::connect(this, &QProcess::readyReadStandardOutput, this, [this] { readAllStandardOutput(); });
+        QObject::connect(this, &QProcess::finished, this, [this] {
+            killer_.SetEnabled(false);
+            deleteLater();
+        });
+        ask();
+    }
+
+  private:
+    rt::Timer killer_;
+};
+
 // The host program, started with its standard input and output as the channel.
 class ProcessLink : public WebHostLink {
   public:
-    explicit ProcessLink(const QString& program) : process_(new QProcess) {
+    explicit ProcessLink(const QString& program) : process_(new HostProcess) {
         process_->setProcessChannelMode(QProcess::ForwardedErrorChannel);
         QObject::connect(process_, &QProcess::readyReadStandardOutput, [this] {
             for (const wire::Message& m : decoder_.feed(process_->readAllStandardOutput()))
@@ -61,26 +118,13 @@ class ProcessLink : public WebHostLink {
         });
         process_->start(program, {});
     }
-    ~ProcessLink() override {
-        QObject::disconnect(process_, nullptr, nullptr, nullptr);
-        if (process_->state() != QProcess::NotRunning) {
-            process_->closeWriteChannel();
-            if (!process_->waitForFinished(3000)) {
-                process_->kill();
-                process_->waitForFinished(1000);
-            }
-        }
-        // This may run inside one of the process's own signals.
-        process_->deleteLater();
-    }
+    // This may run inside one of the process's own signals: the process object goes later.
+    ~ProcessLink() override { process_->release(); }
     void send(const wire::Message& m) override {
         if (process_->state() != QProcess::NotRunning) process_->write(wire::encode(m));
     }
-    void stop() override {
-        // The end of its input ends the host; one that does not end is made to.
-        process_->closeWriteChannel();
-        QTimer::singleShot(5000, process_, [p = process_] { p->kill(); });
-    }
+    // The end of its input ends the host; one that does not end is made to.
+    void stop() override { process_->ask(); }
 
   private:
     void gone() {
@@ -88,7 +132,7 @@ class ProcessLink : public WebHostLink {
         gone_ = true;
         if (ended) ended(); // the last thing: the engine may drop this link in it
     }
-    QProcess* process_;
+    HostProcess* process_;
     wire::Decoder decoder_;
     bool gone_ = false;
 };
@@ -140,6 +184,8 @@ class HostPage : public WebPage {
   private:
     void send(const QString& verb, const QVariantList& args = {});
     void fitWindow();
+    // The host's window, once it sits in the sheet's own window.
+    bool holdsHostWindow() const;
     xcb_window_t hostWindow_ = 0;
 
   private:
@@ -326,16 +372,21 @@ void HostPage::embed(WId id) {
     // The host sets its window into the sheet's own window (named here, now that the sheet's
     // window is the one it keeps) and only then shows it there, never seen by the window
     // manager. (No toolkit wrapper for another program's window on this side: it would take
-    // the clicks meant for the page.)
+    // the clicks meant for the page.) Until it sits there it is the host's alone.
     hostWindow_ = xcb_window_t(id);
-    fitWindow();
     shownSent_ = true;
     send(QStringLiteral("show"), {qulonglong(container())});
 }
 
+bool HostPage::holdsHostWindow() const {
+    xcb_connection_t* c = x11Connection();
+    return hostWindow_ && c && sheet_ && sheet_->internalWinId() &&
+           sitsIn(c, hostWindow_, xcb_window_t(sheet_->internalWinId()));
+}
+
 void HostPage::fitWindow() {
     xcb_connection_t* c = x11Connection();
-    if (!hostWindow_ || !c || !sheet_) return;
+    if (!holdsHostWindow()) return;
     // Every configure (even to the same place) makes the host read where its window now is
     // on the screen, which the engine needs to place the clicks in the page.
     const uint32_t place[] = {0, 0, uint32_t(std::max(1, sheet_->width())), uint32_t(std::max(1, sheet_->height()))};
@@ -346,7 +397,7 @@ void HostPage::fitWindow() {
 void HostPage::unembed(bool windowAlive) {
     if (!hostWindow_) return;
     xcb_connection_t* c = x11Connection();
-    if (windowAlive && c) {
+    if (windowAlive && holdsHostWindow()) {
         // Out of our window before ours goes, so that the host's window is not destroyed
         // under the host (it takes its window down itself).
         xcb_unmap_window(c, hostWindow_);

@@ -31,6 +31,8 @@ using WebHostStarter = std::function<std::unique_ptr<WebHostLink>()>;
 // How long the host stays after the last page has gone (a window opened again soon after
 // finds it running).
 constexpr int kWebHostLingerMs = 10000;
+// How long a host asked to end (its input closed) may take before it is killed.
+constexpr int kWebHostKillMs = 5000;
 
 // The engine over hosts made by start (tests give fakes).
 std::unique_ptr<WebEngine> makeHostWebEngine(WebHostStarter start);

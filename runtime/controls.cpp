@@ -19,6 +19,7 @@
 #include <QPlainTextEdit>
 #include <QStorageInfo>
 #include <QTextCursor>
+#include <QTextDocument>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <vector>
@@ -298,7 +299,11 @@ void TextBox::SetFocus() {
 
 // ---- Label
 
-Label::Label(QWidget* parent, const QString& caption) : QLabel(caption, parent), TwipsGeometry(this), caption_(caption) {
+Label::Label(QWidget* parent, const QString& caption) : QLabel(parent), TwipsGeometry(this), caption_(caption) {
+    // Captions are shown as they are written: many hold what the user or a page wrote (page
+    // titles, file and folder names, record fields), where "<b>" is text, not markup.
+    setTextFormat(Qt::PlainText);
+    setText(caption);
     setWordWrap(true);
     setAlignment(Qt::AlignLeft | Qt::AlignTop);
 }
@@ -325,7 +330,8 @@ void Label::showCaption() {
     }
     const QString fits = fontMetrics().elidedText(caption_, Qt::ElideRight, qMax(0, contentsRect().width()));
     setText(fits);
-    setToolTip(fits == caption_ ? QString() : caption_);
+    // Tooltips read markup wherever they find some: the whole caption goes as text.
+    setToolTip(fits == caption_ ? QString() : Qt::convertFromPlainText(caption_, Qt::WhiteSpaceNoWrap));
 }
 
 void Label::resizeEvent(QResizeEvent* e) {

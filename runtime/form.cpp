@@ -141,6 +141,18 @@ void Form::closeEvent(QCloseEvent* e) {
         e->ignore();
 }
 
+void Form::nativeWindowLost() {
+    if (unloaded_) return;
+    if (FormRegistry::unload(this, FormControlMenu)) return;
+    // The toolkit still holds the window that is gone, and would show that one again: it lets
+    // go of it, and makes a new one when the window is shown.
+    applying_ = true;
+    if (QWindow* w = windowHandle()) w->destroy();
+    QWidget::setVisible(false);
+    applying_ = false;
+    applyVisibility();
+}
+
 void Form::keyPressEvent(QKeyEvent* e) {
     if (dialog_ && e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
         close();

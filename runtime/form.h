@@ -69,6 +69,12 @@ public:
     // windows while this one is shown wakes it.
     void wakeWhileShown(Timer& t);
 
+    // Its native window was destroyed by someone else (another program, the window system).
+    // Taken as the user's close: the window is unloaded, so that the next opening makes it
+    // anew; one that refuses keeps its place, in a native window of its own made afresh (shown
+    // again if it stays shown).
+    void nativeWindowLost();
+
     bool isLoadingNow() const { return loading_; }
     // True once the window has been unloaded (it stays alive until the event loop deletes it).
     bool isUnloaded() const { return unloaded_; }

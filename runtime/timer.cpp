@@ -58,6 +58,8 @@ void installScheduler(Scheduler* s) { current = s; }
 VirtualScheduler::VirtualScheduler() = default;
 VirtualScheduler::~VirtualScheduler() {
     if (current == this) current = nullptr;
+    // A timer that outlives the test's time (one of a process let go of) stops for good.
+    for (auto& [t, entry] : entries_) t->armedOn_ = nullptr;
 }
 
 void VirtualScheduler::arm(Timer* t, int periodMs) { entries_[t] = Entry{now_ + periodMs, seq_++, periodMs}; }

@@ -133,6 +133,7 @@ private:
     int beatPeriod_ = 0;  // the period that beat runs at
     Scheduler* armedOn_ = nullptr; // the scheduler holding this timer, if armed
     friend class RealScheduler;
+    friend class VirtualScheduler;
     std::unique_ptr<QTimer> qt_;
 };
 

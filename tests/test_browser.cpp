@@ -5,6 +5,7 @@
 
 #include "support/fakes.h"
 #include "support/files.h"
+#include "support/shown_text.h"
 #include "runtime/text/cp932.h"
 #include "tools/SimpleBrowser.h"
 #include "platform/webhost.h"
@@ -167,6 +168,8 @@ class TestBrowser : public QObject {
         const QString title = "<script>alert(1)</script> & \"q\"";
         QVERIFY(go(server->url("/hostile?x=<b>&y=\"1\""), title));
         QTRY_COMPARE(browser().Label1->Caption(), title);
+        // And the window shows it as it is written.
+        QCOMPARE(support::shownText(*browser().Label1), title);
         const QString address = browser().Text2->Text();
         QVERIFY(address.startsWith(server->url("/hostile")));
         QString escapedAddress = address;

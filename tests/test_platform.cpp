@@ -6,6 +6,7 @@
 #include "platform/real.h"
 #include "runtime/text/apppath.h"
 #include "support/fakes.h"
+#include "support/shown_text.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -46,7 +47,7 @@ void buildSupplies(const QDir& root, const QString& layout) {
 
 // Answers the next real message box from inside its event loop by clicking the button with
 // the given text, or pressing Esc when the text is empty.
-void answerNextBox(const QString& buttonText, QString* seenTitle, int attempts = 50) {
+void answerNextBox(const QString& buttonText, QString* seenTitle, int attempts = 50, QString* seenText = nullptr) {
     QTimer::singleShot(0, [=] {
         QMessageBox* box = nullptr;
         for (QWidget* w : QApplication::topLevelWidgets()) {
@@ -54,12 +55,14 @@ void answerNextBox(const QString& buttonText, QString* seenTitle, int attempts =
         }
         if (!box) {
             if (attempts > 0)
-                answerNextBox(buttonText, seenTitle, attempts - 1);
+                answerNextBox(buttonText, seenTitle, attempts - 1, seenText);
             else
                 qFatal("no message box appeared");
             return;
         }
         *seenTitle = box->windowTitle();
+        if (seenText)
+            if (auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) *seenText = support::shownText(*label);
         if (buttonText.isEmpty()) {
             QTest::keyClick(box, Qt::Key_Escape);
             return;
@@ -91,6 +94,7 @@ class TestPlatform : public QObject {
     void topmostChangesTheLiveWindowOnly();
     void messageBoxButtons_data();
     void messageBoxButtons();
+    void messageBoxShowsItsTextAsWritten();
     void environmentClockFollowsVirtualTime();
     void fakeBoxesAnswerInOrder();
     void fakeBoxesFailOnUnexpected();
@@ -282,6 +286,15 @@ void TestPlatform::messageBoxButtons() {
     answerNextBox(click, &title);
     QTEST(plat::RealMessageBoxes().show("本文", style), "answer");
     QCOMPARE(title, QStringLiteral("Merrowin"));
+}
+
+// A message naming a file or folder of the user's shows the name as it is written.
+void TestPlatform::messageBoxShowsItsTextAsWritten() {
+    const QString text = QStringLiteral("ファイル「C:\\<b>&\"q\"」を読めません");
+    QString title, shown;
+    answerNextBox("OK", &title, 50, &shown);
+    plat::RealMessageBoxes().show(text, mb::Exclamation);
+    QCOMPARE(shown, text);
 }
 
 void TestPlatform::environmentClockFollowsVirtualTime() {

@@ -6,6 +6,7 @@
 #include "runtime/form.h"
 #include "runtime/timer.h"
 #include "support/fakes.h"
+#include "support/shown_text.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -38,6 +39,7 @@ public:
     void Form_QueryUnload(int& cancel, int mode) override {
         journal << QString("query %1").arg(mode);
         cancel = refuseQuery;
+        if (cancel && hideOnRefuse) Hide();
     }
     void Form_Unload(int& cancel) override {
         journal << "unload";
@@ -47,6 +49,7 @@ public:
     rt::TextBox* text;
     int refuseQuery = 0;
     int refuseUnload = 0;
+    bool hideOnRefuse = false; // a window whose close only hides it
     int counter = 0; // form-level state, back at design value after a reload
 };
 
@@ -171,6 +174,41 @@ private slots:
         QVERIFY(!rt::isLoaded<ProbeForm>());
     }
 
+    // A window whose native window someone else destroyed is closed as by the user: the next
+    // opening makes it anew. One that refuses keeps its state, in a new native window, shown
+    // again if it stayed shown, or shown by the next opening if its close hid it.
+    void lostNativeWindowIsTheUsersClose_data() {
+        QTest::addColumn<int>("refuseQuery");
+        QTest::addColumn<bool>("hideOnRefuse");
+        QTest::newRow("closes") << 0 << false;
+        QTest::newRow("refuses and stays") << 1 << false;
+        QTest::newRow("refuses and hides") << 1 << true;
+    }
+    void lostNativeWindowIsTheUsersClose() {
+        QFETCH(int, refuseQuery);
+        QFETCH(bool, hideOnRefuse);
+        ProbeForm& f = rt::form<ProbeForm>();
+        f.Move(0, 0, 3000, 3000);
+        f.Show();
+        f.counter = 7;
+        f.refuseQuery = refuseQuery;
+        f.hideOnRefuse = hideOnRefuse;
+        const WId lost = f.winId();
+        journal.clear();
+        f.nativeWindowLost();
+        QCOMPARE(journal, refuseQuery ? QStringList{"query 0"} : (QStringList{"query 0", "unload"}));
+        QCOMPARE(rt::isLoaded<ProbeForm>(), bool(refuseQuery));
+        if (refuseQuery) QCOMPARE(f.isVisible(), !hideOnRefuse);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ProbeForm& again = rt::form<ProbeForm>();
+        QCOMPARE(again.counter, refuseQuery ? 7 : 0);
+        again.Move(0, 0, 3000, 3000);
+        again.Show();
+        QVERIFY(again.isVisible());
+        QVERIFY(again.windowHandle());
+        QVERIFY(again.winId() != lost);
+    }
+
     void changeHandlersFireOnRealChangesOnly() {
         ProbeForm& f = rt::form<ProbeForm>();
         journal.clear();
@@ -199,6 +237,30 @@ private slots:
         label.SetCaption("a");
         label.SetCaption("a");
         QCOMPARE(labelChanges, 1);
+    }
+
+    // Labels show page titles, file and folder names and record fields: what looks like
+    // markup is shown as it is written, in the label and in the tooltip of a cut caption.
+    void labelsShowTheirCaptionAsWritten_data() {
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("bold tag") << QString("A<b>&\"q\"");
+        QTest::newRow("whole page") << QString("<html><body><i>x</i></body></html>");
+        QTest::newRow("entity") << QString("<p>&lt;</p>");
+        QTest::newRow("line break tag") << QString("a<br>b");
+    }
+    void labelsShowTheirCaptionAsWritten() {
+        QFETCH(QString, caption);
+        rt::Label made(nullptr, caption);
+        QCOMPARE(support::shownText(made), caption);
+        rt::Label set(nullptr);
+        set.SetCaption(caption);
+        QCOMPARE(support::shownText(set), caption);
+        rt::Label cut(nullptr);
+        cut.resize(20, 20);
+        cut.SetElided(true);
+        cut.SetCaption(caption + caption + caption);
+        QVERIFY(cut.text() != cut.Caption());
+        QCOMPARE(support::shownToolTip(cut), caption + caption + caption);
     }
 
     void multiLineTextUsesCrLf() {

@@ -6,8 +6,12 @@
 #include "platform/webview.h"
 #include "support/fakes.h"
 
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QTest>
 #include <QWidget>
+#include <signal.h>
 
 using plat::wire::Message;
 
@@ -264,6 +268,48 @@ class TestWebHost : public QObject {
         QVERIFY(b->hasEngine());
         QTRY_VERIFY(warnings.join("\n").contains("web pages cannot be shown"));
         qInstallMessageHandler(previous);
+    }
+
+    // A host that does not end when its input closes never holds the program up: whether its
+    // last page has gone or the engine itself ends (as at the program's end), the engine lets
+    // go of it at once, and it is killed a while later.
+    void hostThatIgnoresItsEndIsNotWaitedFor_data() {
+        QTest::addColumn<bool>("engineEnds");
+        QTest::newRow("last page gone") << false;
+        QTest::newRow("engine ends") << true;
+    }
+    void hostThatIgnoresItsEndIsNotWaitedFor() {
+        QFETCH(bool, engineEnds);
+        const QString pidFile = env->path("host.pid");
+        const QString program = env->path("stubborn-host");
+        {
+            QFile f(program);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("#!/bin/sh\necho $$ > '" + pidFile.toUtf8() + "'\nexec sleep 60\n");
+        }
+        QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        env->fakes.all().web = plat::makeHostWebEngine(program);
+        auto a = view();
+        QTRY_VERIFY(QFileInfo(pidFile).size() > 0);
+        QFile f(pidFile);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const pid_t pid = pid_t(f.readAll().trimmed().toInt());
+        QVERIFY(pid > 0);
+        const auto running = [pid] { return ::kill(pid, 0) == 0; };
+
+        QElapsedTimer took;
+        took.start();
+        a.reset();
+        if (engineEnds) env->fakes.all().web.reset();
+        else env->advance(plat::kWebHostLingerMs);
+        QVERIFY2(took.elapsed() < 1000, qPrintable(QString("held up for %1 ms").arg(took.elapsed())));
+        QCoreApplication::processEvents();
+        QVERIFY(running());
+        env->advance(plat::kWebHostKillMs - 10);
+        QCoreApplication::processEvents();
+        QVERIFY(running());
+        env->advance(10);
+        QTRY_VERIFY_WITH_TIMEOUT(!running(), 2000);
     }
 
     // ---- the messages ---------------------------------------------------------------------

@@ -3,10 +3,12 @@
 // over this process's standard input and output (webengine_wire.h); the end of the input
 // ends the host, and with it the engine's helper processes and all their memory.
 
+#include "platform/japanese.h"
 #include "platform/webengine_wire.h"
 
 #include <QApplication>
 #include <QEvent>
+#include <QFile>
 #include <QPointer>
 #include <QQuickWidget>
 #include <QMouseEvent>
@@ -82,6 +84,7 @@ class EnginePage : public QObject {
             busy_ = false;
             status(ok ? QStringLiteral("完了") : QStringLiteral("ページを表示できませんでした"));
             state();
+            writeText();
         });
         QObject::connect(p, &QWebEnginePage::urlChanged, this, [this](const QUrl&) { state(); });
         tellWindow();
@@ -163,6 +166,16 @@ class EnginePage : public QObject {
         return (plain(t) == bare || plain(t) == plain(full)) ? full : t;
     }
     void status(const QString& t) { tell({QStringLiteral("status"), id_, {t}}); }
+    // The checks of the program read what a page says (the engine's own pages among them)
+    // from the file MERROWIN_WEB_TEXT names, where each page shown adds its text.
+    void writeText() {
+        const QString to = qEnvironmentVariable("MERROWIN_WEB_TEXT");
+        if (to.isEmpty() || !view_) return;
+        view_->page()->toPlainText([to, url = view_->url()](const QString& text) {
+            QFile f(to);
+            if (f.open(QIODevice::Append)) f.write((url.toString() + QLatin1Char('\n') + text + QStringLiteral("\n\f\n")).toUtf8());
+        });
+    }
     void state() { tell({QStringLiteral("state"), id_, {busy_, view_->url()}}); }
 
     const int id_;
@@ -293,6 +306,9 @@ int main(int argc, char** argv) {
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     app.setQuitOnLastWindowClosed(false);
+    // The engine's own pages (a page that cannot be reached) and Qt's words in Japanese, as
+    // in the program: the engine takes its language from the locale when it starts.
+    plat::SpeakJapanese();
     // Pages that do not name their encoding are read as Japanese pages of their time were
     // written (and as the history page is).
     QWebEngineProfile::defaultProfile()->settings()->setDefaultTextEncoding(QStringLiteral("Shift_JIS"));

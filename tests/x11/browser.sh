@@ -71,3 +71,36 @@ helper_pids() {
   done
 }
 rss_kb() { awk '/^VmRSS/ {print $2}' /proc/"$1"/status 2>/dev/null || echo 0; }
+
+# What the pages shown said, as the engine's host writes it to $MERROWIN_WEB_TEXT (exported as
+# $WORK/page_text before start_program): each page its address, its text and a form feed line.
+# Prints the text of the last page shown whose address starts with $1; fails when none has been.
+page_text() { # address
+  [ -f "$WORK/page_text" ] || return 1
+  awk -v want="$1" '
+    BEGIN { RS = "\n\f\n" }
+    index($0, want) == 1 { text = $0; found = 1 }
+    END { if (!found) exit 1; print text }' "$WORK/page_text"
+}
+
+# An address on this machine where nothing answers (a port found closed).
+closed_address() {
+  local port
+  for _ in $(seq 20); do
+    port=$((20000 + RANDOM % 20000))
+    (exec 3<>/dev/tcp/127.0.0.1/$port) 2>/dev/null || { echo "http://127.0.0.1:$port/"; return 0; }
+  done
+  fail "no closed port found"
+}
+
+# The stand-in host (fake_web_host.py) in place of the engine's host: it names window $1 as its
+# page's window. fake_host_for before start_program (the program hands its surroundings on to
+# the host), use_fake_host after (the installation folder is laid out by start_program).
+fake_host_for() { # window
+  export FAKE_HOST_WINDOW=$1 FAKE_HOST_PID=$WORK/fake_host.pid FAKE_HOST_LOG=$WORK/fake_host.log FAKE_HOST_EOF=$WORK/fake_host.eof
+  rm -f "$FAKE_HOST_PID" "$FAKE_HOST_LOG" "$FAKE_HOST_EOF"
+}
+use_fake_host() {
+  cp "$(dirname "${BASH_SOURCE[0]}")/fake_web_host.py" "$APPDIR/merrowin-web"
+  chmod +x "$APPDIR/merrowin-web"
+}
