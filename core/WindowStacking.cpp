@@ -56,10 +56,6 @@ bool meetsAny(const QRect& r, const QList<QRect>& rects) {
 
 } // namespace
 
-QList<QRect> WindowsToKeepClear() {
-    return AssistantWindowRects() + launcherBar();
-}
-
 void StandAboveOurWindows(QWidget* window) {
     if (!window) return;
     plat::Topmost& topmost = *plat::services().topmost;

@@ -13,10 +13,6 @@ namespace rt {
 class Form;
 }
 
-// What a window that comes up keeps clear of (pixels): her windows and balloons, and the
-// launcher bar's open place.
-QList<QRect> WindowsToKeepClear();
-
 // Puts the window above every window of ours that is shown: while one of them is kept on
 // top, so is this one; once none is, a window kept on top only for this reason no longer is.
 // Then it comes to the front. With "always on top" switched off it is never kept on top: it
@@ -26,9 +22,10 @@ void StandAboveOurWindows(QWidget* window);
 // when they came up are ordinary windows again.
 void DropOnTopForOthers();
 
-// Moves a shown window off WindowsToKeepClear and off `alsoAvoid` (pixels), to the nearest
-// place on the screen clear of them; a window already clear stays where it is. Where no place
-// is clear of her too, the place clear of the bar and `alsoAvoid` that covers least of her.
+// Moves a shown window off her windows and balloons, off the launcher bar's open place and
+// off `alsoAvoid` (pixels), to the nearest place on the screen clear of them; a window
+// already clear stays where it is. Where no place is clear of her too, the place clear of
+// the bar and `alsoAvoid` that covers least of her.
 // True when it moved the window.
 bool PlaceClearOfHer(rt::Form& window, const QList<QRect>& alsoAvoid = {});
 

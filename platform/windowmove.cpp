@@ -86,7 +86,7 @@ xcb_connection_t* x11Connection() {
 xcb_atom_t internAtom(xcb_connection_t* c, const char* name) {
     xcb_intern_atom_reply_t* reply =
         xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(qstrlen(name)), name), nullptr);
-    const xcb_atom_t atom = reply ? reply->atom : XCB_ATOM_NONE;
+    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
     free(reply);
     return atom;
 }
@@ -101,7 +101,7 @@ xcb_atom_t frameExtentsAtom(xcb_connection_t* c) {
 // next shown, and the widget keeps the id of the old one.
 xcb_window_t nativeWindow(const QWidget* window) {
     const QWindow* handle = window && window->isWindow() ? window->windowHandle() : nullptr;
-    return handle && handle->handle() ? xcb_window_t(handle->winId()) : XCB_WINDOW_NONE;
+    return handle && handle->handle() ? xcb_window_t(handle->winId()) : xcb_window_t(XCB_WINDOW_NONE);
 }
 
 class FrameWatch : public QAbstractNativeEventFilter {
