@@ -69,6 +69,16 @@ struct Fixture {
         env.fakes.boxes->expect(print ? plat::mb::Ok : plat::mb::Cancel, QStringLiteral("印刷をします。"));
         engine.Command9_Click();
     }
+    // The printer's set-up asked for and accepted, then a run of three cards to its end.
+    void printThreeCardsThroughSetUp() {
+        engine.Command8_Click();
+        card().Command3_Click();
+        source.records = {person(QStringLiteral("一太")), person(QStringLiteral("二太")),
+                          person(QStringLiteral("三太"))};
+        start(true);
+        env.fakes.boxes->expect(plat::mb::Ok, EndText);
+        env.advance(9000);
+    }
 };
 
 } // namespace
@@ -767,13 +777,7 @@ void TestPostcard::printToChosenFileKeepsEveryCard() {
     Fixture fx;
     const QString file = fx.env.path(QStringLiteral("cards.pdf"));
     fx.env.fakes.all().printer = plat::makeRealPrinterWithDialog(choosePdf(file));
-    fx.engine.Command8_Click();
-    card().Command3_Click();
-    fx.source.records = {person(QStringLiteral("一太")), person(QStringLiteral("二太")),
-                         person(QStringLiteral("三太"))};
-    fx.start(true);
-    fx.env.fakes.boxes->expect(plat::mb::Ok, EndText);
-    fx.env.advance(9000);
+    fx.printThreeCardsThroughSetUp();
     const QStringList files{file, fx.env.path(QStringLiteral("cards-2.pdf")),
                             fx.env.path(QStringLiteral("cards-3.pdf"))};
     const QStringList names{"一", "二", "三"};
@@ -804,13 +808,7 @@ void TestPostcard::laterPrintsKeepEarlierCards() {
     });
     // A card of her own beside the row, from before.
     writeBytes(numbered(3), "mine");
-    fx.engine.Command8_Click();
-    card().Command3_Click();
-    fx.source.records = {person(QStringLiteral("一太")), person(QStringLiteral("二太")),
-                         person(QStringLiteral("三太"))};
-    fx.start(true);
-    fx.env.fakes.boxes->expect(plat::mb::Ok, EndText);
-    fx.env.advance(9000);
+    fx.printThreeCardsThroughSetUp();
     QCOMPARE(readBytes(numbered(3)), QByteArray("mine"));
     QVERIFY(QFileInfo(numbered(4)).size() > 0);
     QVERIFY(!QFile::exists(numbered(5)));

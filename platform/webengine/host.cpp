@@ -73,6 +73,9 @@ class EnginePage : public QObject {
         QWebEnginePage* p = view_->page();
         QObject::connect(view_, &QWebEngineView::titleChanged, this, [this](const QString& t) {
             tell({QStringLiteral("title"), id_, {ownTitle(t), view_->url()}});
+            // The engine's own pages (an address that cannot be reached) can get their words
+            // only after the load is over; their title comes with them.
+            if (!busy_) writeText();
         });
         QObject::connect(p, &QWebEnginePage::linkHovered, this, [this](const QString& url) { status(url); });
         QObject::connect(p, &QWebEnginePage::loadStarted, this, [this] {

@@ -46,6 +46,7 @@ QStringList emptyWindowHooks(const WindowHooks& h) {
     hook("compactPanel", h.compactPanel);
     hook("reshapePanel", h.reshapePanel);
     hook("changePanelDecoration", h.changePanelDecoration);
+    hook("takeBackPanelQuit", h.takeBackPanelQuit);
     hook("enableDictionaryButton", h.enableDictionaryButton);
     hook("panelButtonImages", h.panelButtonImages);
     hook("applyMenuSkin", h.applyMenuSkin);

@@ -363,3 +363,15 @@ busy_stop() {
   wait "${BUSY_PIDS[@]}" 2>/dev/null || true
   BUSY_PIDS=()
 }
+
+# book_of_one <key>: the address book in $APPDIR set up (its settings saved, so that it opens
+# straight away) with one record, 山田太郎, whose first field is <key>.
+book_of_one() {
+  mkdir -p "$APPDIR/ｱﾄﾞﾚｽ"
+  for _ in $(seq 42); do printf '\r\n'; done >"$APPDIR/ｱﾄﾞﾚｽ/add_setup.ini"
+  {
+    printf '%s,山田太郎,123-4567,東京都千代田区丸の内１－２－３' "$1"
+    for _ in $(seq 4 40); do printf ','; done
+    printf ',\r\n'
+  } | iconv -f UTF-8 -t CP932 >"$APPDIR/ｱﾄﾞﾚｽ/mst_data.csv"
+}

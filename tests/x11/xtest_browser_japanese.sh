@@ -16,7 +16,10 @@ wait_until 300 no_balloon || fail "her balloon stayed open"
 origin "$web"
 # "ホーム", the third of the toolbar's buttons.
 xdotool mousemove $((OX + 106 + 24)) $((OY + 36 + 8)) click 1
-wait_until 300 page_text "$nowhere" >/dev/null || {
+# The engine may tell a page's text more than once while the error page is put together; the
+# check reads it once the page holds words beside its address.
+page_has_words() { [ "$(page_text "$nowhere" | grep -c '[^[:space:]]')" -ge 2 ]; }
+wait_until 300 page_has_words || {
   screenshot "$ARTIFACTS/browser_japanese.png"
   fail "no page was shown for $nowhere (the home button was not taken, or the engine did not start)"
 }

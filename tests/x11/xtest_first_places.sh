@@ -98,14 +98,8 @@ for round in 1 2; do
   # address book's settings exist, so that it opens straight away, with a record.
   cp -r "$INSTALL_SRC" "$APPDIR"
   sed -i "s/^op5=1/op5=0/" "$APPDIR/sys.ini"
-  mkdir -p "$APPDIR/ｱﾄﾞﾚｽ"
-  for _ in $(seq 42); do printf '\r\n'; done >"$APPDIR/ｱﾄﾞﾚｽ/add_setup.ini"
   # One record, so that there is a list to show.
-  {
-    printf 'xlist,山田太郎,123-4567,東京都千代田区丸の内１－２－３'
-    for _ in $(seq 4 40); do printf ','; done
-    printf ',\r\n'
-  } | iconv -f UTF-8 -t CP932 >"$APPDIR/ｱﾄﾞﾚｽ/mst_data.csv"
+  book_of_one xlist
   "$APPDIR/merrowin" >"$WORK/program.log" 2>&1 &
   PROGRAM_PID=$!
   her=$(wait_for_her) || exit 1

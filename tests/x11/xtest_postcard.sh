@@ -9,13 +9,7 @@ cp -r "$INSTALL_SRC" "$APPDIR"
 # She stands at the right, out of the way; no start-up schedule window over the book.
 sed -i "1s/^[^\r]*/ $((780 * 15))/; 2s/^[^\r]*/ 3000/; s/^op1=0/op1=1/; s/^op5=1/op5=0/" "$APPDIR/sys.ini"
 # The book's settings exist, so it opens straight away; one record to find and print.
-mkdir -p "$APPDIR/ｱﾄﾞﾚｽ"
-for _ in $(seq 42); do printf '\r\n'; done >"$APPDIR/ｱﾄﾞﾚｽ/add_setup.ini"
-{
-  printf 'xcard,山田太郎,123-4567,東京都千代田区丸の内１－２－３'
-  for _ in $(seq 4 40); do printf ','; done
-  printf ',\r\n'
-} | iconv -f UTF-8 -t CP932 >"$APPDIR/ｱﾄﾞﾚｽ/mst_data.csv"
+book_of_one xcard
 PDF=$WORK/card.pdf
 MERROWIN_PRINT_PDF=$PDF "$APPDIR/merrowin" >"$WORK/program.log" 2>&1 &
 PROGRAM_PID=$!
