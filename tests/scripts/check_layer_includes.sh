@@ -15,20 +15,26 @@ layers=(
   "core|runtime platform core"
 )
 
+# One pass of grep and awk a layer: a loop of its own for every include line took a minute
+# on a busy machine.
 for layer in "${layers[@]}"; do
   folder=${layer%%|*}
   allowed=" ${layer#*|} "
-  while IFS= read -r -d '' file; do
-    while IFS= read -r hit; do
-      line=${hit%%:*}
-      target=$(sed -E 's/^[0-9]+:[[:space:]]*#[[:space:]]*include[[:space:]]*"([^"/]+)\/.*/\1/' <<<"$hit")
-      [[ $target == "$hit" ]] && continue # an include without a folder: the file's own neighbours
-      if [[ $allowed != *" $target "* ]]; then
-        echo "FAIL: ${file#"$root"/}:$line includes from $target/ (may include only from:$allowed)" >&2
-        fail=1
-      fi
-    done < <(grep -nE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' "$file" || true)
-  done < <(find "$root/$folder" -type f \( -name '*.h' -o -name '*.cpp' \) -print0)
+  grep -rnE --include='*.h' --include='*.cpp' '^[[:space:]]*#[[:space:]]*include[[:space:]]*"[^"/]+/' "$root/$folder" |
+    awk -v allowed="$allowed" -v root="$root/" '
+      {
+        split($0, part, ":")
+        file = part[1]; line = part[2]
+        target = $0
+        sub(/^[^"]*"/, "", target)
+        sub(/\/.*/, "", target)
+        if (index(allowed, " " target " ") == 0) {
+          sub("^" root, "", file)
+          printf "FAIL: %s:%s includes from %s/ (may include only from:%s)\n", file, line, target, allowed > "/dev/stderr"
+          bad = 1
+        }
+      }
+      END { exit bad }' || fail=1
 done
 
 # The check itself: a core file that includes a window above it must be caught.
