@@ -206,12 +206,14 @@ drawer_slid_in() {
 # Clicks the handle of the slid-in drawer $1 and waits until it has slid out to left $2.
 drawer_opened() {
   xdotool mousemove $((X + 21)) $((Y + 30)) click 1
+  # Its last step can take it past its open place, where the next beat puts it back: it has
+  # opened once it stands still there.
   for _ in $(seq 100); do
     eval "$(xdotool getwindowgeometry --shell "$1")"
-    [ "$X" -le "$2" ] && break
+    [ "$X" = "$2" ] && steady "$1" && return 0
     sleep 0.1
   done
-  [ "$X" = "$2" ]
+  return 1
 }
 
 # wait_for <tenths> <what did not happen> <command...>: runs the command until it succeeds,
