@@ -73,9 +73,6 @@ class EnginePage : public QObject {
         QWebEnginePage* p = view_->page();
         QObject::connect(view_, &QWebEngineView::titleChanged, this, [this](const QString& t) {
             tell({QStringLiteral("title"), id_, {ownTitle(t), view_->url()}});
-            // The engine's own pages (an address that cannot be reached) can get their words
-            // only after the load is over; their title comes with them.
-            if (!busy_) writeText();
         });
         QObject::connect(p, &QWebEnginePage::linkHovered, this, [this](const QString& url) { status(url); });
         QObject::connect(p, &QWebEnginePage::loadStarted, this, [this] {
@@ -87,10 +84,10 @@ class EnginePage : public QObject {
             busy_ = false;
             status(ok ? QStringLiteral("完了") : QStringLiteral("ページを表示できませんでした"));
             state();
-            writeText();
         });
         QObject::connect(p, &QWebEnginePage::urlChanged, this, [this](const QUrl&) { state(); });
         tellWindow();
+        followText();
     }
     ~EnginePage() override {
         // The view's window before the wrapper of the program's window that holds it (the
@@ -170,14 +167,27 @@ class EnginePage : public QObject {
     }
     void status(const QString& t) { tell({QStringLiteral("status"), id_, {t}}); }
     // The checks of the program read what a page says (the engine's own pages among them)
-    // from the file MERROWIN_WEB_TEXT names, where each page shown adds its text.
-    void writeText() {
+    // from the file MERROWIN_WEB_TEXT names: the page's address, its text and a form feed
+    // line, added each time what the page shows has changed. No signal tells when the words
+    // of the engine's own pages (an address that cannot be reached) have come, before or
+    // after the load's end and the title, so the text is read again twice a second, and
+    // only while a check has asked for it.
+    void followText() {
         const QString to = qEnvironmentVariable("MERROWIN_WEB_TEXT");
-        if (to.isEmpty() || !view_) return;
-        view_->page()->toPlainText([to, url = view_->url()](const QString& text) {
-            QFile f(to);
-            if (f.open(QIODevice::Append)) f.write((url.toString() + QLatin1Char('\n') + text + QStringLiteral("\n\f\n")).toUtf8());
+        if (to.isEmpty()) return;
+        auto* every = new QTimer(this);
+        QObject::connect(every, &QTimer::timeout, this, [this, to] {
+            if (!view_) return;
+            view_->page()->toPlainText([this, guard = QPointer<QObject>(this), to, url = view_->url()](const QString& text) {
+                if (!guard) return;
+                const QString entry = url.toString() + QLatin1Char('\n') + text;
+                if (entry == lastText_) return;
+                lastText_ = entry;
+                QFile f(to);
+                if (f.open(QIODevice::Append)) f.write((entry + QStringLiteral("\n\f\n")).toUtf8());
+            });
         });
+        every->start(500);
     }
     void state() { tell({QStringLiteral("state"), id_, {busy_, view_->url()}}); }
 
@@ -186,6 +196,7 @@ class EnginePage : public QObject {
     QPointer<QWindow> followed_;
     QPointer<QWindow> container_;
     bool busy_ = false;
+    QString lastText_; // what was last written of this page for the checks
 };
 
 // A click into a page takes the keyboard to it. The page's window sits inside another

@@ -6,23 +6,21 @@ source "$(dirname "$0")/lib.sh" "$1"
 source "$(dirname "$0")/browser.sh"
 start_x
 nowhere=$(closed_address)
-# The browser's home page is the address where nothing answers: its "ホーム" button goes there.
+# The browser opens at its home page: the address where nothing answers.
 export MERROWIN_HOME_PAGE=$nowhere MERROWIN_WEB_TEXT=$WORK/page_text
 start_program
 her=$(wait_for_her) || exit 1
 
-web=$(open_browser "$her")
-wait_until 300 no_balloon || fail "her balloon stayed open"
-origin "$web"
-# "ホーム", the third of the toolbar's buttons.
-xdotool mousemove $((OX + 106 + 24)) $((OY + 36 + 8)) click 1
-# The engine may tell a page's text more than once while the error page is put together; the
-# check reads it once the page holds words beside its address.
+open_browser "$her" >/dev/null
+# The engine's host writes a page's text again each time it changes; the error page is
+# read once it holds words beside its address.
 page_has_words() { [ "$(page_text "$nowhere" | grep -c '[^[:space:]]')" -ge 2 ]; }
-wait_until 300 page_has_words || {
+wait_until 600 page_has_words || {
   screenshot "$ARTIFACTS/browser_japanese.png"
-  fail "no page was shown for $nowhere (the home button was not taken, or the engine did not start)"
+  fail "no page was shown for $nowhere (the engine did not start, or did not show its error page)"
 }
+# The screenshot without her balloon over the page, should she still speak.
+wait_until 300 no_balloon || true
 text=$(page_text "$nowhere")
 screenshot "$ARTIFACTS/browser_japanese.png"
 grep -qi "can't be reached\|refused to connect\|reload" <<<"$text" && fail "the error page is in English: $text"
