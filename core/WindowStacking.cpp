@@ -14,6 +14,7 @@
 #include <QEvent>
 #include <QPointer>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
 
 namespace {
@@ -86,12 +87,12 @@ void DropOnTopForOthers() {
 
 namespace {
 
-// The window with its title bar and borders. What the window manager announced for it is
-// the truth: the toolkit reads it once and, on a busy machine, can do so before the window
-// is framed and keep none. Until a window shown for the first time has one announced, the
-// frame of another framed window of ours stands in, so that a title bar is never put above
-// the screen's top; the window is placed again once its own is announced.
-QRect withFrame(const QWidget& window) {
+// The window with its title bar and borders, where it is known. What the window manager
+// announced for it is the truth: the toolkit reads it once and, on a busy machine, can do so
+// before the window is framed and keep none. Until a window shown for the first time has one
+// announced, the frame of another framed window of ours stands in. Nothing where neither is
+// there: the window's frame is then its client area, as far as anything here can tell.
+std::optional<QRect> knownFrame(const QWidget& window) {
     const QRect inner = window.geometry();
     if (const std::optional<QMargins> announced = plat::AnnouncedFrame(&window)) return inner.marginsAdded(*announced);
     const QRect frame = window.frameGeometry();
@@ -99,10 +100,16 @@ QRect withFrame(const QWidget& window) {
     for (QWidget* w : QApplication::topLevelWidgets()) {
         if (w == &window || !w->isVisible() || w->windowFlags().testFlag(Qt::FramelessWindowHint)) continue;
         const QRect other = w->frameGeometry(), otherInner = w->geometry();
-        // Until then the window's place is its frame's place.
-        if (other != otherInner) return QRect(frame.topLeft(), frame.size() + (other.size() - otherInner.size()));
+        // Around the window where it stands: its client area stays where it is when framed.
+        if (other != otherInner)
+            return inner.marginsAdded(QMargins(otherInner.left() - other.left(), otherInner.top() - other.top(),
+                                               other.right() - otherInner.right(), other.bottom() - otherInner.bottom()));
     }
-    return frame;
+    return std::nullopt;
+}
+
+QRect withFrame(const QWidget& window) {
+    return knownFrame(window).value_or(window.frameGeometry());
 }
 
 } // namespace
@@ -140,12 +147,16 @@ bool PlaceClearOfHer(rt::Form& window, const QList<QRect>& alsoAvoid) {
 namespace {
 
 // Set on a window shown before the window manager had framed it: its title bar's height was
-// not known when it was placed, so it is placed again once its frame is announced, and again
-// after each move that placing makes, until it stands whole on the screen where it belongs.
+// not known when it was shown, so it is placed once its frame is announced, and again after
+// each move that placing makes, until it stands whole on the screen where it belongs.
 constexpr char PlaceWhenFramed[] = "merrowinPlaceWhenFramed";
 // How often a window is placed again that way: a window manager that keeps putting it
 // elsewhere has the last word.
 constexpr int PlacingsWhenFramed = 3;
+// Set once a window has waited long enough for its frame to be announced.
+constexpr char FrameWaitOver[] = "merrowinFrameWaitOver";
+// How long that is: a window manager that announces frames does so as it maps the window.
+constexpr int FrameWaitMs = 2000;
 
 void placeSoon(rt::Form* form) {
     QPointer<rt::Form> guarded(form);
@@ -154,6 +165,14 @@ void placeSoon(rt::Form* form) {
         [guarded] {
             if (!guarded || guarded->isUnloaded()) return;
             const int left = guarded->property(PlaceWhenFramed).toInt();
+            // Placed without knowing its title bar, a window's client area would go where its
+            // frame belongs, the title bar above it; on a busy machine the window manager's
+            // notice of that move can come after the placing made on the frame's announcement,
+            // which then judged the window by where it stood before, and nothing would put it
+            // right. So it waits for the announcement, which places it.
+            if (left > 0 && !guarded->property(FrameWaitOver).toBool() && !knownFrame(*guarded) &&
+                plat::FramesAnnounced())
+                return;
             const bool moved = PlaceClearOfHer(*guarded);
             // Placed with its own frame: done once it stands where it belongs.
             if (left > 0 && plat::AnnouncedFrame(guarded)) guarded->setProperty(PlaceWhenFramed, moved ? left - 1 : 0);
@@ -194,7 +213,19 @@ bool UserWindowGuard::eventFilter(QObject* watched, QEvent* event) {
     // Placed once the window stands: moving it inside its own showing would show it twice.
     const bool framed = form->frameGeometry() != form->geometry() || plat::AnnouncedFrame(form);
     form->setProperty(PlaceWhenFramed, framed ? 0 : PlacingsWhenFramed);
-    if (!framed) plat::AskForFrame(form);
+    form->setProperty(FrameWaitOver, false);
+    if (!framed) {
+        plat::AskForFrame(form);
+        // A window manager that never announces this window's frame: placed as well as can be.
+        if (plat::FramesAnnounced()) {
+            QPointer<rt::Form> guarded(form);
+            QTimer::singleShot(FrameWaitMs, form, [guarded] {
+                if (!guarded || !waitsForFrame(guarded) || !guarded->isVisible()) return;
+                guarded->setProperty(FrameWaitOver, true);
+                placeSoon(guarded);
+            });
+        }
+    }
     placeSoon(form);
     return false;
 }

@@ -195,6 +195,13 @@ std::optional<QMargins> AnnouncedFrame(const QWidget* window) {
     return out;
 }
 
+bool FramesAnnounced() {
+    xcb_connection_t* c = x11Connection();
+    if (!c) return false;
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    return atomList(c, root, internAtom(c, "_NET_SUPPORTED"), XCB_ATOM_ATOM).contains(frameExtentsAtom(c));
+}
+
 void AskForFrame(const QWidget* window) {
     xcb_connection_t* c = x11Connection();
     const xcb_window_t id = nativeWindow(window);

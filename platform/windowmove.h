@@ -39,6 +39,10 @@ bool StackBelowOrdinaryWindows(QWidget* window);
 // announced, and off X.
 std::optional<QMargins> AnnouncedFrame(const QWidget* window);
 
+// Whether the running window manager announces the frames it puts around windows. False
+// off X and without a window manager.
+bool FramesAnnounced();
+
 // Asks the window manager to announce the frame of `window` before it is mapped, so that
 // it can be placed whole on the screen from the start.
 void AskForFrame(const QWidget* window);
