@@ -157,6 +157,10 @@ constexpr int PlacingsWhenFramed = 3;
 constexpr char FrameWaitOver[] = "merrowinFrameWaitOver";
 // How long that is: a window manager that announces frames does so as it maps the window.
 constexpr int FrameWaitMs = 2000;
+// Where the program last moved a shown window (its client area): the window manager carries
+// out moves in turn and reports each, so until its report of this one comes, the toolkit's
+// idea of the window's place can be an older one.
+constexpr char AskedPlace[] = "merrowinAskedPlace";
 
 void placeSoon(rt::Form* form) {
     QPointer<rt::Form> guarded(form);
@@ -172,6 +176,12 @@ void placeSoon(rt::Form* form) {
             // right. So it waits for the announcement, which places it.
             if (left > 0 && !guarded->property(FrameWaitOver).toBool() && !knownFrame(*guarded) &&
                 plat::FramesAnnounced())
+                return;
+            // Judged where it stood before a move still on its way, a window would be let be
+            // and then go where that move takes it; the report of the move places it.
+            const QVariant asked = guarded->property(AskedPlace);
+            if (left > 0 && !guarded->property(FrameWaitOver).toBool() && asked.isValid() &&
+                asked.toPoint() != guarded->geometry().topLeft())
                 return;
             const bool moved = PlaceClearOfHer(*guarded);
             // Placed with its own frame: done once it stands where it belongs.
@@ -199,6 +209,9 @@ bool UserWindowGuard::eventFilter(QObject* watched, QEvent* event) {
     // Moved by the window manager, framing it or answering a move of ours.
     if (event->type() == QEvent::Move) {
         auto* form = qobject_cast<rt::Form*>(watched);
+        // A move of the program's own, not the window manager's report of one.
+        if (form && form->isVisible() && !event->spontaneous() && waitsForFrame(form))
+            form->setProperty(AskedPlace, form->geometry().topLeft());
         if (waitsForFrame(form) && form->isVisible() && plat::AnnouncedFrame(form)) placeSoon(form);
         return false;
     }
@@ -214,13 +227,19 @@ bool UserWindowGuard::eventFilter(QObject* watched, QEvent* event) {
     const bool framed = form->frameGeometry() != form->geometry() || plat::AnnouncedFrame(form);
     form->setProperty(PlaceWhenFramed, framed ? 0 : PlacingsWhenFramed);
     form->setProperty(FrameWaitOver, false);
+    form->setProperty(AskedPlace, QVariant());
     if (!framed) {
         plat::AskForFrame(form);
-        // A window manager that never announces this window's frame: placed as well as can be.
         if (plat::FramesAnnounced()) {
             QPointer<rt::Form> guarded(form);
             QTimer::singleShot(FrameWaitMs, form, [guarded] {
                 if (!guarded || !waitsForFrame(guarded) || !guarded->isVisible()) return;
+                // A window manager that never announced this window's frame: placed as well as
+                // can be. One that did has the last word on where it stands by now.
+                if (knownFrame(*guarded)) {
+                    guarded->setProperty(PlaceWhenFramed, 0);
+                    return;
+                }
                 guarded->setProperty(FrameWaitOver, true);
                 placeSoon(guarded);
             });
