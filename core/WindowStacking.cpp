@@ -169,20 +169,17 @@ void placeSoon(rt::Form* form) {
         [guarded] {
             if (!guarded || guarded->isUnloaded()) return;
             const int left = guarded->property(PlaceWhenFramed).toInt();
+            const bool settling = left > 0 && !guarded->property(FrameWaitOver).toBool();
             // Placed without knowing its title bar, a window's client area would go where its
             // frame belongs, the title bar above it; on a busy machine the window manager's
             // notice of that move can come after the placing made on the frame's announcement,
             // which then judged the window by where it stood before, and nothing would put it
             // right. So it waits for the announcement, which places it.
-            if (left > 0 && !guarded->property(FrameWaitOver).toBool() && !knownFrame(*guarded) &&
-                plat::FramesAnnounced())
-                return;
+            if (settling && !knownFrame(*guarded) && plat::FramesAnnounced()) return;
             // Judged where it stood before a move still on its way, a window would be let be
             // and then go where that move takes it; the report of the move places it.
             const QVariant asked = guarded->property(AskedPlace);
-            if (left > 0 && !guarded->property(FrameWaitOver).toBool() && asked.isValid() &&
-                asked.toPoint() != guarded->geometry().topLeft())
-                return;
+            if (settling && asked.isValid() && asked.toPoint() != guarded->geometry().topLeft()) return;
             const bool moved = PlaceClearOfHer(*guarded);
             // Placed with its own frame: done once it stands where it belongs.
             if (left > 0 && plat::AnnouncedFrame(guarded)) guarded->setProperty(PlaceWhenFramed, moved ? left - 1 : 0);

@@ -199,7 +199,8 @@ bool FramesAnnounced() {
     xcb_connection_t* c = x11Connection();
     if (!c) return false;
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
-    return atomList(c, root, internAtom(c, "_NET_SUPPORTED"), XCB_ATOM_ATOM).contains(frameExtentsAtom(c));
+    static const xcb_atom_t supported = internAtom(c, "_NET_SUPPORTED");
+    return atomList(c, root, supported, XCB_ATOM_ATOM).contains(frameExtentsAtom(c));
 }
 
 void AskForFrame(const QWidget* window) {
