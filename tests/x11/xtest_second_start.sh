@@ -17,8 +17,9 @@ ours=$(xdotool search --onlyvisible --name '^Merrowin$' 2>/dev/null | sort || tr
 SECOND=$!
 box=""
 for _ in $(seq 300); do
-  # Only the second start's own window: the first one may show windows of its own meanwhile.
-  for w in $(xdotool search --onlyvisible --pid "$SECOND" --name '^Merrowin$' 2>/dev/null || true); do
+  # Only the second start's own window: the first one may show windows of its own meanwhile
+  # (her balloon, her figure made anew), and without --all either condition would do.
+  for w in $(xdotool search --all --onlyvisible --pid "$SECOND" --name '^Merrowin$' 2>/dev/null || true); do
     echo "$ours" | grep -qx "$w" || box=$w
   done
   [ -n "$box" ] && break
