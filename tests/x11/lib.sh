@@ -15,6 +15,11 @@ mkdir -p "$HOME"
 export XDG_RUNTIME_DIR=$WORK/xdg && mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 export MERROWIN_NO_SHUTDOWN=1
 unset QT_QPA_PLATFORM WAYLAND_DISPLAY
+# The checks run on the real clock, and some write today's schedule or this minute's notice:
+# one started late in the evening would put an entry half an hour ahead on tomorrow, which
+# today's list rightly leaves out. So the checks run in a zone where it is midday now, whole
+# hours from midnight whatever the hour is where they run (a plain offset, no zone data needed).
+export TZ="MRW$((10#$(date -u +%H) - 12))"
 
 cleanup() {
   if [ -n "${PROGRAM_PID:-}" ]; then
