@@ -95,7 +95,7 @@ wait_until() {
   return 1
 }
 
-# Waits (up to $2 tenths of a second, default 300) for a visible window whose name
+# Waits (up to $2 tenths of a second, default 600) for a visible window whose name
 # matches $1 and prints its id; fails quietly (status 1) when none comes.
 wait_window() {
   local id="" tries=${2:-600}

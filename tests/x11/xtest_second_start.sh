@@ -39,7 +39,10 @@ wait_until 100 in_stacking || fail "the window manager never took the box"
 wait_for 100 "the box did not come to rest" steady "$box"
 screenshot "$ARTIFACTS/second_start.png"
 echo "the box at $(frame_of "$box"), she at $(frame_of "$her")"
-overlap "$(frame_of "$box")" "$(frame_of "$her")" || echo "(the box does not meet her here)"
+# She starts centred (op1 off, as shipped) and the box opens centred, so the two meet; a box
+# that does not meet her would let this check pass whichever of them stands on top.
+overlap "$(frame_of "$box")" "$(frame_of "$her")" ||
+  fail "the box does not meet her, so this check cannot see which stands on top"
 over=$(covering "$box")
 grep -q "^$((her)) " <<<"$over" && fail "the box came up under her: $over"
 xdotool windowactivate --sync "$box" 2>/dev/null || xdotool windowfocus --sync "$box"
