@@ -2,7 +2,8 @@
 # A page's own dialogs in the browser, with the shipped settings (the browser kept on top):
 # the page's alert, confirmation and question, and the question before the page is left,
 # each stand in front of the browser with a Japanese title, hold the keyboard, and the page
-# gets the answer given with a key. The page's right-click menu speaks Japanese.
+# gets the answer given with a key. The page's right-click menu speaks Japanese. Closed while
+# a dialog waits, the browser goes with it and opens again.
 source "$(dirname "$0")/lib.sh" "$1"
 source "$(dirname "$0")/browser.sh"
 start_x
@@ -78,5 +79,18 @@ answer '^このページを離れますか - 127\.0\.0\.1$' "question before lea
 home
 answer '^このページを離れますか - 127\.0\.0\.1$' "question before leaving, asked again" Return
 wait_page_colour "$web" "#12ab34" 100 || fail "the page was not left after the answer to leave"
+
+# Closed with its close box while its page waits for an answer, the browser goes with the
+# dialog, and the engine's host lives on: opened again, the browser shows its page.
+xdotool mousemove $((OX + 160)) $((OY + 96 + 60)) click 1
+dialog=$(wait_window '^ページからのお知らせ' 300) || fail "no page's alert came the second time"
+hosts=$(host_pids)
+eval "$(xdotool getwindowgeometry --shell "$web")"
+xdotool mousemove $((OX + WIDTH - 10)) $((OY - 10)) click 1
+wait_until 100 eval '! shown "$web"' || fail "the browser did not close while its page asked"
+wait_until 100 eval '! shown "$dialog"' || fail "the page's alert stayed after the browser closed"
+web=$(open_browser "$her")
+wait_page_colour "$web" "#12ab34" || { screenshot "$ARTIFACTS/browser_dialogs_again.png"; fail "the browser opened again shows no page"; }
+[ "$(host_pids)" = "$hosts" ] || fail "the engine's host ended with the page closed under its dialog"
 kill -0 "$PROGRAM_PID" || fail "the program ended"
 echo "PASS"
