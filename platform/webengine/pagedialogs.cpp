@@ -22,7 +22,8 @@ struct Word {
     const char* english;
     const char* japanese;
 };
-constexpr char kLeaveQuestion[] = "Are you sure you want to leave this page? Changes that you made may not be saved.";
+constexpr char kLeaveQuestion[] =
+    "Are you sure you want to leave this page? Changes that you made may not be saved.";
 constexpr Word kWords[] = {
     {"Back", "戻る"},
     {"Forward", "進む"},
@@ -86,8 +87,8 @@ xcb_window_t managedWindowHolding(xcb_window_t window) {
     xcb_window_t outermost = 0;
     for (int depth = 0; window && depth < 64; ++depth) {
         if (wmState != XCB_ATOM_NONE) {
-            xcb_get_property_reply_t* state =
-                xcb_get_property_reply(c, xcb_get_property(c, 0, window, wmState, XCB_ATOM_ANY, 0, 0), nullptr);
+            xcb_get_property_reply_t* state = xcb_get_property_reply(
+                c, xcb_get_property(c, 0, window, wmState, XCB_ATOM_ANY, 0, 0), nullptr);
             const bool managed = state && state->type != XCB_ATOM_NONE;
             free(state);
             if (managed) return window;
@@ -128,7 +129,8 @@ void JapaneseMenu(QMenu* menu) {
     }
 }
 
-Page::Page(QObject* parent, std::function<unsigned long()> window) : QWebEnginePage(parent), window_(std::move(window)) {}
+Page::Page(QObject* parent, std::function<unsigned long()> window)
+    : QWebEnginePage(parent), window_(std::move(window)) {}
 
 Page::~Page() {
     if (dialog_) dialog_->reject();
@@ -180,19 +182,22 @@ void Page::javaScriptAlert(const QUrl& origin, const QString& msg) {
 
 bool Page::javaScriptConfirm(const QUrl& origin, const QString& msg) {
     // The engine asks before a page is left through a confirmation of its own words.
-    const bool leaving = msg == QLatin1String(kLeaveQuestion) || msg == japaneseFor(QLatin1String(kLeaveQuestion));
+    const bool leaving =
+        msg == QLatin1String(kLeaveQuestion) || msg == japaneseFor(QLatin1String(kLeaveQuestion));
     QMessageBox box(QMessageBox::Question,
                     leaving ? titled("このページを離れますか", origin) : titled("ページからの確認", origin),
                     leaving ? japaneseFor(QLatin1String(kLeaveQuestion)) : msg);
     box.setTextFormat(Qt::PlainText);
-    QPushButton* yes = box.addButton(leaving ? QStringLiteral("離れる") : QStringLiteral("OK"), QMessageBox::AcceptRole);
+    QPushButton* yes =
+        box.addButton(leaving ? QStringLiteral("離れる") : QStringLiteral("OK"), QMessageBox::AcceptRole);
     QPushButton* no = box.addButton(QStringLiteral("キャンセル"), QMessageBox::RejectRole);
     box.setDefaultButton(yes);
     box.setEscapeButton(no);
     return ask(box) && box.clickedButton() == yes;
 }
 
-bool Page::javaScriptPrompt(const QUrl& origin, const QString& msg, const QString& defaultValue, QString* result) {
+bool Page::javaScriptPrompt(const QUrl& origin, const QString& msg, const QString& defaultValue,
+                            QString* result) {
     QInputDialog box;
     box.setWindowTitle(titled("ページからの入力", origin));
     box.setInputMode(QInputDialog::TextInput);

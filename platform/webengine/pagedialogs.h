@@ -37,7 +37,8 @@ class Page : public QWebEnginePage {
   protected:
     void javaScriptAlert(const QUrl& origin, const QString& msg) override;
     bool javaScriptConfirm(const QUrl& origin, const QString& msg) override;
-    bool javaScriptPrompt(const QUrl& origin, const QString& msg, const QString& defaultValue, QString* result) override;
+    bool javaScriptPrompt(const QUrl& origin, const QString& msg, const QString& defaultValue,
+                          QString* result) override;
 
   private:
     // Shows the dialog until the user answers it; false when the page was closed meanwhile.
