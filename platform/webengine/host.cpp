@@ -4,12 +4,15 @@
 // ends the host, and with it the engine's helper processes and all their memory.
 
 #include "platform/japanese.h"
+#include "platform/webengine/pagedialogs.h"
 #include "platform/webengine_wire.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QEvent>
 #include <QFile>
 #include <QPointer>
+#include <QMenu>
 #include <QQuickWidget>
 #include <QMouseEvent>
 #include <QMoveEvent>
@@ -22,6 +25,7 @@
 #include <QWebEngineSettings>
 #include <QWebEngineView>
 #include <cerrno>
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -46,6 +50,15 @@ void tell(const Message& m) {
     }
 }
 
+// The checks of the program read what the host showed (pages, menus) from the file
+// MERROWIN_WEB_TEXT names: each entry its first line, its text and a form feed line.
+void noteForChecks(const QString& entry) {
+    const QString to = qEnvironmentVariable("MERROWIN_WEB_TEXT");
+    if (to.isEmpty()) return;
+    QFile f(to);
+    if (f.open(QIODevice::Append)) f.write((entry + QStringLiteral("\n\f\n")).toUtf8());
+}
+
 // Links that ask for a new window open in the same view: these windows have one page each.
 class View : public QWebEngineView {
   public:
@@ -53,6 +66,16 @@ class View : public QWebEngineView {
 
   protected:
     QWebEngineView* createWindow(QWebEnginePage::WebWindowType) override { return this; }
+    // The engine's menu, with the words it has no Japanese of its own for in ours.
+    void contextMenuEvent(QContextMenuEvent* e) override {
+        QMenu* menu = createStandardContextMenu();
+        webhost::JapaneseMenu(menu);
+        QStringList items;
+        for (QAction* a : menu->actions())
+            if (!a->isSeparator()) items << a->text();
+        noteForChecks(QStringLiteral("menu:\n") + items.join(QLatin1Char('\n')));
+        menu->popup(e->globalPos());
+    }
 };
 
 class EnginePage : public QObject {
@@ -70,7 +93,8 @@ class EnginePage : public QObject {
         view_->setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::BypassWindowManagerHint);
         view_->resize(size.expandedTo(QSize(1, 1)));
         view_->installEventFilter(this);
-        QWebEnginePage* p = view_->page();
+        auto* p = new webhost::Page(view_, [this] { return container_ ? (unsigned long)container_->winId() : 0ul; });
+        view_->setPage(p);
         QObject::connect(view_, &QWebEngineView::titleChanged, this, [this](const QString& t) {
             tell({QStringLiteral("title"), id_, {ownTitle(t), view_->url()}});
         });
@@ -94,6 +118,12 @@ class EnginePage : public QObject {
         // wrapper would take it along).
         delete view_.data();
         delete container_.data();
+    }
+
+    // A dialog of the page is waiting for the user (see webhost::Page).
+    bool asking() const { return view_ && static_cast<webhost::Page*>(view_->page())->asking(); }
+    void dismiss(std::function<void()> done) {
+        if (view_) static_cast<webhost::Page*>(view_->page())->dismiss(std::move(done));
     }
 
     void take(const Message& m) {
@@ -173,18 +203,16 @@ class EnginePage : public QObject {
     // after the load's end and the title, so the text is read again twice a second, and
     // only while a check has asked for it.
     void followText() {
-        const QString to = qEnvironmentVariable("MERROWIN_WEB_TEXT");
-        if (to.isEmpty()) return;
+        if (qEnvironmentVariableIsEmpty("MERROWIN_WEB_TEXT")) return;
         auto* every = new QTimer(this);
-        QObject::connect(every, &QTimer::timeout, this, [this, to] {
+        QObject::connect(every, &QTimer::timeout, this, [this] {
             if (!view_) return;
-            view_->page()->toPlainText([this, guard = QPointer<QObject>(this), to, url = view_->url()](const QString& text) {
+            view_->page()->toPlainText([this, guard = QPointer<QObject>(this), url = view_->url()](const QString& text) {
                 if (!guard) return;
                 const QString entry = url.toString() + QLatin1Char('\n') + text;
                 if (entry == lastText_) return;
                 lastText_ = entry;
-                QFile f(to);
-                if (f.open(QIODevice::Append)) f.write((entry + QStringLiteral("\n\f\n")).toUtf8());
+                noteForChecks(entry);
             });
         });
         every->start(500);
@@ -277,7 +305,7 @@ class Host {
         if (n <= 0) {
             // The program closed the channel (or is gone): the pages go, and the host ends.
             input_.setEnabled(false);
-            pages_.clear();
+            dropAll();
             QCoreApplication::quit();
             return;
         }
@@ -286,7 +314,7 @@ class Host {
         if (decoder_.broken()) {
             qWarning("merrowin-web: the program said something that is no message");
             input_.setEnabled(false);
-            pages_.clear();
+            dropAll();
             QCoreApplication::quit();
         }
     }
@@ -295,15 +323,39 @@ class Host {
             if (!pages_.count(m.page))
                 pages_[m.page] = std::make_unique<EnginePage>(m.page, QSize(m.args.value(0).toInt(), m.args.value(1).toInt()));
         } else if (m.verb == QLatin1String("destroy")) {
-            pages_.erase(m.page);
+            drop(m.page);
         } else if (auto it = pages_.find(m.page); it != pages_.end()) {
             it->second->take(m);
         }
     }
 
+    // A page goes at once, unless a dialog of its own waits for the user: the engine is then
+    // inside the page, in the dialog's event loop, and the page goes once the dialog is closed
+    // and the engine has left it.
+    void drop(int id) {
+        auto it = pages_.find(id);
+        if (it == pages_.end()) return;
+        std::unique_ptr<EnginePage> page = std::move(it->second);
+        pages_.erase(it);
+        if (!page->asking()) return;
+        EnginePage* raw = page.get();
+        closing_.push_back(std::move(page));
+        raw->dismiss([this, raw] {
+            QTimer::singleShot(0, qApp, [this, raw] {
+                std::erase_if(closing_, [raw](const std::unique_ptr<EnginePage>& p) { return p.get() == raw; });
+            });
+        });
+    }
+    void dropAll() {
+        std::vector<int> ids;
+        for (const auto& [id, page] : pages_) ids.push_back(id);
+        for (int id : ids) drop(id);
+    }
+
     QSocketNotifier input_;
     plat::wire::Decoder decoder_;
     std::map<int, std::unique_ptr<EnginePage>> pages_;
+    std::vector<std::unique_ptr<EnginePage>> closing_; // pages closed while their dialog was open
 };
 
 } // namespace
@@ -323,6 +375,7 @@ int main(int argc, char** argv) {
     // The engine's own pages (a page that cannot be reached) and Qt's words in Japanese, as
     // in the program: the engine takes its language from the locale when it starts.
     plat::SpeakJapanese();
+    webhost::SpeakEngineJapanese();
     // Pages that do not name their encoding are read as Japanese pages of their time were
     // written (and as the history page is).
     QWebEngineProfile::defaultProfile()->settings()->setDefaultTextEncoding(QStringLiteral("Shift_JIS"));

@@ -46,7 +46,7 @@ page_pixel() { # window dx dy
     awk 'NR == 2 {print tolower($3)}' | cut -c1-7
 }
 
-# Waits (up to $4 tenths of a second) until the page shows colour $2 in its lower right part.
+# Waits (up to $3 tenths of a second, 30 s unless given) until the page shows colour $2 in its lower right part.
 wait_page_colour() { # window colour tenths
   local tries=${3:-300}
   for _ in $(seq "$tries"); do

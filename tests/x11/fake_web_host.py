@@ -4,6 +4,9 @@
 # window) as the page's own, and it does not end when its input closes (it only ends when
 # killed, or after FAKE_HOST_LIFE seconds). It writes its process id to FAKE_HOST_PID, each
 # verb it is sent to FAKE_HOST_LOG, and when its input closed (seconds) to FAKE_HOST_EOF.
+# The input is read by a process of its own beside the host, which ends once it has noted the
+# input's end: a program that kills the host as soon as it closes its input (as it should at
+# its own end) kills only the host, and the end of the input is noted all the same.
 import os, struct, sys, time
 
 if os.environ.get("FAKE_HOST_PID"):
@@ -35,6 +38,13 @@ def verb_and_page(body):
 
 
 ULONGLONG = 5
+life = float(os.environ.get("FAKE_HOST_LIFE", "120"))
+if os.fork() != 0:
+    # The host itself: its input and output are the reader's.
+    os.close(0)
+    out.close()
+    time.sleep(life)
+    sys.exit(0)
 buf = b""
 inp = sys.stdin.buffer.raw
 while True:
@@ -54,8 +64,8 @@ while True:
         if verb == "create":
             out.write(message("window", page, [(ULONGLONG, struct.pack(">Q", window))]))
             out.flush()
-# The end of the input is ignored.
+# The end of the input is ignored by the host.
 if os.environ.get("FAKE_HOST_EOF"):
-    with open(os.environ["FAKE_HOST_EOF"], "w") as f:
+    with open(os.environ["FAKE_HOST_EOF"] + ".part", "w") as f:
         f.write("%.3f" % time.time())
-time.sleep(float(os.environ.get("FAKE_HOST_LIFE", "120")))
+    os.rename(os.environ["FAKE_HOST_EOF"] + ".part", os.environ["FAKE_HOST_EOF"])

@@ -50,35 +50,32 @@ wait_page_colour "$web" "#ab3456" 100 || fail "a second click on the link did no
 xdotool mousemove $((OX + 8 + 20)) $((OY + 36 + 8)) click 1
 wait_page_colour "$web" "#12ab34" || fail "back did not go back from the linked page"
 
-# Typing into the page's text box: a click into the page takes the keyboard there, Tab goes
-# to the box.
-typed=""
-for _ in 1 2 3; do
-  xdotool mousemove $((OX + 300)) $((OY + 96 + 150)) click 1
-  xdotool key Tab
-  xdotool type --delay 50 abc
-  wait_page_colour "$web" "#3456ab" 30 && { typed=1; break; }
-  xdotool key ctrl+a BackSpace
-done
-[ -n "$typed" ] || { screenshot "$ARTIFACTS/browser_typed.png"; fail "typing into the page did not reach it"; }
+# Typing into the page's text box: a click into the page takes the keyboard there (to the
+# page's own window, inside the browser's), and once it has come, Tab goes to the box.
+page_has_keys() {
+  local f
+  f=$(xdotool getwindowfocus -f 2>/dev/null) || return 1
+  [ "$f" != "$web" ] && [ "$(root_child_of "$f")" = "$(root_child_of "$web")" ]
+}
+xdotool mousemove $((OX + 300)) $((OY + 96 + 150)) click 1
+wait_until 50 page_has_keys || fail "a click into the page did not bring the keyboard to it (it is with: $(xdotool getwindowfocus getwindowname 2>&1))"
+xdotool key Tab
+xdotool type --delay 50 abc
+wait_page_colour "$web" "#3456ab" 100 || { screenshot "$ARTIFACTS/browser_typed.png"; fail "typing into the page did not reach it"; }
 
 # The address box still takes an address and Enter. The browser, moved over her, lies under
 # her balloon while she says that it opens (she stays on top): the click into the box waits
 # until the balloon has closed, or it would fall on the balloon. The keyboard comes to the
 # window only once the program has seen the click (the page's window had it): keys typed
-# sooner go to the page, so the typing waits for it, and is made again should it not come.
+# sooner would go to the page, so the typing waits for it.
 wait_until 300 no_balloon || fail "her balloon stayed open"
 keyboard_here() { [ "$(xdotool getwindowfocus -f 2>/dev/null)" = "$web" ]; }
-typed=""
-for _ in 1 2 3; do
-  xdotool mousemove $((OX + 100)) $((OY + 64 + 6)) click 1
-  wait_until 50 keyboard_here || continue
-  xdotool key ctrl+a
-  xdotool type --delay 20 "$SITE/next.html"
-  xdotool key Return
-  wait_page_colour "$web" "#ab3456" 100 && { typed=1; break; }
-done
-[ -n "$typed" ] || { screenshot "$ARTIFACTS/browser_address.png"; fail "the typed address was not shown (the keyboard is with: $(xdotool getwindowfocus getwindowname 2>&1))"; }
+xdotool mousemove $((OX + 100)) $((OY + 64 + 6)) click 1
+wait_until 50 keyboard_here || fail "a click into the address box did not bring the keyboard to the browser (it is with: $(xdotool getwindowfocus getwindowname 2>&1))"
+xdotool key ctrl+a
+xdotool type --delay 20 "$SITE/next.html"
+xdotool key Return
+wait_page_colour "$web" "#ab3456" 100 || { screenshot "$ARTIFACTS/browser_address.png"; fail "the typed address was not shown"; }
 # And the toolbar's back button.
 xdotool mousemove $((OX + 8 + 20)) $((OY + 36 + 8)) click 1
 wait_page_colour "$web" "#12ab34" || fail "back did not go back to the first page"

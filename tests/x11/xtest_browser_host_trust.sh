@@ -47,20 +47,20 @@ same_place "the browser closed"
 wait_until 300 sh -c "! kill -0 $host 2>/dev/null" || fail "the host that did not end was not ended"
 kill -0 "$PROGRAM_PID" || fail "the program ended"
 
-# At the program's end, a host still running is not waited for.
-rm -f "$FAKE_HOST_EOF"
+# At the program's end, a host still running is not waited for. The first host's notes go, so
+# that the second host's are waited for (it may take a while to start).
+rm -f "$FAKE_HOST_EOF" "$FAKE_HOST_LOG" "$FAKE_HOST_PID"
 web=$(open_browser "$her")
-wait_until 300 sh -c "[ \"\$(grep -cx show '$WORK/fake_host.log')\" -ge 2 ]" || fail "the browser opened again took no page"
+wait_until 300 grep -qx show "$WORK/fake_host.log" 2>/dev/null || fail "the browser opened again took no page"
 host=$(cat "$FAKE_HOST_PID")
 kill -TERM "$PROGRAM_PID"
 wait_until 300 sh -c "! kill -0 $PROGRAM_PID 2>/dev/null" || fail "the program did not end"
 ended=$(date +%s.%N)
 PROGRAM_PID=""
-# A host killed as soon as its input closed may not even have noted the end of its input.
-if [ -f "$FAKE_HOST_EOF" ]; then
-  waited=$(awk -v a="$(cat "$FAKE_HOST_EOF")" -v b="$ended" 'BEGIN {print b - a}')
-  awk -v w="$waited" 'BEGIN {exit !(w < 1.5)}' || fail "the program waited $waited s for the host at its end"
-fi
+# The stand-in notes the end of its input even when the host is killed at once.
+wait_until 50 test -f "$FAKE_HOST_EOF" || fail "the program did not close the host's input at its end"
+waited=$(awk -v a="$(cat "$FAKE_HOST_EOF")" -v b="$ended" 'BEGIN {print b - a}')
+awk -v w="$waited" 'BEGIN {exit !(w < 1.5)}' || fail "the program waited $waited s for the host at its end"
 wait_until 20 sh -c "! kill -0 $host 2>/dev/null" || fail "the host outlived the program"
 same_place "the program ended"
 echo "PASS"
