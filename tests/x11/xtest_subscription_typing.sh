@@ -30,7 +30,7 @@ for _ in $(seq 600); do
   sleep 0.1
 done
 [ -n "$internet" ] || fail "the internet window did not open with the subscription on"
-[ "${#typed}" -gt 20 ] || echo "note: the internet window came up before the typing began"
+[ "${#typed}" -gt 20 ] || echo "note: the internet window came up while the first part was typed"
 settle "$internet"
 # The user goes on typing where the text cursor stands.
 xdotool type --delay 30 "end"

@@ -36,6 +36,11 @@ settle "$settings"
 screenshot "$ARTIFACTS/stacking_subscription.png"
 echo "options at $(frame_of "$options"), settings at $(frame_of "$settings")"
 usable "$settings" "the subscription settings"
+# A fixed dialog: the window manager offers neither resizing nor a maximise box on its frame.
+actions=$(xprop -id "$settings" _NET_WM_ALLOWED_ACTIONS)
+echo "subscription settings allowed actions: ${actions#*= }"
+grep -Eq '_NET_WM_ACTION_(RESIZE|MAXIMIZE_HORZ|MAXIMIZE_VERT)' <<<"$actions" &&
+  fail "the window manager offers resizing or maximise on the subscription settings"
 close_as_user "$settings" "the subscription settings"
 
 # ---- "Always on top" switched off (常に手前に表示する, the eighth box, at 3000,1740 twips)
