@@ -4,8 +4,8 @@
 # A window the user opens then is an ordinary window too, also while today's schedule (shown
 # at start beside her, as shipped) keeps itself on top: her panel comes up above both and
 # takes the clicks on its items there. Ticking the option and unticking it again puts the
-# launcher bar back among the ordinary windows. The options dialog's frame offers no
-# maximise box or resizing.
+# launcher bar back among the ordinary windows. The options dialog's frame does not resize
+# or maximise it.
 source "$(dirname "$0")/lib.sh" "$1"
 source "$(dirname "$0")/placement.sh"
 start_x
@@ -34,12 +34,13 @@ echo "options dialog Motif hints: flags $mflags, functions $mfunctions, decorati
 [ $((mflags & 3)) = 3 ] || fail "the options dialog leaves its functions or decorations to the window manager"
 [ $((mfunctions & 24)) = 0 ] || fail "the options dialog offers minimise or maximise"
 [ $((mdecorations & 96)) = 0 ] || fail "the options dialog has a minimise or maximise box"
-# Those are only what the program asks. What the window manager offers on the frame it
-# announces as the window's allowed actions: openbox leaves the Motif minimise and maximise
-# aside and draws a maximise box on any window it may resize, so a fixed size (least and
-# greatest sizes equal) is what keeps resizing and maximise off. Minimise it offers on every
-# window with a title bar whatever the program asks; this check cannot keep it off (her item
-# おぷしょん brings a minimised dialog back).
+# Those are only what the program asks, and not what is drawn: openbox draws its minimise,
+# maximise and close boxes on every window with a title bar, whatever the hints or the
+# window's kind, and no check here can see a box left out. What a box does it announces as
+# the window's allowed actions, which this check reads: openbox leaves the Motif minimise and
+# maximise aside, and only a fixed size (least and greatest sizes equal) takes resizing and
+# maximise away, so the maximise box does nothing. Minimise stays allowed whatever is asked:
+# her item おぷしょん brings a minimised dialog back (test_options).
 actions=$(xprop -id "$options" _NET_WM_ALLOWED_ACTIONS)
 echo "options dialog allowed actions: ${actions#*= }"
 grep -Eq '_NET_WM_ACTION_(RESIZE|MAXIMIZE_HORZ|MAXIMIZE_VERT)' <<<"$actions" &&
