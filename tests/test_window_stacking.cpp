@@ -96,7 +96,8 @@ class TestWindowStacking : public QObject {
 
     // With "always on top" a window opened from a window kept on top is itself on top. With
     // it off no window the user opens is kept on top, also one opened from today's schedule,
-    // which stays on top by itself: her panel, opened later, must come up above it.
+    // which kept itself on top: her panel, opened later, must come up above it, and today's
+    // schedule steps back among the ordinary windows below it.
     void openedWindowStandsAbove_data() {
         QTest::addColumn<bool>("alwaysOnTop");
         QTest::addColumn<QString>("opener");
