@@ -8,6 +8,8 @@
 #include "core/AssistantState.h"
 #include "platform/services.h"
 
+#include <QApplication>
+
 namespace {
 
 OptionValues store;
@@ -21,6 +23,8 @@ void applyAlwaysOnTop() {
     } else {
         ClearAssistantWindowsTopmost();
         DropOnTopForOthers();
+        // Switched off in a window of ours, which must not drop under one still kept on top.
+        if (QWidget* active = QApplication::activeWindow()) StandAboveKeptOnTop(active);
     }
     if (rt::Form* panel = ActivePanelWindow()) {
         plat::services().topmost->setTopmost(panel, on);

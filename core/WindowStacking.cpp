@@ -21,6 +21,8 @@ namespace {
 
 // Set on a window that is kept on top only because a window of ours was when it came up.
 constexpr char OnTopForOthers[] = "merrowinOnTopForOthers";
+// Set on a window kept on top only till the user turns to another window of ours.
+constexpr char OnTopTillTurnedFrom[] = "merrowinOnTopTillTurnedFrom";
 
 QRect screenPixels() {
     const QRect t = plat::services().screen->screenTwips();
@@ -73,8 +75,28 @@ void StandAboveOurWindows(QWidget* window) {
         topmost.setTopmost(window, false);
         window->setProperty(OnTopForOthers, false);
     }
+    if (!alwaysOnTop) StandAboveKeptOnTop(window);
     window->raise();
-    if (!alwaysOnTop) window->activateWindow();
+    // A window that opens by itself leaves the keyboard where the user is typing.
+    if (!alwaysOnTop && !window->testAttribute(Qt::WA_ShowWithoutActivating)) window->activateWindow();
+}
+
+void KeepOnTopTillTurnedFrom(QWidget* window) {
+    if (!window) return;
+    plat::services().topmost->setTopmost(window, true);
+    window->setProperty(OnTopTillTurnedFrom, true);
+}
+
+void StandAboveKeptOnTop(QWidget* window) {
+    if (!window || OptionTicked(8) || window->property(OnTopTillTurnedFrom).toBool()) return;
+    bool dropped = false;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (!w->property(OnTopTillTurnedFrom).toBool()) continue;
+        w->setProperty(OnTopTillTurnedFrom, false);
+        plat::services().topmost->setTopmost(w, false);
+        dropped = true;
+    }
+    if (dropped) window->raise();
 }
 
 void DropOnTopForOthers() {
@@ -203,6 +225,14 @@ UserWindowGuard::UserWindowGuard(QObject* parent) : QObject(parent) {
 }
 
 bool UserWindowGuard::eventFilter(QObject* watched, QEvent* event) {
+    // The user clicks a window of ours, or the window manager gives one the keyboard.
+    if (event->type() == QEvent::WindowActivate) {
+        // Her shaped windows and balloons are not where the user works; her panel says so itself.
+        auto* w = qobject_cast<QWidget*>(watched);
+        if (w && w->isWindow() && w->isVisible() && !w->windowFlags().testFlag(Qt::FramelessWindowHint))
+            StandAboveKeptOnTop(w);
+        return false;
+    }
     // Moved by the window manager, framing it or answering a move of ours.
     if (event->type() == QEvent::Move) {
         auto* form = qobject_cast<rt::Form*>(watched);

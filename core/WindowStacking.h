@@ -22,6 +22,15 @@ void StandAboveOurWindows(QWidget* window);
 // when they came up are ordinary windows again.
 void DropOnTopForOthers();
 
+// Keeps the window on top of every other window until, with "always on top" off, the user
+// turns to another window of ours (today's schedule, announced at start): then it becomes an
+// ordinary window like the rest of hers, below the one the user turned to.
+void KeepOnTopTillTurnedFrom(QWidget* window);
+// With "always on top" off, the user turns to `window` (opens it, clicks it, opens her panel):
+// the windows kept on top till then become ordinary windows below it, where nothing of ours
+// that is not kept on top could otherwise come (a raise stays below the kept-on-top layer).
+void StandAboveKeptOnTop(QWidget* window);
+
 // Moves a shown window off her windows and balloons, off the launcher bar's open place and
 // off `alsoAvoid` (pixels), to the nearest place on the screen clear of them; a window
 // already clear stays where it is. Where no place is clear of her too, the place clear of

@@ -28,6 +28,15 @@ QString weekdayName(const QDate& d) {
 }
 
 void toggleOptionsDialog() {
+    // Minimised, the dialog is out of sight: the user asks for it back, not to close it.
+    if (rt::isLoaded<Form6>() && rt::form<Form6>().Visible() && rt::form<Form6>().isMinimized()) {
+        Form6& f6 = rt::form<Form6>();
+        f6.setWindowState(f6.windowState() & ~Qt::WindowMinimized);
+        f6.raise();
+        f6.activateWindow();
+        QueueMessage(QStringLiteral("0828"));
+        return;
+    }
     if (rt::isLoaded<Form6>() && rt::form<Form6>().Visible()) {
         QueueMessage(QStringLiteral("0829"));
         rt::form<Form6>().Hide();

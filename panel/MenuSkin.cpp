@@ -7,6 +7,7 @@
 
 #include "core/AssistantWindow.h"
 #include "core/AssistantState.h"
+#include "core/WindowStacking.h"
 #include "platform/services.h"
 #include "runtime/text/numtext.h"
 
@@ -67,6 +68,7 @@ void ShowCommandPanel() {
     if (f1.Top() + 100 < screen.top()) f1.SetTop(double(screen.top()) - 100);
     panel->SetLeft(f1.Left() - w / k);
     panel->SetTop(f1.Top() + 100);
+    StandAboveKeptOnTop(panel);
     panel->raise();
     panel->Show();
     panel->raise();

@@ -16,6 +16,9 @@ namespace rt {
 
 namespace {
 
+// Set on a window with a fixed border to the size its least and greatest size were set to here.
+constexpr char SizeFixedHere[] = "merrowinSizeFixedHere";
+
 struct Slot {
     std::type_index type;
     Form* form;
@@ -96,7 +99,21 @@ void Form::applyGeometry() {
     // Not compared with pos(): after a move of its own the toolkit learns the new place only
     // from the window manager, and a move back would look like no move to it.
     if (!(MoveShown && isVisible() && keepsSize && MoveShown(at))) move(at);
-    if (w > 0 && h > 0) resize(w, h);
+    if (w > 0 && h > 0) {
+        // A fixed border: the window manager offers resizing, and with it a maximise box that
+        // does nothing, unless the least and the greatest size are the window's own. A size
+        // the window fixed itself stays as it set it.
+        const QVariant fixedHere = property(SizeFixedHere);
+        const bool free = minimumSize().isNull() && maximumSize() == QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        const bool ours = fixedHere.isValid() && minimumSize() == fixedHere.toSize() &&
+                          maximumSize() == fixedHere.toSize();
+        if (windowFlags().testFlag(Qt::MSWindowsFixedSizeDialogHint) && (free || ours)) {
+            setFixedSize(w, h);
+            setProperty(SizeFixedHere, QSize(w, h));
+        } else {
+            resize(w, h);
+        }
+    }
     applying_ = false;
     applyVisibility();
     if (GeometryChanged) GeometryChanged();

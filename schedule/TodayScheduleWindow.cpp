@@ -5,6 +5,7 @@
 #include "schedule/ScheduleBook.h"
 #include "core/MessageTable.h"
 #include "core/AssistantState.h"
+#include "core/WindowStacking.h"
 #include "schedule/Reminders.h"
 #include "platform/services.h"
 #include "runtime/twips.h"
@@ -71,7 +72,7 @@ void Form9::Form_Load() {
     if (!bookFills) RebuildTodayScheduleList();
     if (!OptionTicked(5)) return;
     Dock();
-    plat::services().topmost->setTopmost(this, true);
+    KeepOnTopTillTurnedFrom(this);
     Timer1.SetInterval(5000);
 }
 

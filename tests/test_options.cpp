@@ -225,6 +225,20 @@ private slots:
         QCOMPARE(s.messageSpeed, 2.0);
     }
 
+    // A minimised dialog is out of sight: her item おぷしょん brings it back at once, with
+    // her words for opening it, rather than closing it unseen.
+    void optionsItemBringsBackAMinimisedDialog() {
+        CommandPanel& panel = *ActiveCommandPanel();
+        panel.RunCommandItem(1);
+        QVERIFY(f6().Visible());
+        f6().setWindowState(Qt::WindowMinimized);
+        fx->quiet();
+        panel.RunCommandItem(1);
+        QCOMPARE(fx->queueCodes(), QStringList{"0828"});
+        QVERIFY(f6().Visible());
+        QVERIFY(!f6().isMinimized());
+    }
+
     void fontChooserOffersOnlySavableNames() {
         fx->env.fakes.fonts->list = {"IPAGothic", "Noto Sans ạ", "Font 😀"};
         f6().Command15_Click();

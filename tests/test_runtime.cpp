@@ -606,6 +606,27 @@ private slots:
         QVERIFY(!f.isVisible());
     }
 
+    // A fixed border holds the window at its own size, least and greatest alike: only then
+    // does a window manager leave out resizing and the maximise box. A size the window fixed
+    // itself stays, and a sizable border stays free.
+    void fixedBorderHoldsItsSize() {
+        rt::Form fixed(rt::Form::Border::Fixed), dialog(rt::Form::Border::Dialog), sizable(rt::Form::Border::Sizable);
+        for (rt::Form* f : {&fixed, &dialog, &sizable})
+            f->Move(0, 0, 1500, 3000);
+        for (rt::Form* f : {&fixed, &dialog}) {
+            QCOMPARE(f->minimumSize(), QSize(100, 200));
+            QCOMPARE(f->maximumSize(), QSize(100, 200));
+            f->SetWidth(3000);
+            QCOMPARE(f->size(), QSize(200, 200));
+            QCOMPARE(f->minimumSize(), f->maximumSize());
+        }
+        QCOMPARE(sizable.maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
+        dialog.setFixedSize(50, 60);
+        dialog.Move(15, 15, 1500, 3000);
+        QCOMPARE(dialog.size(), QSize(50, 60));
+        QCOMPARE(dialog.maximumSize(), QSize(50, 60));
+    }
+
     void fileListPatterns_data() {
         QTest::addColumn<QString>("pattern");
         QTest::addColumn<QStringList>("expected");

@@ -96,7 +96,8 @@ class TestWindowStacking : public QObject {
 
     // With "always on top" a window opened from a window kept on top is itself on top. With
     // it off no window the user opens is kept on top, also one opened from today's schedule,
-    // which stays on top by itself: her panel, opened later, must come up above it.
+    // which kept itself on top: her panel, opened later, must come up above it, and today's
+    // schedule steps back among the ordinary windows below it.
     void openedWindowStandsAbove_data() {
         QTest::addColumn<bool>("alwaysOnTop");
         QTest::addColumn<QString>("opener");
@@ -122,7 +123,7 @@ class TestWindowStacking : public QObject {
             opened = &rt::form<Form17>();
         } else if (opener == "today" || opener == "todayBook") {
             Form9& today = rt::form<Form9>();
-            plat::services().topmost->setTopmost(&today, true); // as its load step does with op5
+            KeepOnTopTillTurnedFrom(&today); // as its load step does with op5
             today.Show();
             if (opener == "today") {
                 today.Command4_Click();
@@ -133,7 +134,7 @@ class TestWindowStacking : public QObject {
             }
         } else if (opener == "alarm") {
             Form9& today = rt::form<Form9>();
-            plat::services().topmost->setTopmost(&today, true);
+            KeepOnTopTillTurnedFrom(&today);
             today.Show();
             const QTime at = plat::services().clock->now().time();
             Module().MemoAlarmHour = QString::number(at.hour());
@@ -148,6 +149,50 @@ class TestWindowStacking : public QObject {
         settle();
         QVERIFY(opened->isVisible());
         QCOMPARE(onTop(opened), expectOnTop);
+        // Today's schedule, kept on top by itself, would cover it unless it steps back among
+        // the ordinary windows; with "always on top" everything of ours is on top anyway.
+        if (rt::Form* today = rt::FormRegistry::find(typeid(Form9)); today && today->isVisible())
+            QCOMPARE(onTop(today), alwaysOnTop);
+    }
+
+    // With "always on top" off, today's schedule keeps itself on top only till the user turns
+    // to another window of ours: her panel, a click on a window, the option switched off in
+    // the options dialog. That window then stands above it.
+    void keptOnTopGivesWayToTheUsersWindow_data() {
+        QTest::addColumn<QString>("turn");
+        QTest::newRow("her panel") << "panel";
+        QTest::newRow("a click on the options dialog") << "click";
+        QTest::newRow("always on top switched off in the options dialog") << "option";
+    }
+    void keptOnTopGivesWayToTheUsersWindow() {
+        QFETCH(QString, turn);
+        startWith(turn == "option");
+        Form6& options = rt::form<Form6>();
+        options.Show();
+        settle();
+        Form9& today = rt::form<Form9>();
+        KeepOnTopTillTurnedFrom(&today); // as its load step does with op5
+        today.Show();
+        settle();
+        QVERIFY(onTop(&today));
+        if (turn == "panel") {
+            ShowCommandPanel();
+            QVERIFY(ActiveCommandPanel()->isVisible());
+        } else {
+            options.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&options));
+            if (turn == "option") {
+                QVERIFY(onTop(&today));
+                options.Check8->SetValue(0);
+            }
+        }
+        QVERIFY(!onTop(&today));
+        QVERIFY(today.isVisible());
+        // Only till then: shown again by the user it is an ordinary window like the rest.
+        today.Hide();
+        today.Show();
+        settle();
+        QVERIFY(!onTop(&today));
     }
 
     // A window on top only because one of ours was steps back when shown again with none of

@@ -35,6 +35,9 @@ std::optional<QRect> ReadInternetWindowPlacement(const QString& path) {
 Form16::Form16() : rt::Form(Border::Sizable), WebBrowser1(*new plat::WebView(this)) {
     setObjectName(QStringLiteral("Form16"));
     SetCaption(QStringLiteral("インターネット窓"));
+    // It opens by itself, on the clock: the keyboard stays with the window the user types in
+    // (the subscription settings, say, where the page's address is being written).
+    setAttribute(Qt::WA_ShowWithoutActivating, true);
     Move(0, 0, 4560, 1965);
     Command4 = new rt::PictureButton(this);
     Command4->Move(0, 15, 1515, 315);

@@ -2,10 +2,10 @@
 # With always-on-top switched off in her settings she is an ordinary window: no "above"
 # state for the window manager. (The shipped settings keep her above: xtest_shaped_window.)
 # A window the user opens then is an ordinary window too, also while today's schedule (shown
-# at start, as shipped) keeps itself on top: her panel, opened afterwards, comes up above it
-# and takes the click on its item. Ticking the option and unticking it again puts the
-# launcher bar back among the ordinary windows. The options dialog's frame offers no
-# minimise or maximise box.
+# at start beside her, as shipped) keeps itself on top: her panel comes up above both and
+# takes the clicks on its items there. Ticking the option and unticking it again puts the
+# launcher bar back among the ordinary windows. The options dialog's frame does not resize
+# or maximise it.
 source "$(dirname "$0")/lib.sh" "$1"
 source "$(dirname "$0")/placement.sh"
 start_x
@@ -17,10 +17,10 @@ echo "$state"
 echo "$state" | grep -q _NET_WM_STATE_ABOVE && fail "kept above although the option is off"
 today=$(wait_window '^本日の予定$' 300) || fail "today's schedule did not come up at start"
 settle "$today"
-# It keeps itself on top; the user has put it aside, below where her panel comes up.
-xdotool windowmove "$today" 0 500
-settle "$today"
+# It keeps itself on top, beside her where her panel's right-hand items come up, till the
+# user turns to another window of hers: the panel's items are then above it.
 xprop -id "$today" _NET_WM_STATE | grep -q _NET_WM_STATE_ABOVE || fail "today's schedule is not kept on top"
+echo "today's schedule at $(frame_of "$today")"
 
 # ---- A window the user opens: the options dialog, from the panel's item おぷしょん.
 options=$(open_from_panel "$her" 368 64 '^おぷしょん$') || fail "the options item did not open the options dialog"
@@ -34,6 +34,17 @@ echo "options dialog Motif hints: flags $mflags, functions $mfunctions, decorati
 [ $((mflags & 3)) = 3 ] || fail "the options dialog leaves its functions or decorations to the window manager"
 [ $((mfunctions & 24)) = 0 ] || fail "the options dialog offers minimise or maximise"
 [ $((mdecorations & 96)) = 0 ] || fail "the options dialog has a minimise or maximise box"
+# Those are only what the program asks, and not what is drawn: openbox draws its minimise,
+# maximise and close boxes on every window with a title bar, whatever the hints or the
+# window's kind, and no check here can see a box left out. What a box does it announces as
+# the window's allowed actions, which this check reads: openbox leaves the Motif minimise and
+# maximise aside, and only a fixed size (least and greatest sizes equal) takes resizing and
+# maximise away, so the maximise box does nothing. Minimise stays allowed whatever is asked:
+# her item おぷしょん brings a minimised dialog back (test_options).
+actions=$(xprop -id "$options" _NET_WM_ALLOWED_ACTIONS)
+echo "options dialog allowed actions: ${actions#*= }"
+grep -Eq '_NET_WM_ACTION_(RESIZE|MAXIMIZE_HORZ|MAXIMIZE_VERT)' <<<"$actions" &&
+  fail "the window manager offers resizing or maximise on the options dialog"
 
 # Where her panel comes up and where its item ｽｹｼﾞｭｰﾙ設定 (5370,2430 twips) lies: the panel
 # is opened once and closed again by its item なんでもない (which only has her speak).

@@ -2,7 +2,8 @@
 # Windows the user opens in the real program come up where they can be used: help from
 # today's schedule (which keeps itself on top) and the page subscription settings from the
 # options dialog (kept on top with the shipped "always on top") stand above every window of
-# ours and clear of her; a double-click on her opens her panel and nothing from it.
+# ours and clear of her; switching "always on top" off leaves the dialog above today's
+# schedule; a double-click on her opens her panel and nothing from it.
 source "$(dirname "$0")/lib.sh" "$1"
 source "$(dirname "$0")/placement.sh"
 start_x
@@ -35,7 +36,28 @@ settle "$settings"
 screenshot "$ARTIFACTS/stacking_subscription.png"
 echo "options at $(frame_of "$options"), settings at $(frame_of "$settings")"
 usable "$settings" "the subscription settings"
+# A fixed dialog: the window manager offers neither resizing nor a maximise box on its frame.
+actions=$(xprop -id "$settings" _NET_WM_ALLOWED_ACTIONS)
+echo "subscription settings allowed actions: ${actions#*= }"
+grep -Eq '_NET_WM_ACTION_(RESIZE|MAXIMIZE_HORZ|MAXIMIZE_VERT)' <<<"$actions" &&
+  fail "the window manager offers resizing or maximise on the subscription settings"
 close_as_user "$settings" "the subscription settings"
+
+# ---- "Always on top" switched off (常に手前に表示する, the eighth box, at 3000,1740 twips)
+# with the dialog over today's schedule, which keeps itself on top: the dialog the user works
+# in stays above it. Then switched on again, as shipped.
+read -r tx ty _ <<<"$(frame_of "$today")"
+xdotool windowmove "$options" "$tx" $((ty + 20))
+settle "$options"
+read -r cx cy <<<"$(client_of "$options")"
+xdotool mousemove $((cx + 208)) $((cy + 124)) click 1
+wait_until 50 sh -c "! xprop -id $her _NET_WM_STATE | grep -q _NET_WM_STATE_ABOVE" || fail "unticking the option left her above"
+wait_until 50 stacked_above "$options" "$today" || true
+screenshot "$ARTIFACTS/stacking_option_off.png"
+echo "options at $(frame_of "$options"), today at $(frame_of "$today")"
+stacked_above "$options" "$today" || fail "switching always on top off dropped the options dialog under today's schedule"
+xdotool mousemove $((cx + 208)) $((cy + 124)) click 1
+wait_until 50 sh -c "xprop -id $her _NET_WM_STATE | grep -q _NET_WM_STATE_ABOVE" || fail "ticking the option again kept her below"
 close_as_user "$options" "the options dialog"
 
 # ---- A double-click on her: the panel opens and stays, and nothing of it acts.
