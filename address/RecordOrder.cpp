@@ -19,8 +19,8 @@ constexpr char16_t LevelEnd = 1;
 constexpr char16_t FirstMark = 2;
 enum Mark : char16_t { Plain, Small, Voiced, SemiVoiced, LongVowel };
 
-constexpr char16_t FirstKana = 0x3041; // ぁ
-constexpr char16_t LastKana = 0x3096;  // ゖ
+constexpr char16_t FirstKana = 0x3041;     // ぁ
+constexpr char16_t LastKana = 0x3096;      // ゖ
 constexpr char16_t LongVowelMark = 0x30FC; // ー
 
 struct Kana {
@@ -32,28 +32,34 @@ using KanaTable = std::array<Kana, LastKana - FirstKana + 1>;
 
 constexpr KanaTable makeKanaTable() {
     KanaTable t{};
-    for (char16_t c = FirstKana; c <= LastKana; ++c) t[c - FirstKana].base = c;
+    for (char16_t c = FirstKana; c <= LastKana; ++c)
+        t[c - FirstKana].base = c;
     const auto set = [&t](char16_t c, char16_t base, Mark m) { t[c - FirstKana] = {base, m, 0}; };
-    // Small ぁぃぅぇぉ before their large forms; か to ぢ, then つ to ど: the voiced form after
-    // its plain one; は to ぽ: plain, voiced, semi-voiced; small ゃゅょ before their large forms.
-    for (char16_t c = u'ぁ'; c <= u'ぉ'; c += 2) set(c, c + 1, Small);
-    for (char16_t c = u'が'; c <= u'ぢ'; c += 2) set(c, c - 1, Voiced);
+    // Where the code points lie: small ぁぃぅぇぉ each just before its large form; from か to ぢ
+    // and from つ to ど each voiced form just after its plain one; from は to ぽ plain, voiced
+    // and semi-voiced in threes; small ゃゅょ each just before its large form.
+    for (char16_t c = u'ぁ'; c <= u'ぉ'; c += 2)
+        set(c, c + 1, Small);
+    for (char16_t c = u'が'; c <= u'ぢ'; c += 2)
+        set(c, c - 1, Voiced);
     set(u'っ', u'つ', Small);
-    for (char16_t c = u'づ'; c <= u'ど'; c += 2) set(c, c - 1, Voiced);
+    for (char16_t c = u'づ'; c <= u'ど'; c += 2)
+        set(c, c - 1, Voiced);
     for (char16_t c = u'は'; c <= u'ほ'; c += 3) {
         set(c + 1, c, Voiced);
         set(c + 2, c, SemiVoiced);
     }
-    for (char16_t c = u'ゃ'; c <= u'ょ'; c += 2) set(c, c + 1, Small);
+    for (char16_t c = u'ゃ'; c <= u'ょ'; c += 2)
+        set(c, c + 1, Small);
     set(u'ゎ', u'わ', Small);
     set(u'ゔ', u'う', Voiced);
     set(u'ゕ', u'か', Small);
     set(u'ゖ', u'け', Small);
-    const char16_t rows[][5] = {
-        {u'あ', u'い', u'う', u'え', u'お'}, {u'か', u'き', u'く', u'け', u'こ'}, {u'さ', u'し', u'す', u'せ', u'そ'},
-        {u'た', u'ち', u'つ', u'て', u'と'}, {u'な', u'に', u'ぬ', u'ね', u'の'}, {u'は', u'ひ', u'ふ', u'へ', u'ほ'},
-        {u'ま', u'み', u'む', u'め', u'も'}, {u'や', 0, u'ゆ', 0, u'よ'},         {u'ら', u'り', u'る', u'れ', u'ろ'},
-        {u'わ', u'ゐ', 0, u'ゑ', u'を'}};
+    const char16_t rows[][5] = {{u'あ', u'い', u'う', u'え', u'お'}, {u'か', u'き', u'く', u'け', u'こ'},
+                                {u'さ', u'し', u'す', u'せ', u'そ'}, {u'た', u'ち', u'つ', u'て', u'と'},
+                                {u'な', u'に', u'ぬ', u'ね', u'の'}, {u'は', u'ひ', u'ふ', u'へ', u'ほ'},
+                                {u'ま', u'み', u'む', u'め', u'も'}, {u'や', 0, u'ゆ', 0, u'よ'},
+                                {u'ら', u'り', u'る', u'れ', u'ろ'}, {u'わ', u'ゐ', 0, u'ゑ', u'を'}};
     const char16_t vowels[5] = {u'あ', u'い', u'う', u'え', u'お'};
     for (const auto& row : rows)
         for (int k = 0; k < 5; ++k)
@@ -62,26 +68,30 @@ constexpr KanaTable makeKanaTable() {
 }
 constexpr KanaTable Kanas = makeKanaTable();
 
-const Kana* kana(char16_t c) { return c >= FirstKana && c <= LastKana ? &Kanas[c - FirstKana] : nullptr; }
+const Kana* kana(char16_t c) {
+    return c >= FirstKana && c <= LastKana ? &Kanas[c - FirstKana] : nullptr;
+}
 
 // Half-width ｡ to ﾟ (U+FF61 to U+FF9F) as their full-width forms.
-constexpr char16_t HalfWidth[] = u"。「」、・ヲァィゥェォャュョッーアイウエオカキクケコサシスセソタチツテトナニヌネノハヒフヘホ"
-                                 u"マミムメモヤユヨラリルレロワン゛゜";
+constexpr char16_t HalfWidth[] =
+    u"。「」、・ヲァィゥェォャュョッーアイウエオカキクケコサシスセソタチツテトナニヌネノハヒフヘホ"
+    u"マミムメモヤユヨラリルレロワン゛゜";
 static_assert(std::size(HalfWidth) - 1 == 0xFF9F - 0xFF61 + 1);
 constexpr char16_t HalfVoiced = 0xFF9E;     // ﾞ
 constexpr char16_t HalfSemiVoiced = 0xFF9F; // ﾟ
 
 // Writes the key of text to out, field after field, and stops after the field that takes it
 // to `most` units or more (0: the whole key). True when the whole key was written.
-template <class Units>
-bool writeKey(QStringView text, Units& out, qsizetype most) {
+template <class Units> bool writeKey(QStringView text, Units& out, qsizetype most) {
     QVarLengthArray<char16_t, 64> marks;
     char16_t before = 0; // the base letter before, in this field
     const qsizetype n = text.size();
     const auto endField = [&] {
-        while (!marks.isEmpty() && marks.last() == FirstMark + Plain) marks.removeLast();
+        while (!marks.isEmpty() && marks.last() == FirstMark + Plain)
+            marks.removeLast();
         out.push_back(LevelEnd);
-        for (const char16_t m : marks) out.push_back(m);
+        for (const char16_t m : marks)
+            out.push_back(m);
         out.push_back(FieldEnd);
         marks.clear();
         before = 0;
@@ -104,7 +114,8 @@ bool writeKey(QStringView text, Units& out, qsizetype most) {
                 if (c == u'ウ' && want == Voiced) {
                     c = u'ヴ';
                     ++i;
-                } else if (const Kana* m = kana(char16_t(c - 0x60 + step)); m && m->mark == want && m->base == c - 0x60) {
+                } else if (const Kana* m = kana(char16_t(c - 0x60 + step));
+                           m && m->mark == want && m->base == c - 0x60) {
                     c += step;
                     ++i;
                 }
@@ -114,8 +125,10 @@ bool writeKey(QStringView text, Units& out, qsizetype most) {
         } else if (c == 0x3000) {
             c = u' ';
         }
-        if (c >= u'ァ' && c <= u'ヶ') c -= 0x60; // katakana as hiragana
-        else if (c == u'ヽ' || c == u'ヾ') c -= 0x60;
+        if (c >= u'ァ' && c <= u'ヶ')
+            c -= 0x60; // katakana as hiragana
+        else if (c == u'ヽ' || c == u'ヾ')
+            c -= 0x60;
         char16_t letter;
         Mark mark = Plain;
         if (const Kana* k = kana(c)) {
@@ -150,7 +163,9 @@ int firstDifference(const char16_t* a, qsizetype na, const char16_t* b, qsizetyp
     return 0;
 }
 
-int sign(int v) { return (v > 0) - (v < 0); }
+int sign(int v) {
+    return (v > 0) - (v < 0);
+}
 
 } // namespace
 
