@@ -279,8 +279,6 @@ QString UnstorableCharacters(const QString& value) {
     return unique;
 }
 
-int CompareRecords(const QString& a, const QString& b) { return QString::compare(a, b, Qt::CaseInsensitive); }
-
 QString MasterFilePath() { return rt::appPath(QStringLiteral("\\ｱﾄﾞﾚｽ\\mst_data.csv")); }
 
 namespace {
@@ -327,7 +325,7 @@ struct LinesRead {
     QStringList records;  // in file order
     QStringList names;    // when sorted: the name of each record
     std::vector<int> order; // when sorted: the records' indexes in sorted order
-    std::vector<quint64> keys; // when sorted: each record's sort key
+    RecordKeys keys;      // when sorted: each record's collation key
     std::vector<std::pair<QString, QByteArray>> originals; // in file order
     bool invalidBytes = false;
     int readError = 0; // errno of a failed read
@@ -383,28 +381,6 @@ qint64 lineEndFrom(int fd, qint64 at, qint64 size) {
     return size;
 }
 
-// The first four units of a record folded as CompareRecords folds them, the first in the
-// highest bits. Records whose keys differ compare as their keys do, so that most comparisons of
-// a sort cost one instruction; records with equal keys are compared in full, and so is a record
-// with a surrogate among the four (CompareRecords folds it together with the unit before).
-constexpr quint64 NoSortKey = ~quint64(0);
-
-quint64 sortKey(QStringView t) {
-    quint64 k = 0;
-    for (qsizetype i = 0; i < 4; ++i) {
-        const char16_t u = i < t.size() ? t[i].unicode() : 0;
-        const char32_t folded = QChar::toCaseFolded(char32_t(u));
-        if (QChar::isSurrogate(u) || folded > 0xFFFF) return NoSortKey;
-        k = (k << 16) | folded;
-    }
-    return k;
-}
-
-bool recordLess(quint64 ka, const QString& a, quint64 kb, const QString& b) {
-    if (ka != kb && ka != NoSortKey && kb != NoSortKey) return ka < kb;
-    return CompareRecords(a, b) < 0;
-}
-
 LinesRead readLines(int fd, qint64 from, qint64 to, bool sorted) {
     // Each line decoded into one reused buffer: no text of the whole file is built, which cost
     // most of the opening of a large book in memory touched for the first time. The records
@@ -416,7 +392,7 @@ LinesRead readLines(int fd, qint64 from, qint64 to, bool sorted) {
     r.records.reserve(qsizetype((to - from) / 160 + 1));
     if (sorted) {
         r.names.reserve(r.records.capacity());
-        r.keys.reserve(size_t(r.records.capacity()));
+        r.keys.reserve(r.records.capacity());
     }
     r.readError = forEachLineOfStretch(fd, from, to, [&](QByteArrayView lineBytes) {
         bool twice = false;
@@ -425,7 +401,7 @@ LinesRead readLines(int fd, qint64 from, qint64 to, bool sorted) {
         const QString record = texts.take(writeRecordTextOfLine(lineText, texts.room(recordTextRoom(lineText.size()))));
         if (sorted) {
             r.names.append(texts.add(nameOfRecord(record)));
-            r.keys.push_back(sortKey(record));
+            r.keys.append(record);
         }
         // A line that may not be written back the same from its text keeps its bytes.
         if ((!ok || twice) && EncodeStoredText(lineText) != lineBytes)
@@ -437,7 +413,7 @@ LinesRead readLines(int fd, qint64 from, qint64 to, bool sorted) {
         r.order.resize(size_t(r.records.size()));
         for (size_t i = 0; i < r.order.size(); ++i) r.order[i] = int(i);
         std::stable_sort(r.order.begin(), r.order.end(), [&r](int a, int b) {
-            return recordLess(r.keys[size_t(a)], r.records.at(a), r.keys[size_t(b)], r.records.at(b));
+            return r.keys.less(a, r.records.at(a), r.keys, b, r.records.at(b));
         });
     }
     return r;
@@ -488,7 +464,7 @@ LoadResult LoadMasterRecordsSorted(const QString& path, const SortedRecordSink& 
             const LinesRead& p = parts[size_t(i)];
             const LinesRead& q = parts[size_t(j)];
             const int a = p.order[head[size_t(i)]], b = q.order[head[size_t(j)]];
-            return recordLess(p.keys[size_t(a)], p.records.at(a), q.keys[size_t(b)], q.records.at(b));
+            return p.keys.less(a, p.records.at(a), q.keys, b, q.records.at(b));
         };
         qsizetype left = 0;
         for (const LinesRead& p : parts) left += p.records.size();

@@ -4,6 +4,8 @@
 // the import of the older address file. No window here: the address book and the postcard
 // printing both build on it.
 
+#include "address/RecordOrder.h"
+
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -54,9 +56,6 @@ QString NormalizeForCp932(const QString& value);
 // The characters of value that code page 932 cannot hold, each once, in order; empty when all
 // can be stored.
 QString UnstorableCharacters(const QString& value);
-
-// Collation of the sorted lists.
-int CompareRecords(const QString& a, const QString& b);
 
 // The master file "\ｱﾄﾞﾚｽ\mst_data.csv".
 QString MasterFilePath();

@@ -333,10 +333,15 @@ std::vector<RecordListModel::Item> RecordListBox::ItemsInOrder(QStringList texts
     if (sorted) {
         // The positions are sorted, in pieces side by side, then merged; each step keeps equal
         // items in their order, so the whole is one stable sort.
-        const auto less = [&texts](int a, int b) { return CompareRecords(texts.at(a), texts.at(b)) < 0; };
+        // Each text's key is made once, by the piece that sorts it first.
+        RecordKeys keys(n);
+        const auto less = [&](int a, int b) { return keys.less(a, texts.at(a), keys, b, texts.at(b)); };
         const int pieces = PieceCount(n, 2048);
         const auto bound = [&](int i) { return order.begin() + n * i / pieces; };
-        RunPieces(pieces, [&](int i) { std::stable_sort(bound(i), bound(i + 1), less); });
+        RunPieces(pieces, [&](int i) {
+            for (auto it = bound(i); it != bound(i + 1); ++it) keys.set(*it, texts.at(*it));
+            std::stable_sort(bound(i), bound(i + 1), less);
+        });
         for (int width = 1; width < pieces; width *= 2)
             for (int i = 0; i + width < pieces; i += 2 * width)
                 std::inplace_merge(bound(i), bound(i + width), bound(std::min(i + 2 * width, pieces)), less);

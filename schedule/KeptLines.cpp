@@ -4,15 +4,19 @@
 
 KeptLines SplitKeptLines(const QByteArray& bytes) {
     KeptLines out;
+    rt::Cp932Decoder decoder;
+    QString line;
     qsizetype pos = 0;
     while (pos < bytes.size()) {
         qsizetype end = pos;
         while (end < bytes.size() && bytes[end] != '\r' && bytes[end] != '\n')
             ++end;
         const QByteArray raw = bytes.mid(pos, end - pos);
-        bool ok = true;
-        const QString line = rt::decodeCp932(raw, &ok);
-        if (!ok) out.raw[line].append(raw);
+        bool twice = false;
+        const bool ok = decoder.decode(raw, line, &twice);
+        // Kept as well: a line holding a character the code page has under two codes (髙 as
+        // EE E0 or FB FC), which the encoder writes under one of them only.
+        if (!ok || (twice && rt::encodeCp932(line) != raw)) out.raw[line].append(raw);
         out.lines << line;
         pos = end;
         if (pos < bytes.size() && bytes[pos] == '\r') {

@@ -1,7 +1,8 @@
 #pragma once
 // The lines of the schedule's own code page 932 text files (schedule files, memo2.ini), read
-// so that a line holding bytes that are not code page 932 is written back as it was: it
-// reads as text with U+FFFD in it, which no encoder can turn back into its bytes.
+// so that a line the encoder would not give back byte for byte is written back as it was
+// while its text is unchanged: bytes that are not code page 932 (they read as U+FFFD, which no
+// encoder can turn back into them), and characters the code page holds under two codes.
 
 #include <QByteArray>
 #include <QHash>
@@ -9,7 +10,7 @@
 #include <QString>
 #include <QStringList>
 
-// The original bytes of the lines that do not decode, by the text they read as. Two damaged
+// The original bytes of the lines that would not encode back to them, by the text they read as. Two damaged
 // lines may read as the same text: each keeps its own bytes, in file order.
 using RawLineBytes = QHash<QString, QList<QByteArray>>;
 

@@ -64,8 +64,9 @@ class ScheduleEntryEditor {
     // The list replaced by lines (as read from a file), in their order.
     void LoadList(const QStringList& lines);
     QStringList Items() const;
-    // The bytes of the lines read from the file that are not code page 932: saving writes
-    // them back as they were, so a damaged byte never blocks the save of the other entries.
+    // The bytes of the lines read from the file that would not encode back to them (not code
+    // page 932, or a character it holds under two codes): saving writes an untouched one back as
+    // it was, so a damaged byte never blocks the save of the other entries.
     RawLineBytes rawLines;
     // Empties the heading and details boxes.
     void ClearEntryBoxes();

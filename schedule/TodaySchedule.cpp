@@ -22,7 +22,7 @@ namespace {
 const QChar FullWidthBlank(0x3000);
 const QString CrLf = QStringLiteral("\r\n");
 
-// The lines of a file and the bytes of those that do not decode. A missing or unreadable
+// The lines of a file and the bytes of those that would not encode back to them. A missing or unreadable
 // file has none.
 KeptLines readLines(const QString& path) {
     QFile f(path);

@@ -49,7 +49,7 @@ QList<int> DaysWithDayFiles(int year, int month);
 
 // A day's entries in file order. A missing or unreadable file has none; only a final empty
 // line (the one the writer ends the file with) is left out. A line ends at CR LF, LF or CR.
-// *raw gets the bytes of the lines that are not code page 932, for the writer.
+// *raw gets the bytes of the lines that would not encode back to them, for the writer.
 QStringList ReadScheduleDayFile(const QString& name, RawLineBytes* raw = nullptr);
 // Replaces the day's file with the lines and an empty end line, in one step; no lines
 // remove the file. A line found in raw is written with its bytes as they were read. False,

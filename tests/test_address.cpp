@@ -2,6 +2,7 @@
 // tags, the master file byte for byte, safe saving, and the import of the older address file.
 
 #include "address/AddressRecord.h"
+#include "address/RecordList.h"
 #include "runtime/text/apppath.h"
 #include "runtime/text/cp932.h"
 #include "support/files.h"
@@ -177,6 +178,41 @@ class TestAddress : public QObject {
         QFETCH(QString, text);
         QFETCH(QString, named);
         QCOMPARE(UnstorableCharacters(text), named);
+    }
+
+    // One あいうえお order whatever kind or width of kana a reading was typed in: the base
+    // letters first (small kana as large, voiced as unvoiced, ー as the vowel before it), then
+    // plain before small before voiced before semi-voiced and a written vowel before ー, then the
+    // exact text (hiragana, katakana, half-width). The list's sort and the sorted reading of the
+    // master file take this order; so do two records whose keys differ only far into the record.
+    void readingsSortInOneKanaOrder() {
+        QStringList expected;
+        for (const char* reading :
+             {"ABC", "abc", "ＡＢＣ", "ａｂｃ", "あ", "ア", "ｱ", "ぁ", "ァ", "ｧ", "アアアアアアアアアアアアアアアアアアアアあ",
+              "ああああああああああああああああああああい", "あい", "アイ", "ｱｲ", "うい", "ヴィ", "ｳﾞｨ", "かあ", "かぁ",
+              "かー", "カー", "ｶｰ", "かい", "がい", "ガイ", "ｶﾞｲ", "かう", "きやく", "きゃく", "キャク", "ｷｬｸ",
+              "きやす", "はは", "はば", "ばば", "ババ", "ﾊﾞﾊﾞ", "ぱぱ", "パパ", "ﾊﾟﾊﾟ", "はひ", "やまだ", "ヤマダ", "ﾔﾏﾀﾞ"})
+            expected << record({{0, QString::fromUtf8(reading)}, {1, "名"}});
+        expected << record({{0, "ﾔﾏﾀﾞ"}, {1, "山田　太郎"}, {11, "a@example.jp"}})
+                 << record({{0, "やまだ"}, {1, "山田　太郎"}, {11, "b@example.jp"}});
+        for (const char* reading : {"やまもと", "らあめん", "らーめん", "ラーメン", "ﾗｰﾒﾝ", "らいす", "わ", "を", "ヲ", "ｦ",
+                                    "ん", "ﾝ", "亜"})
+            expected << record({{0, QString::fromUtf8(reading)}, {1, "名"}});
+        for (qsizetype i = 0; i + 1 < expected.size(); ++i) {
+            const QString& a = expected.at(i);
+            const QString& b = expected.at(i + 1);
+            QVERIFY2(CompareRecords(a, b) < 0 && CompareRecords(b, a) > 0, qPrintable(a.left(24) + " / " + b.left(24)));
+        }
+        QStringList reversed(expected.rbegin(), expected.rend());
+        QStringList listed;
+        for (const auto& item : RecordListBox::ItemsInOrder(reversed, true, {})) listed << item.text;
+        QCOMPARE(listed, expected);
+        QByteArray file;
+        for (const QString& r : reversed) file += cp932(FileLineFromRecordText(r)) + "\r\n";
+        writeBytes(MasterFilePath(), file);
+        QStringList read;
+        LoadMasterRecordsSorted(MasterFilePath(), [&](QString&& record, QString&&, qsizetype) { read << record; });
+        QCOMPARE(read, expected);
     }
 
     void masterFileRoundTripIsByteExact() {

@@ -714,6 +714,23 @@ class TestAddressBook : public QObject {
         QCOMPARE(m.Combo1->ListCount(), 22);
     }
 
+    // The same name read in hiragana, katakana and half-width katakana sorts as one reading,
+    // so its duplicates stand together; the names themselves are still compared exactly.
+    void duplicatesOfOneReadingStandTogether() {
+        const auto r = [](const char* kana, const char* name) {
+            return rec(rt::encodeCp932(QString::fromUtf8(kana)), rt::encodeCp932(QString::fromUtf8(name)));
+        };
+        add_main& m = open({r("ﾔﾏﾓﾄ", "山本"), r("ﾔﾏﾀﾞ", "山田　太郎"), r("ヤマモト", "山本"), r("ヤマダ", "山田　太郎"),
+                            r("やまだ", "山田　太郎"), r("やまだ", "山田 太郎"), r("ｦｶﾞﾜ", "小川")});
+        QCOMPARE(names(m.List3), (QStringList{"山田 太郎", "山田　太郎", "山田　太郎", "山田　太郎", "山本", "山本", "小川"}));
+        m.Command5->click();
+        rt::form<add_setup>().Command3->click();
+        QCOMPARE(names(m.List3), (QStringList{"山田　太郎", "山田　太郎", "山田　太郎", "山本", "山本"}));
+        QStringList readings;
+        for (int i = 0; i < m.List2->ListCount(); ++i) readings << SplitAddressRecord(m.List2->List(i)).at(0);
+        QCOMPARE(readings, (QStringList{"やまだ", "ヤマダ", "ﾔﾏﾀﾞ", "ヤマモト", "ﾔﾏﾓﾄ"}));
+    }
+
     void exportShowsThePageAndTheFolder() {
         // ｱ,青木 & <b> with 東京 in f3
         add_main& m = open({rec("\xB1", "\x90\xC2\x96\xD8 & <b>", {{3, "\x93\x8C\x8B\x9E"}})});

@@ -400,20 +400,30 @@ class TestScheduleBook : public QObject {
     }
 
     // A byte that is not code page 932 in one entry never keeps the day or the weekday from
-    // being saved: that entry goes back to the file as it was.
+    // being saved: that entry goes back to the file as it was. So does an entry the user left
+    // that holds 髙 under the code the encoder does not write (EE E0, not FB FC).
     void damagedEntryDoesNotBlockTheSave_data() {
         QTest::addColumn<bool>("weekday");
-        QTest::newRow("schedule book") << false;
-        QTest::newRow("habitual editor") << true;
+        QTest::addColumn<QByteArray>("kept");
+        QTest::addColumn<QString>("reads");
+        // "12:00会\xa0議" with its heading blanks.
+        const QByteArray notCp932 = "12:00\x89\xef\xa0\x8b\x63" + QByteArray("\x81\x40").repeated(17);
+        // "12:00髙橋" with 髙 as EE E0.
+        const QByteArray takahashi = "12:00\xee\xe0\x8b\xb4" + QByteArray("\x81\x40").repeated(18);
+        for (const bool weekday : {false, true}) {
+            const QByteArray where = weekday ? "habitual editor" : "schedule book";
+            QTest::newRow((where + ", not code page 932").constData()) << weekday << notCp932 << "12:00会\uFFFD議" + blanks(17);
+            QTest::newRow((where + ", 髙 as EE E0").constData()) << weekday << takahashi << "12:00髙橋" + blanks(18);
+        }
     }
     void damagedEntryDoesNotBlockTheSave() {
         QFETCH(bool, weekday);
+        QFETCH(QByteArray, kept);
+        QFETCH(QString, reads);
         startOn(QDate(2001, 3, 15)); // a Thursday
-        // "12:00会\xa0議" with its heading blanks.
-        const QByteArray damaged = "12:00\x89\xef\xa0\x8b\x63" + QByteArray("\x81\x40").repeated(17);
         const QByteArray end = weekday ? "" : "\r\n";
         const QString name = weekday ? QStringLiteral("木曜日.txt") : QStringLiteral("sr2001年 3月15日.txt");
-        fx->writeFile("ｽｹｼﾞｭｰﾙ/" + name, damaged + "\r\n" + end);
+        fx->writeFile("ｽｹｼﾞｭｰﾙ/" + name, kept + "\r\n" + end);
         sr001& b = openBook();
         ScheduleEntryEditor* editor = &b.Editor;
         rt::CommandButton* save = b.Command6;
@@ -422,14 +432,14 @@ class TestScheduleBook : public QObject {
             editor = &rt::form<Form12>().Editor;
             save = rt::form<Form12>().Command6;
         }
-        QCOMPARE(itemsOf(editor->List1), QStringList{"12:00会\uFFFD議" + blanks(17)});
+        QCOMPARE(itemsOf(editor->List1), QStringList{reads});
         editor->Text2->SetText("14");
         editor->Text3->SetText("30");
         editor->Text1->SetText("歯医者");
         editor->Command3->click();
         save->click();
         QVERIFY(!editor->ShowsUnsaved());
-        QCOMPARE(readBytes(dayPath(name)), damaged + "\r\n" + rt::encodeCp932("14:30歯医者" + blanks(17) + "\r\n") + end);
+        QCOMPARE(readBytes(dayPath(name)), kept + "\r\n" + rt::encodeCp932("14:30歯医者" + blanks(17) + "\r\n") + end);
     }
 
     void habitualEditorFromTheHeaders() {
