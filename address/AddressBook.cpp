@@ -231,11 +231,19 @@ void add_main::FinishLoading() {
     originals_ = std::move(l.read.originals);
     List3->SetItemsInOrder(std::move(l.names));
     ShowCount();
-    if (!unreadable_.isEmpty())
+    if (!unreadable_.isEmpty()) {
         ask(QStringLiteral("アドレス帳のデータを読み込めませんでした。\r\n%1\r\n"
                            "このままでは保存できません。ファイルを確かめてから開き直してください。")
                 .arg(unreadable_),
             plat::mb::Exclamation);
+        return;
+    }
+    bool keepFile = false;
+    const QString notice = MasterFileNotice(l.read, &keepFile);
+    if (keepFile)
+        unreadable_ = QStringLiteral("アドレス帳のファイルは UTF-8 のまま残すため、保存しません。"
+                                     "開いたときのお知らせをご覧ください。");
+    if (!notice.isEmpty()) ask(notice, plat::mb::Exclamation);
 }
 
 QByteArray add_main::OriginalBytes(const QString& recordText) const {

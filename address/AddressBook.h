@@ -119,7 +119,8 @@ class add_main : public rt::Form {
     void setExtractControls(bool on);
     void showExtraction(const QString& caption);
     bool busy_ = false;
-    // Set when the master file existed but could not be read: saving would lose it.
+    // Set when the master file existed but could not be read (saving would lose it), or is a
+    // UTF-8 file that must stay as it is: why the book is not saved.
     QString unreadable_;
     address::OriginalLines originals_;
     struct Loaded {

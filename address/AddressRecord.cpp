@@ -19,6 +19,7 @@
 #include <cstring>
 
 #include <algorithm>
+#include <map>
 #include <vector>
 
 namespace address {
@@ -203,7 +204,8 @@ qsizetype recordTextRoom(qsizetype n) { return 2 * n + RecordFields; }
 // Writes the record text of a file line to out (recordTextRoom of the line's size units) in
 // one pass over the line, and returns how many units it wrote: a book of ten thousand records
 // is read at every opening, and splitting each line into its fields first cost most of that.
-qsizetype writeRecordTextOfLine(QStringView line, char16_t* out) {
+// *fileShape tells whether the line has the 41 fields of the lines the book writes.
+qsizetype writeRecordTextOfLine(QStringView line, char16_t* out, bool* fileShape = nullptr) {
     char16_t* o = out;
     const char16_t* c = line.utf16();
     const char16_t* const end = c + line.size();
@@ -219,6 +221,7 @@ qsizetype writeRecordTextOfLine(QStringView line, char16_t* out) {
             *o++ = *c;
         }
     }
+    if (fileShape) *fileShape = field == RecordFields && std::find(c + 1, end, u',') == end;
     for (++field; field < RecordFields; ++field) *o++ = u','; // the fields the line lacks
     return o - out;
 }
@@ -301,6 +304,21 @@ void forEachLine(QByteArrayView s, F f) {
     }
 }
 
+// Calls f(line number, line bytes) for every line of s that is not empty; lines are counted from
+// 1, empty ones too, and CR LF, LF and CR each end one.
+template <class F>
+void forEachLineNumbered(QByteArrayView s, F f) {
+    int number = 1;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i <= s.size(); ++i) {
+        if (i < s.size() && s[i] != '\r' && s[i] != '\n') continue;
+        if (i > start) f(number, s.sliced(start, i - start));
+        if (i + 1 < s.size() && s[i] == '\r' && s[i + 1] == '\n') ++i;
+        ++number;
+        start = i + 1;
+    }
+}
+
 // A file line's bytes as the writer lays the line out: its first 40 fields and an empty 41st.
 // "," never stands inside a code page 932 character, so the bytes split where the text does.
 QByteArray lineLayoutBytes(const QByteArray& line) {
@@ -328,6 +346,10 @@ struct LinesRead {
     RecordKeys keys;      // when sorted: each record's collation key
     std::vector<std::pair<QString, QByteArray>> originals; // in file order
     bool invalidBytes = false;
+    bool otherShape = false;   // a line without the 41 fields of the lines the book writes
+    bool notUtf8 = false;      // a line that is no UTF-8
+    bool utf8Japanese = false; // a line of UTF-8 with Japanese characters
+    QString unstorable;        // of a UTF-8 file: characters code page 932 cannot hold
     int readError = 0; // errno of a failed read
 };
 
@@ -381,7 +403,7 @@ qint64 lineEndFrom(int fd, qint64 at, qint64 size) {
     return size;
 }
 
-LinesRead readLines(int fd, qint64 from, qint64 to, bool sorted) {
+LinesRead readLines(int fd, qint64 from, qint64 to, bool sorted, bool utf8) {
     // Each line decoded into one reused buffer: no text of the whole file is built, which cost
     // most of the opening of a large book in memory touched for the first time. The records
     // and their names go into shared blocks, about as many units as the stretch has bytes.
@@ -394,17 +416,39 @@ LinesRead readLines(int fd, qint64 from, qint64 to, bool sorted) {
         r.names.reserve(r.records.capacity());
         r.keys.reserve(r.records.capacity());
     }
+    bool first = from == 0;
     r.readError = forEachLineOfStretch(fd, from, to, [&](QByteArrayView lineBytes) {
         bool twice = false;
-        const bool ok = decoder.decode(lineBytes, lineText, &twice);
+        bool ok = true;
+        if (utf8) {
+            ok = rt::readUtf8(lineBytes).valid;
+            lineText = QString::fromUtf8(lineBytes);
+            if (first && lineText.startsWith(QChar(0xFEFF))) lineText.remove(0, 1); // the byte-order mark
+            // What code page 932 cannot hold, the bytes of no text aside (those lines are named).
+            QString bad;
+            if (ok) rt::encodeCp932(lineText, nullptr, &bad);
+            if (!bad.isEmpty() && r.unstorable.size() < 1000) r.unstorable += bad;
+        } else {
+            ok = decoder.decode(lineBytes, lineText, &twice);
+            // Whether the file may be UTF-8 instead: until a line shows it is not.
+            if (!r.notUtf8) {
+                const rt::Utf8Reading u = rt::readUtf8(lineBytes);
+                r.notUtf8 = !u.valid;
+                r.utf8Japanese = r.utf8Japanese || u.japanese;
+            }
+        }
+        first = false;
         if (!ok) r.invalidBytes = true;
-        const QString record = texts.take(writeRecordTextOfLine(lineText, texts.room(recordTextRoom(lineText.size()))));
+        if (lineText.isEmpty()) return;
+        bool fileShape = true;
+        const QString record = texts.take(writeRecordTextOfLine(lineText, texts.room(recordTextRoom(lineText.size())), &fileShape));
+        if (!fileShape) r.otherShape = true;
         if (sorted) {
             r.names.append(texts.add(nameOfRecord(record)));
             r.keys.append(record);
         }
         // A line that may not be written back the same from its text keeps its bytes.
-        if ((!ok || twice) && EncodeStoredText(lineText) != lineBytes)
+        if (!utf8 && (!ok || twice) && EncodeStoredText(lineText) != lineBytes)
             r.originals.emplace_back(record, lineLayoutBytes(lineBytes.toByteArray()));
         r.records.append(record);
     });
@@ -417,6 +461,44 @@ LinesRead readLines(int fd, qint64 from, qint64 to, bool sorted) {
         });
     }
     return r;
+}
+
+} // namespace
+
+namespace {
+
+// The lines of a master file that hold bytes that are no text, and those whose number of fields
+// differs from that of most lines (the book's own 41, or, in a file a spreadsheet wrote with its
+// empty last columns left out, that spreadsheet's number): a field with a "," or a line break in
+// a spreadsheet's quotes comes apart into pieces of lines. Lines are counted as a text editor
+// counts them, empty ones too.
+void findLinesToShow(const QByteArray& bytes, LoadResult& r) {
+    struct Line {
+        int number;
+        qsizetype commas;
+    };
+    std::vector<Line> lines;
+    rt::Cp932Decoder decoder;
+    QString text;
+    forEachLineNumbered(bytes, [&](int n, QByteArrayView line) {
+        const bool readable = r.utf8 ? rt::readUtf8(line).valid : decoder.decode(line, text);
+        if (!readable) r.unreadableLines.append(n);
+        lines.push_back({n, qsizetype(std::count(line.begin(), line.end(), ','))});
+    });
+    // The book's shape: the number most lines have; of numbers as common, the book's own 41
+    // fields, or else the larger.
+    std::map<qsizetype, int> howMany;
+    for (const Line& l : lines) ++howMany[l.commas];
+    qsizetype bookCommas = SlotCount - 1;
+    int most = howMany.count(bookCommas) ? howMany.at(bookCommas) : 0;
+    for (const auto& [commas, n] : howMany) {
+        if (n > most || (n == most && bookCommas != SlotCount - 1)) {
+            bookCommas = commas;
+            most = n;
+        }
+    }
+    for (const Line& l : lines)
+        if (l.commas != bookCommas) r.otherShapeLines.append(l.number);
 }
 
 } // namespace
@@ -445,12 +527,40 @@ LoadResult LoadMasterRecordsSorted(const QString& path, const SortedRecordSink& 
     for (int i = 1; i < pieces; ++i) bounds.push_back(std::max(bounds.back(), lineEndFrom(fd, size * i / pieces, size)));
     bounds.push_back(size);
     std::vector<LinesRead> parts(static_cast<size_t>(pieces));
-    RunPieces(pieces, [&](int i) { parts[size_t(i)] = readLines(fd, bounds[size_t(i)], bounds[size_t(i) + 1], bool(each)); });
+    const auto readParts = [&](bool utf8) {
+        RunPieces(pieces, [&](int i) { parts[size_t(i)] = readLines(fd, bounds[size_t(i)], bounds[size_t(i) + 1], bool(each), utf8); });
+    };
+    // A spreadsheet's "CSV UTF-8" is not code page 932, though some of its lines may decode as
+    // such: it is read as UTF-8, whole, so that no line of it is ever written back in its own bytes
+    // beside lines in code page 932.
+    char head[3] = {};
+    r.utf8 = pread(fd, head, sizeof head, 0) == sizeof head && rt::hasUtf8Bom(QByteArrayView(head, sizeof head));
+    if (!r.utf8) {
+        readParts(false);
+        bool notUtf8 = false, japanese = false;
+        for (const LinesRead& p : parts) {
+            notUtf8 = notUtf8 || p.notUtf8;
+            japanese = japanese || p.utf8Japanese;
+        }
+        r.utf8 = !notUtf8 && japanese;
+    }
+    if (r.utf8) readParts(true);
     for (const LinesRead& p : parts) {
         if (p.readError == 0) continue;
         // A book read in part would lose the rest at its next saving.
         r.error = unreadableFileText(path, rt::SystemErrorText(p.readError));
         return r;
+    }
+    bool lookCloser = false;
+    for (const LinesRead& p : parts) {
+        lookCloser = lookCloser || p.invalidBytes || p.otherShape;
+        r.unstorable += p.unstorable;
+    }
+    r.unstorable = UnstorableCharacters(r.unstorable);
+    // Which lines the user should look at: only when there are some, from the file once more.
+    if (lookCloser) {
+        QFile again(path);
+        if (again.open(QIODevice::ReadOnly)) findLinesToShow(again.readAll(), r);
     }
     if (each) {
         for (LinesRead& p : parts) {
@@ -563,6 +673,53 @@ bool AddressRecord::writesToWork() const { return fields_.at(26) == QStringLiter
 
 int AddressRecord::tagPosition() const {
     return fields_.at(TagSlot).isEmpty() ? -1 : TagPosition(fields_.at(TagSlot));
+}
+
+namespace {
+
+// "3、7、12 行目", the first twenty of them.
+QString lineNumbersText(const QList<int>& lines) {
+    constexpr int Shown = 20;
+    QStringList numbers;
+    for (qsizetype i = 0; i < lines.size() && i < Shown; ++i) numbers << QString::number(lines.at(i));
+    QString t = numbers.join(QStringLiteral("、")) + QStringLiteral(" 行目");
+    if (lines.size() > Shown) t += QStringLiteral("（ほか %1 行）").arg(lines.size() - Shown);
+    return t;
+}
+
+} // namespace
+
+QString MasterFileNotice(const LoadResult& r, bool* keepFile) {
+    *keepFile = false;
+    QStringList parts;
+    if (r.utf8) {
+        QString t = QStringLiteral("アドレス帳のファイル（mst_data.csv）は UTF-8 で保存されています"
+                                   "（表計算ソフトの「CSV UTF-8」の形式など）。UTF-8 として読み込みました。");
+        QStringList why;
+        if (!r.unstorable.isEmpty())
+            why << QStringLiteral("アドレス帳の形式（シフトJIS）では書けない文字「%1」があります。").arg(r.unstorable);
+        if (!r.unreadableLines.isEmpty())
+            why << QStringLiteral("UTF-8 として読めない行があります：%1").arg(lineNumbersText(r.unreadableLines));
+        if (why.isEmpty()) {
+            t += QStringLiteral("\r\n保存するときは、ファイル全体をアドレス帳の形式（シフトJIS）で書き直します。");
+        } else {
+            *keepFile = true;
+            t += QStringLiteral("\r\n") + why.join(QStringLiteral("\r\n")) +
+                 QStringLiteral("\r\nこのため、このファイルには保存せず、そのまま残します。表計算ソフトで"
+                                "「CSV（コンマ区切り）」の形式で保存し直してから、開き直してください。");
+        }
+        parts << t;
+    } else if (!r.unreadableLines.isEmpty()) {
+        parts << QStringLiteral("アドレス帳のファイル（mst_data.csv）の次の行に、文字として読めないところがあります：%1\r\n"
+                                "読めないところは「\uFFFD」と表示しています。これらの行は、書き換えなければ、保存しても元のまま残ります。")
+                     .arg(lineNumbersText(r.unreadableLines));
+    }
+    if (!r.otherShapeLines.isEmpty())
+        parts << QStringLiteral("アドレス帳のファイル（mst_data.csv）の次の行は、項目（「,」で区切られた欄）の数がほかの行と違います：%1\r\n"
+                                "表計算ソフトで保存したときに、「,」や改行を含む項目が分かれたのかもしれません。"
+                                "読み込みはそのまま行いましたので、これらの行の内容を確かめてください。")
+                     .arg(lineNumbersText(r.otherShapeLines));
+    return parts.join(QStringLiteral("\r\n\r\n"));
 }
 
 QString LegacyFilePath() { return rt::appPath(QStringLiteral("\\add.dat")); }
@@ -701,9 +858,10 @@ LegacyRecords ReadLegacyRecords(const QByteArray& bytes) {
 
 QStringList LegacyRecordLines(const QString& legacyText) { return ReadLegacyRecords(rt::encodeCp932(legacyText)).lines; }
 
-bool ImportLegacyAddressFile(QString* error, int* imported, int* left) {
+bool ImportLegacyAddressFile(QString* error, int* imported, int* left, bool* notCp932) {
     if (imported) *imported = 0;
     if (left) *left = 0;
+    if (notCp932) *notCp932 = false;
     const QString legacyPath = LegacyFilePath();
     QFileInfo info(legacyPath);
     if (!info.exists() || !info.isFile()) return true;
@@ -712,8 +870,15 @@ bool ImportLegacyAddressFile(QString* error, int* imported, int* left) {
         if (error) *error = unreadableFileText(legacyPath, rt::FileErrorText(legacy));
         return false;
     }
-    const LegacyRecords read = ReadLegacyRecords(legacy.readAll());
+    const QByteArray legacyBytes = legacy.readAll();
     legacy.close();
+    // Read as code page 932, a UTF-8 file gives other characters, often in the older file's
+    // shape: it stays as it is.
+    if (rt::isUtf8Text(legacyBytes)) {
+        if (notCp932) *notCp932 = true;
+        return true;
+    }
+    const LegacyRecords read = ReadLegacyRecords(legacyBytes);
     if (left) *left = read.refused;
     // Nothing that has the older file's shape: the file stays as it is.
     if (read.lines.isEmpty() && read.refused > 0) return true;
@@ -734,7 +899,8 @@ bool ImportLegacyAddressFile(QString* error, int* imported, int* left) {
         }
         QString added;
         for (const QString& line : read.lines) added += line + CrLf;
-        bytes += encodeStored(added);
+        // A master file in UTF-8 takes the new lines in UTF-8: the book reads it whole as such.
+        bytes += rt::isUtf8Text(bytes) ? added.toUtf8() : encodeStored(added);
         if (!WriteBytesAtomic(MasterFilePath(), bytes, error)) {
             if (left) *left = 0;
             return false;

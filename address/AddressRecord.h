@@ -72,7 +72,17 @@ struct LoadResult {
     bool invalidBytes = false;
     QString error;        // the file exists but could not be read
     OriginalLines originals;
+    // The file was UTF-8 (a spreadsheet's "CSV UTF-8"), and was read as such: its lines keep no
+    // bytes of their own, so that a saving writes the whole book in code page 932.
+    bool utf8 = false;
+    QString unstorable;          // of a UTF-8 file: the characters code page 932 cannot hold
+    QList<int> unreadableLines;  // lines (counted from 1) holding bytes that are no text
+    QList<int> otherShapeLines;  // lines with more or fewer fields than most lines of the book
 };
+// What the user is told of a book read with lines it could not read, lines of another shape or
+// in UTF-8; empty when there is nothing to say. *keepFile is set when the book must not be
+// written over (a UTF-8 file that code page 932 cannot hold as it is).
+QString MasterFileNotice(const LoadResult& r, bool* keepFile);
 // Reads a master file: one record a line (CR LF, LF or CR ends it), empty lines skipped.
 LoadResult LoadMasterRecords(const QString& path);
 // The same, but each record is handed to `each` with its name (NameOfRecord) and the number of
@@ -164,6 +174,8 @@ QStringList LegacyRecordLines(const QString& legacyText);
 // lines, temporary file and rename); then "\add.dat" is deleted, or, when some of its records
 // were refused, left holding only those. False with a reason when the import failed; "\add.dat"
 // then stays as it was for the next opening. imported and left count the records.
-bool ImportLegacyAddressFile(QString* error, int* imported = nullptr, int* left = nullptr);
+// A file in UTF-8 is not imported (its text would turn into other characters) and stays as it
+// is, with *notCp932 set.
+bool ImportLegacyAddressFile(QString* error, int* imported = nullptr, int* left = nullptr, bool* notCp932 = nullptr);
 
 } // namespace address

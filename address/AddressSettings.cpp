@@ -176,8 +176,14 @@ void add_setup::Form_Load() {
     // 1. The older address file, once.
     QString error;
     int imported = 0, left = 0;
-    if (!address::ImportLegacyAddressFile(&error, &imported, &left))
+    bool notCp932 = false;
+    if (!address::ImportLegacyAddressFile(&error, &imported, &left, &notCp932))
         say(QStringLiteral("以前のアドレスファイルを取り込めませんでした。\r\n%1").arg(error),
+            plat::mb::Exclamation);
+    else if (notCp932)
+        say(QStringLiteral("以前のアドレスファイル（add.dat）は UTF-8 で保存されていて、このファイルの形式（シフトJIS）ではないため、"
+                           "取り込みませんでした。そのまま取り込むと、文字が化けてしまいます。\r\n"
+                           "add.dat はそのまま残してあります。シフトJIS で保存し直してから、アドレス帳を開き直してください。"),
             plat::mb::Exclamation);
     else if (left > 0)
         say(QStringLiteral("以前のアドレスファイル（add.dat）から %1 件を取り込みました。\r\n"

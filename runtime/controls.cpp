@@ -123,7 +123,8 @@ void TwipsGeometry::SetVisible(bool on) {
 
 // ---- CheckBox
 
-CheckBox::CheckBox(QWidget* parent, const QString& caption) : QCheckBox(caption, parent), TwipsGeometry(this) {
+CheckBox::CheckBox(QWidget* parent, const QString& caption) : QCheckBox(parent), TwipsGeometry(this) {
+    SetCaption(caption);
     setTristate(false);
     connect(this, &QCheckBox::stateChanged, this, [this](int st) {
         if (setting_) return;
@@ -132,6 +133,11 @@ CheckBox::CheckBox(QWidget* parent, const QString& caption) : QCheckBox(caption,
         value_ = v;
         if (Click) Click();
     });
+}
+
+void CheckBox::SetCaption(const QString& c) {
+    caption_ = c;
+    setText(QString(c).replace(u'&', QStringLiteral("&&")));
 }
 
 void CheckBox::SetValue(int v) {

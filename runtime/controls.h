@@ -67,11 +67,14 @@ public:
     explicit CheckBox(QWidget* parent, const QString& caption = QString());
     int Value() const { return value_; } // 0 unticked, 1 ticked, 2 grey
     void SetValue(int v);
-    QString Caption() const { return text(); }
-    void SetCaption(const QString& c) { setText(c); }
+    QString Caption() const { return caption_; }
+    // Shown as written: some captions are names the user gave (the address book's own fields),
+    // where "&" is a character, not the mark of a keyboard shortcut.
+    void SetCaption(const QString& c);
     Handler Click;
 
 private:
+    QString caption_;
     int value_ = 0;
     bool setting_ = false;
 };

@@ -392,6 +392,29 @@ class TestAddress : public QObject {
         QCOMPARE(readBytes(MasterFilePath()), now);
     }
 
+    // A master file a spreadsheet saved in UTF-8 takes the older file's records in UTF-8: the book
+    // reads the whole file as UTF-8, and no line of it is in another encoding.
+    void importIntoAUtf8BookKeepsItUtf8_data() {
+        QTest::addColumn<QByteArray>("mark");
+        QTest::newRow("with the byte-order mark") << QByteArray("\xEF\xBB\xBF");
+        QTest::newRow("without") << QByteArray();
+    }
+    void importIntoAUtf8BookKeepsItUtf8() {
+        QFETCH(QByteArray, mark);
+        const QByteArray old = mark + ("ｱ,既存" + commas(39) + "\r\n").toUtf8();
+        writeBytes(MasterFilePath(), old);
+        writeBytes(LegacyFilePath(), cp932("0,山田,03-1,,,,,〒,住所,,,0\r\n"));
+        QString error;
+        QVERIFY2(ImportLegacyAddressFile(&error), qPrintable(error));
+        const QByteArray now = readBytes(MasterFilePath());
+        QVERIFY(now.startsWith(old));
+        QVERIFY(rt::readUtf8(now).valid);
+        const LoadResult r = LoadMasterRecords(MasterFilePath());
+        QVERIFY(r.utf8);
+        QCOMPARE(r.records.size(), 2);
+        QCOMPARE(NameOfRecord(r.records.at(1)), QStringLiteral("山田"));
+    }
+
     void recordsWithoutTheOlderShapeStayInTheOlderFile_data() {
         QTest::addColumn<QByteArray>("legacy");
         QTest::addColumn<QByteArray>("master");

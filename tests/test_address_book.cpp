@@ -15,6 +15,7 @@
 #include "support/assistant.h"
 #include "support/files.h"
 
+#include <QAccessible>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -281,6 +282,70 @@ class TestAddressBook : public QObject {
         QCOMPARE(names(m.List3), (QStringList{"山田", "既存"}));
     }
 
+    // An older file in UTF-8 whose katakana names would read as other characters in code page
+    // 932, in the older file's shape all the same, is not taken in: it stays, and the user hears why.
+    void aUtf8OlderFileIsKeptAndSaid() {
+        const QByteArray older = "0,ヤマダ,03-1111,,,,,,,,,0\r\n0,イトウ,03-2222,,,,,,,,,0\r\n";
+        writeBytes(fx->env.path("add.dat"), older);
+        boxes().expect(plat::mb::Ok, "以前のアドレスファイル（add.dat）は UTF-8 で保存されていて");
+        add_main& m = open({Kizon});
+        QCOMPARE(boxes().pending(), 0);
+        QCOMPARE(readBytes(fx->env.path("add.dat")), older);
+        QCOMPARE(names(m.List3), (QStringList{"既存"}));
+        QCOMPARE(readBytes(master()), Kizon);
+    }
+
+    // A spreadsheet's "CSV UTF-8" (byte-order mark, CR LF) opens with a word of what it is, and is
+    // saved in code page 932 throughout, the record edited meanwhile too. One holding a character
+    // the code page cannot hold is told so and never written over.
+    void aUtf8BookIsSavedInCp932OrKept_data() {
+        QTest::addColumn<QByteArray>("name"); // UTF-8
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("kanji") << QByteArray("伊藤") << false;
+        QTest::newRow("a character code page 932 lacks") << QByteArray("伊藤😀") << true;
+    }
+    void aUtf8BookIsSavedInCp932OrKept() {
+        QFETCH(QByteArray, name);
+        QFETCH(bool, kept);
+        const QByteArray rest(39, ',');
+        const QByteArray file = "\xEF\xBB\xBF" + ("ｱ,青木" + rest + "\r\n") + "ｲ," + name + rest + "\r\n";
+        boxes().expect(plat::mb::Ok, kept ? "このファイルには保存せず、そのまま残します。" : "ファイル全体をアドレス帳の形式（シフトJIS）で書き直します。");
+        add_main& m = open({file});
+        QCOMPARE(names(m.List3), (QStringList{"青木", QString::fromUtf8(name)}));
+        QCOMPARE(boxes().pending(), 0);
+        // The first record's telephone is changed.
+        m.List1->SetListIndex(0);
+        m.List1_DblClick();
+        editor().Text1(4)->SetText("03-1");
+        editor().Command2->click();
+        boxes().expect(plat::mb::Ok, "データを保存します。");
+        boxes().expect(plat::mb::Ok, kept ? "データを保存できませんでした。" : "データを保存しました。");
+        m.Command4->click();
+        QCOMPARE(boxes().pending(), 0);
+        if (kept) {
+            QCOMPARE(readBytes(master()), file);
+            return;
+        }
+        QCOMPARE(readBytes(master()), rec("\xB1", "\x90\xC2\x96\xD8", {{4, "03-1"}, {24, " 0"}, {26, "\x8E\xA9\x91\xEE"}}) +
+                                          rec("\xB2", "\x88\xC9\x93\xA1"));
+    }
+
+    // A book with a line of bytes that are no text, and a line a spreadsheet split in two at a
+    // quoted line break, opens as it is and names the lines to look at.
+    void linesToLookAtAreNamedAtOpening() {
+        const QByteArray rest(39, ',');
+        boxes().expect(plat::mb::Ok, "行目");
+        add_main& m = open({Aoki, "\xB2,\x82\x2E" + rest + "\r\n", "\xB3,\"one\r\n", "two\"" + rest + "\r\n"});
+        QCOMPARE(m.List1->ListCount(), 4);
+        QCOMPARE(boxes().pending(), 0);
+        QCOMPARE(boxes().shown.last().text,
+                 QStringLiteral("アドレス帳のファイル（mst_data.csv）の次の行に、文字として読めないところがあります：2 行目\r\n"
+                                "読めないところは「\uFFFD」と表示しています。これらの行は、書き換えなければ、保存しても元のまま残ります。\r\n\r\n"
+                                "アドレス帳のファイル（mst_data.csv）の次の行は、項目（「,」で区切られた欄）の数がほかの行と違います：3、4 行目\r\n"
+                                "表計算ソフトで保存したときに、「,」や改行を含む項目が分かれたのかもしれません。"
+                                "読み込みはそのまま行いましたので、これらの行の内容を確かめてください。"));
+    }
+
     void theSearchBoxOpensEmptyAndFindsEveryRecord() {
         add_main& m = open({Aoki, Inoue, Ueda});
         QCOMPARE(m.Combo1->Text(), QString());
@@ -400,7 +465,9 @@ class TestAddressBook : public QObject {
             rt::form<add_main>().Command4->click();
         };
         const QByteArray home = "\x8E\xA9\x91\xEE"; // 自宅
-        // Only the telephone is changed: the other fields keep their bytes, and nothing is asked.
+        // Only the telephone is changed: the other fields keep their bytes, and nothing is asked
+        // but the line's unreadable bytes are named as the book opens.
+        boxes().expect(plat::mb::Ok, "2 行目");
         OpenAddressBook();
         rt::form<add_main>().List1->SetListIndex(1);
         rt::form<add_main>().List1_DblClick();
@@ -411,6 +478,7 @@ class TestAddressBook : public QObject {
         QCOMPARE(readBytes(master()), aoki + line({{0, "\xC0\xB6\xC9"}, {1, "\xEE\xE0\x96\xEC"}, {3, "\x82\x2E"},
                                                    {4, "03-1"}, {24, " 0"}, {26, home}}));
         // The unreadable address itself is changed: the user hears what the save will write.
+        boxes().expect(plat::mb::Ok, "2 行目");
         OpenAddressBook();
         rt::form<add_main>().List1->SetListIndex(1);
         rt::form<add_main>().List1_DblClick();
@@ -476,6 +544,23 @@ class TestAddressBook : public QObject {
         e.Text1(17)->SetText(QString());
         QCOMPARE(e.Check1(6)->Value(), 0);
         QVERIFY(!e.Text1(17)->Enabled());
+    }
+
+    // A field name with "&" shows as written on its boxes (the settings window's, the main
+    // window's, the editor's), and is no keyboard shortcut.
+    void aFieldNameShowsAsWritten() {
+        add_main& m = open({Aoki});
+        add_setup& s = rt::form<add_setup>();
+        s.Text1(3)->SetText("R&D");
+        s.Command1->click();
+        m.OpenEditorForNewRecord();
+        for (rt::CheckBox* box : {s.Check1(16), m.Check1(16), editor().Check1(3)}) {
+            QCOMPARE(box->Caption(), QStringLiteral("R&D"));
+            QAccessibleInterface* shown = QAccessible::queryAccessibleInterface(box);
+            QVERIFY(shown);
+            QCOMPARE(shown->text(QAccessible::Name), QStringLiteral("R&D"));
+            QVERIFY(QKeySequence::mnemonic(box->text()).isEmpty());
+        }
     }
 
     void theDeleteButtonWorksAfterANewRecordFill() {

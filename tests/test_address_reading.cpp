@@ -122,6 +122,106 @@ class TestAddressReading : public QObject {
         QCOMPARE(MasterFileBytes(r.records, r.originals), file);
     }
 
+    // A spreadsheet's "CSV UTF-8" (byte-order mark, CR LF), or UTF-8 without the mark whose
+    // katakana also decode as code page 932, is read as UTF-8 whole: written back, it is code page
+    // 932 throughout. One with a character the code page cannot hold is to be kept as it is. A
+    // book in code page 932 is none of these.
+    void aUtf8BookIsReadWholeAsUtf8_data() {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<bool>("utf8");
+        QTest::addColumn<QString>("unstorable");
+        const QByteArray rest(39, ',');
+        QTest::newRow("CSV UTF-8: the mark, kanji, CR LF")
+            << "\xEF\xBB\xBF" + ("ｱｵｷ,青木" + rest + "\r\n" + "ｲﾄｳ,伊藤" + rest + "\r\n") << true << QString();
+        QTest::newRow("UTF-8 katakana that decode as cp932 too")
+            << ("アオキ,アオキ" + rest + "\r\n" + "イトウ,イトウ" + rest + "\r\n") << true << QString();
+        QTest::newRow("CSV UTF-8 with a character cp932 lacks")
+            << "\xEF\xBB\xBF" + ("ｱｵｷ,青木😀" + rest + "\r\n") << true << QStringLiteral("😀");
+        QTest::newRow("cp932") << ("\xB1\xB5\xB7,\x90\xC2\x96\xD8" + rest + "\r\n") << false << QString();
+        QTest::newRow("ASCII") << ("aoki,Aoki" + rest + "\r\n") << false << QString();
+    }
+    void aUtf8BookIsReadWholeAsUtf8() {
+        QFETCH(QByteArray, file);
+        QFETCH(bool, utf8);
+        QFETCH(QString, unstorable);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("mst_data.csv"));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly) && f.write(file) == file.size());
+        f.close();
+        QString text = utf8 ? QString::fromUtf8(file) : rt::decodeCp932(file);
+        if (text.startsWith(QChar(0xFEFF))) text.remove(0, 1);
+        QStringList expected = text.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+        for (QString& line : expected) line = RecordTextFromFileLine(line);
+
+        const LoadResult r = LoadMasterRecords(path);
+        QCOMPARE(r.utf8, utf8);
+        QCOMPARE(r.records, expected);
+        QCOMPARE(r.unstorable, unstorable);
+        QVERIFY(!r.invalidBytes);
+        bool keep = true;
+        const QString notice = MasterFileNotice(r, &keep);
+        QCOMPARE(keep, !unstorable.isEmpty());
+        QCOMPARE(notice.contains(QStringLiteral("UTF-8")), utf8);
+        if (unstorable.isEmpty()) QCOMPARE(MasterFileBytes(r.records, r.originals), rt::encodeCp932(text));
+        // The sorted reading, as the book opens, says the same.
+        const LoadResult s = LoadMasterRecordsSorted(path, [](QString&&, QString&&, qsizetype) {});
+        QCOMPARE(s.utf8, utf8);
+        QVERIFY(s.originals.isEmpty() || !utf8);
+    }
+
+    // The lines the user should look at, counted as a text editor counts them: those with bytes
+    // that are no text, and those with more or fewer fields than most lines, as a spreadsheet
+    // leaves a quoted field with a "," or a line break in it; a spreadsheet that left out the
+    // empty last columns gives a book of fewer fields, whose lines are all alike.
+    void linesToLookAtAreNamed_data() {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QList<int>>("unreadable");
+        QTest::addColumn<QList<int>>("otherShape");
+        QTest::addColumn<bool>("asWritten");
+        const QByteArray rest(39, ',');
+        const QByteArray ok = "\xB1,\x90\xC2\x96\xD8" + rest; // ｱ,青木
+        QTest::newRow("bytes of no text on two lines, an empty line between")
+            << ok + "\r\n" + "\xB2,\x82\x2E" + rest + "\r\n\r\n" + ok + "\r\n" + "\xB3,\x80" + rest + "\r\n"
+            << QList<int>{2, 5} << QList<int>{} << false;
+        QTest::newRow("bytes of no text, CR LF") << ok + "\r\n" + "\xB2,\x82\x2E" + rest + "\r\n" + ok + "\r\n"
+                                                  << QList<int>{2} << QList<int>{} << true;
+        QTest::newRow("LF and CR end a line each") << ok + "\n" + ok + "\r" + "\xB2,\x82\x2E" + rest + "\n"
+                                                    << QList<int>{3} << QList<int>{} << false;
+        QTest::newRow("a quoted field with a comma") << ok + "\r\n" + "\xB2,\"a,b\"" + rest + "\r\n" + ok + "\r\n"
+                                                      << QList<int>{} << QList<int>{2} << false;
+        QTest::newRow("a quoted field with a line break")
+            << ok + "\r\n" + "\xB2,\"one\r\ntwo\"" + rest + "\r\n" + ok + "\r\n" + ok + "\r\n"
+            << QList<int>{} << QList<int>{2, 3} << false;
+        const QByteArray trimmed = "\xB1,\x90\xC2\x96\xD8" + QByteArray(25, ','); // 27 fields
+        QTest::newRow("a spreadsheet's fewer columns") << trimmed + "\r\n" + trimmed + "\r\n"
+                                                        << QList<int>{} << QList<int>{} << false;
+        QTest::newRow("a spreadsheet's fewer columns, one line split")
+            << trimmed + "\r\n" + trimmed + "\r\n" + "\xB2,\"a,b\"" + QByteArray(25, ',') + "\r\n" + trimmed + "\r\n"
+            << QList<int>{} << QList<int>{3} << false;
+        QTest::newRow("a book as written") << ok + "\r\n" + ok + "\r\n" << QList<int>{} << QList<int>{} << true;
+    }
+    void linesToLookAtAreNamed() {
+        QFETCH(QByteArray, file);
+        QFETCH(QList<int>, unreadable);
+        QFETCH(QList<int>, otherShape);
+        QFETCH(bool, asWritten);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("mst_data.csv"));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly) && f.write(file) == file.size());
+        f.close();
+        const LoadResult r = LoadMasterRecords(path);
+        QCOMPARE(r.unreadableLines, unreadable);
+        QCOMPARE(r.otherShapeLines, otherShape);
+        bool keep = true;
+        const QString notice = MasterFileNotice(r, &keep);
+        QVERIFY(!keep);
+        QCOMPARE(notice.isEmpty(), unreadable.isEmpty() && otherShape.isEmpty());
+        // A book of its own lines, not edited, is written back as it was, its broken bytes too.
+        if (asWritten) QCOMPARE(MasterFileBytes(r.records, r.originals), file);
+    }
+
     // A book large enough to be read in stretches side by side gives what one reading gives: every
     // record once, in file order, the kept bytes of each twice-held character in file order, and,
     // sorted, the all-records order with equal records in file order and each record's name.
@@ -150,9 +250,14 @@ class TestAddressReading : public QObject {
             {"\xB4", "\x80\x88\x9F", QStringLiteral("ｴ"), QStringLiteral("\uFFFD亜")},
         };
         const char* const ends[] = {"\r\n", "\n", "\r", "\r\n\r\n", "\n\n\r"};
+        const int endsLines[] = {1, 1, 1, 2, 3};
         QByteArray file;
         QStringList expected;
+        QList<int> brokenLines;
+        int line = 1;
         for (int i = 0; i < 6007; ++i) {
+            if (i % 6 == 5) brokenLines << line;
+            line += crLfOnly ? 1 : endsLines[(i * 7) % 5];
             const QByteArray filler((longLines && i % 601 == 7 ? 150000 + i : 150) + i % 97, 'x'); // lines of many lengths
             const Row& row = rows[i % 6];
             // Three records in a row share a number: the same text from other bytes meets itself.
@@ -174,6 +279,8 @@ class TestAddressReading : public QObject {
         QCOMPARE(LastPieceCount.load(), BookPieces);
         QVERIFY(r.invalidBytes);
         QCOMPARE(r.records, expected);
+        QCOMPARE(r.unreadableLines, brokenLines);
+        QCOMPARE(r.otherShapeLines, QList<int>{});
         if (crLfOnly) QCOMPARE(MasterFileBytes(r.records, r.originals), file);
 
         QStringList sorted = expected;

@@ -240,4 +240,59 @@ bool Cp932Decoder::decode(QByteArrayView b, QString& out, bool* twice) {
     return good;
 }
 
+Utf8Reading readUtf8(QByteArrayView b) {
+    Utf8Reading r;
+    const auto* p = reinterpret_cast<const unsigned char*>(b.data());
+    const auto* const end = p + b.size();
+    while (p < end) {
+        const unsigned c = *p;
+        if (c < 0x80) {
+            ++p;
+            continue;
+        }
+        int n = 0;
+        char32_t cp = 0;
+        if (c >= 0xC2 && c <= 0xDF) {
+            n = 1;
+            cp = c & 0x1F;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            n = 2;
+            cp = c & 0x0F;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            n = 3;
+            cp = c & 0x07;
+        } else {
+            r.valid = false;
+            return r;
+        }
+        if (end - p <= n) {
+            r.valid = false;
+            return r;
+        }
+        for (int i = 1; i <= n; ++i) {
+            if ((p[i] & 0xC0) != 0x80) {
+                r.valid = false;
+                return r;
+            }
+            cp = (cp << 6) | (p[i] & 0x3F);
+        }
+        // Longer forms of shorter characters, surrogates and what lies past the last plane are no UTF-8.
+        if ((n == 2 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) || (n == 3 && (cp < 0x10000 || cp > 0x10FFFF))) {
+            r.valid = false;
+            return r;
+        }
+        if (n == 2 && ((cp >= 0x3000 && cp <= 0x9FFF) || (cp >= 0xFF00 && cp <= 0xFFEF))) r.japanese = true;
+        p += n + 1;
+    }
+    return r;
+}
+
+bool hasUtf8Bom(QByteArrayView b) { return b.startsWith("\xEF\xBB\xBF"); }
+
+bool isUtf8Text(QByteArrayView b) {
+    if (hasUtf8Bom(b)) return true;
+    const Utf8Reading r = readUtf8(b);
+    return r.valid && r.japanese;
+}
+
 } // namespace rt

@@ -25,6 +25,21 @@ QString replaceUnencodable(const QString& s, const QString& replacement = QStrin
 // Decodes code page 932 bytes. A byte sequence that is not valid gives U+FFFD and sets *ok to false.
 QString decodeCp932(const QByteArray& b, bool* ok = nullptr);
 
+// How bytes read as UTF-8: valid throughout, and whether they hold a Japanese character of three
+// bytes (kana, kanji, full-width forms). Text in code page 932 with kana or kanji in it is almost
+// never valid UTF-8 throughout, while a Japanese text in UTF-8 always is.
+struct Utf8Reading {
+    bool valid = true;
+    bool japanese = false;
+};
+Utf8Reading readUtf8(QByteArrayView b);
+// The bytes begin with the UTF-8 byte-order mark.
+bool hasUtf8Bom(QByteArrayView b);
+// A text file that is UTF-8, not code page 932: it begins with the byte-order mark, or it is valid
+// UTF-8 throughout with Japanese characters in it. Some UTF-8 texts (katakana and ASCII) also
+// decode as code page 932, into other characters: decoding alone does not tell.
+bool isUtf8Text(QByteArrayView b);
+
 // Decodes many short pieces (the lines of a large file) one after another, each into the same
 // text buffer, through a table of the code page instead of a converter call for each piece.
 // The text is that of decodeCp932. A decoder keeps no state: any thread may use one.

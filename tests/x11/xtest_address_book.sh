@@ -26,9 +26,16 @@ setup=$(open_book 'アドレス管理　設定') || fail "the settings window di
 move_window "$setup" 0 0
 screenshot "$ARTIFACTS/address_first_run.png"
 [ "$(grep -c $'\r' "$APPDIR/ｱﾄﾞﾚｽ/add_setup.ini")" = 42 ] || fail "the first run did not write 42 empty lines"
+# A field name with "&" is the user's text: its column box shows it as written (see the picture).
+click_in "$setup" 330 150 # the name of 管理情報３
+xdotool key ctrl+a
+xdotool type --delay 40 'R&D'
+screenshot "$ARTIFACTS/address_field_name.png"
 click_in "$setup" 564 54 # 保存／閉じる
 main=$(wait_window 'アドレス管理　メニュー') || fail "the book did not open after the settings"
 move_window "$main" 0 0
+setting() { iconv -f CP932 -t UTF-8 "$APPDIR/ｱﾄﾞﾚｽ/add_setup.ini" | sed -n "$1p" | tr -d '\r'; }
+[ "$(setting 33)" = 'R&D' ] || fail "the field name was not kept as typed: '$(setting 33)'"
 
 # A new record through the editor.
 click_in "$main" 428 20 # 新規登録
