@@ -516,6 +516,24 @@ class TestExitAndLauncher : public QObject {
         QCOMPARE(fx->env.fakes.boxes->shown.size(), refused ? 1 : 0);
     }
 
+    // The system's answer may be slow in coming: she waits for it without ending, and a
+    // refusal that comes late is still told before she ends.
+    void lateRefusalIsStillTold() {
+        withShutDownOption(true);
+        fx->env.fakes.shutDown->holdAnswer = true;
+        QuitAssistant(0);
+        Form22& c = rt::form<Form22>();
+        c.Command1->click();
+        QCOMPARE(fx->env.fakes.shutDown->requests, 1);
+        QCOMPARE(c.Label2->Caption(), QString("シャットダウン中"));
+        fx->env.advance(10000);
+        QCOMPARE(fx->endSystemCalls, 0);
+        fx->env.fakes.boxes->expect(plat::mb::Ok, "応答しません");
+        fx->env.fakes.shutDown->held("シャットダウンの命令（systemctl）が応答しません。");
+        QCOMPARE(c.Label2->Caption(), QString("シャットダウン中止"));
+        QCOMPARE(fx->endSystemCalls, 1);
+    }
+
     // ---- the launcher bar
 
     void barLoadsWithItsMessageAndShowsTheTitles() {
