@@ -830,6 +830,29 @@ class TestExitAndLauncher : public QObject {
         sayGoodbye();
         QVERIFY(fx->env.scheduler().advanceUntil([this] { return fx->endSystemCalls > 0; }, 120000));
     }
+
+    // At the session's end (a logout, a shut-down of the machine) nobody is there to answer:
+    // the open address book asks nothing and she ends as by her own exit, writing her end
+    // line and settings. Nor is closing her taskbar button on the way out taken for a goodbye.
+    void theSessionsEndAsksNothing() {
+        startRunning();
+        fx->writeFile("ｱﾄﾞﾚｽ/mst_data.csv", QByteArray());
+        fx->writeFile("ｱﾄﾞﾚｽ/add_setup.ini", QByteArray());
+        OpenAddressBook();
+        QVERIFY(rt::form<add_main>().Visible());
+        rt::form<Form14>().Show();
+        fx->env.fakes.boxes->expect(plat::mb::Cancel, "データは保存されません。"); // should it ask, it keeps her
+        fx->env.fakes.boxes->failOnPendingAtEnd = false;
+        QVERIFY(QFile::remove(fx->env.path("sys.ini")));
+
+        QVERIFY(!rt::unload<Form1>(rt::AppWindows));
+        QVERIFY(fx->env.fakes.boxes->shown.isEmpty());
+        QVERIFY(!rt::isLoaded<add_main>());
+        QCOMPARE(fx->endSystemCalls, 1);
+        QVERIFY(lines(fx->readFile("log_data.log")).last().startsWith("End Windows "));
+        QVERIFY(QFile::exists(fx->env.path("sys.ini")));
+        QVERIFY(!fx->queueCodes().contains("0821") && !fx->queueCodes().contains("0822"));
+    }
 };
 
 QTEST_MAIN(TestExitAndLauncher)
