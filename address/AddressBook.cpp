@@ -407,9 +407,10 @@ void add_main::Command4_Click() {
     rt::unloadForm(this, rt::FormCode);
 }
 
-void add_main::Form_QueryUnload(int& cancel, int) {
+void add_main::Form_QueryUnload(int& cancel, int unloadMode) {
     FinishLoading();
-    if (Visible()) {
+    // At the session's end nobody can answer: the book closes as after OK, without saving.
+    if (Visible() && unloadMode != rt::AppWindows) {
         const int answer = ask(QStringLiteral("データは保存されません。\r\nよろしければ【ＯＫ】をクリックして下さい。"),
                                plat::mb::OkCancel, QStringLiteral("終了確認"));
         if (answer != plat::mb::Ok) {

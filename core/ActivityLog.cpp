@@ -58,9 +58,19 @@ void WriteActivityLog(const QString& line) {
 QString StartLogLine() { return QStringLiteral("System Start:") + DateText() + QLatin1Char(' ') + TimeText(); }
 
 QString MessageLogLine(const QString& staged) {
-    // The last six characters are the end mark, the code and "*"; a message shorter than
-    // that (a row its map left empty) is logged whole rather than cut.
-    const QString text = staged.size() >= 6 ? staged.left(staged.size() - 6) : staged;
+    // A staged message ends in its end mark, the four-digit code and "*". The end mark is cut
+    // whole: "|" and what the map put after it ("|END" on the quit message), never shown in
+    // the balloon either. A message shorter than a mark, code and star (a row its map left
+    // empty) is logged whole rather than cut.
+    QString text = staged;
+    if (staged.size() >= 6) {
+        text.chop(5);
+        const qsizetype mark = text.lastIndexOf(QLatin1Char('|'));
+        if (mark >= 0)
+            text.truncate(mark);
+        else
+            text.chop(1); // a one-character mark of the map's own, such as "｜"
+    }
     return QStringLiteral("    ") + DateText() + QLatin1Char('/') + TimeText() + QLatin1Char('>') + text;
 }
 

@@ -134,13 +134,13 @@ template <class Fn> void walkCloseOrder(Fn fn) {
 }
 
 // Asks the windows that may stop the exit, in table order. False when one refused.
-bool mayEnd() {
+bool mayEnd(int mode) {
     askingToClose = true;
     bool ok = true;
-    walkCloseOrder([&ok](const ExitCloseRow& row) {
+    walkCloseOrder([&ok, mode](const ExitCloseRow& row) {
         if (!row.refusalStopsExit) return true;
         rt::Form* f = row.find();
-        if (f && !rt::unloadForm(f, rt::FormCode)) ok = false;
+        if (f && !rt::unloadForm(f, mode)) ok = false;
         return ok;
     });
     askingToClose = false;
@@ -174,9 +174,12 @@ void QuitAssistant(int reason) {
         EndSystem();
         return;
     }
+    // The windows close as the program's own doing, or, when the session ends, as the session
+    // ending: then nobody is there to answer a question, and no window asks one.
+    const int mode = reason == rt::AppWindows ? rt::AppWindows : rt::FormCode;
     // A window that holds unsaved work may say no; then nothing has happened yet and she
     // goes on as before.
-    if (!mayEnd()) {
+    if (!mayEnd(mode)) {
         ResumeAfterRefusedExit();
         return;
     }
@@ -209,8 +212,8 @@ void QuitAssistant(int reason) {
     CloseActivityLog();
     // 8. The windows, in order; a window that refuses stays, and words queued on the
     //    way out are never spoken.
-    walkCloseOrder([](const ExitCloseRow& row) {
-        if (rt::Form* f = row.find()) rt::unloadForm(f, rt::FormCode);
+    walkCloseOrder([mode](const ExitCloseRow& row) {
+        if (rt::Form* f = row.find()) rt::unloadForm(f, mode);
         return true;
     });
     // 9. She leaves the desktop.

@@ -7,6 +7,7 @@
 #include "platform/services.h"
 #include "runtime/twips.h"
 
+#include <QPointer>
 #include <algorithm>
 
 Form22::Form22() : rt::Form(Border::Tool) {
@@ -113,18 +114,19 @@ void Form22::Command2_Click() {
 void Form22::ShutDownWindows() {
     if (ended_) return;
     ended_ = true;
-    QString error;
-    if (plat::services().shutDown->request(&error)) {
-        Label2->SetCaption(QStringLiteral("シャットダウン中"));
-    } else {
-        // A refused shut-down must not look like one under way; the box that says why
-        // must not end up behind this topmost window.
-        Label2->SetCaption(QStringLiteral("シャットダウン中止"));
-        plat::services().topmost->setTopmost(this, false);
-        plat::services().messageBoxes->show(QStringLiteral("シャットダウンできませんでした。\n%1").arg(error),
-                                            plat::mb::Exclamation);
-    }
-    EndSystem();
+    // The system is asked and she goes on meanwhile; its answer ends her.
+    Label2->SetCaption(QStringLiteral("シャットダウン中"));
+    plat::services().shutDown->request([self = QPointer<Form22>(this)](const QString& failure) {
+        if (self && !failure.isEmpty()) {
+            // A refused shut-down must not look like one under way; the box that says why
+            // must not end up behind this topmost window.
+            self->Label2->SetCaption(QStringLiteral("シャットダウン中止"));
+            plat::services().topmost->setTopmost(self, false);
+            plat::services().messageBoxes->show(QStringLiteral("シャットダウンできませんでした。\n%1").arg(failure),
+                                                plat::mb::Exclamation);
+        }
+        EndSystem();
+    });
 }
 
 void ShowShutDownConfirmation() {

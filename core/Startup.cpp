@@ -41,7 +41,7 @@ QStringList RemoveInterruptedSaves() {
         const char* folder;
         const char* files;
     } saved[] = {
-        {"", "sys.ini com.ini i_sys.ini i_sys2.ini ランチャ.ini torvik.ini memo2.ini mrk.txt 履歴.html log_data.log"},
+        {"", "sys.ini com.ini i_sys.ini i_sys2.ini ランチャ.ini torvik.ini memo2.ini mrk.txt 履歴.html log_data.log add.dat"},
         {"\\ｽｹｼﾞｭｰﾙ", "*.txt"},
         {"\\ｱﾄﾞﾚｽ", "mst_data.csv add_setup.ini print.ini"},
         {"\\ｱﾄﾞﾚｽ\\list", "リスト.csv リスト.html"},

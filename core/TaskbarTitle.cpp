@@ -38,8 +38,9 @@ void Form14::Form_QueryUnload(int&, int unloadMode) {
 }
 
 void Form14::Form_Unload(int&) {
-    // The program's own close (the option cleared, the exit) is no request to end.
-    if (CloseReason == rt::FormCode) return;
+    // The program's own close (the option cleared, the exit, the exit at the session's end)
+    // is no request to end.
+    if (CloseReason == rt::FormCode || CloseReason == rt::AppWindows) return;
     // Closing her taskbar button is how the user asks her to leave: she stops keeping
     // her place and watching the clock, and says goodbye; the goodbye ends the program.
     rt::form<Form1>().StopForGoodbye();

@@ -100,14 +100,18 @@ class RealLauncher : public Launcher {
 };
 
 // Asks systemd to power the machine off; refuses while MERROWIN_NO_SHUTDOWN is set. A test
-// gives the full path of a stand-in for systemctl, which is run whatever the variable says.
+// gives the full path of a stand-in for systemctl, which is run whatever the variable says,
+// and may shorten the time systemctl has to answer.
 class RealShutDown : public ShutDown {
   public:
-    explicit RealShutDown(QString standIn = {}) : standIn_(std::move(standIn)) {}
-    bool request(QString* error) override;
+    static constexpr int AnswerWithinMs = 5000;
+    explicit RealShutDown(QString standIn = {}, int answerWithinMs = AnswerWithinMs)
+        : standIn_(std::move(standIn)), answerWithinMs_(answerWithinMs) {}
+    void request(Done done) override;
 
   private:
     QString standIn_;
+    int answerWithinMs_;
 };
 
 // Reads the kernel's power-supply folders (one sub-folder per supply).

@@ -3,7 +3,9 @@
 
 #include "platform/real.h"
 #include "runtime/text/errortext.h"
+#include "runtime/timer.h"
 
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
@@ -11,6 +13,9 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QUrl>
+
+#include <csignal>
+#include <unistd.h>
 
 namespace plat {
 
@@ -92,41 +97,88 @@ bool RealLauncher::open(const QString& pathOrUrl, QString* error) {
     return true;
 }
 
-bool RealShutDown::request(QString* error) {
-    if (standIn_.isEmpty() && !qEnvironmentVariableIsEmpty("MERROWIN_NO_SHUTDOWN")) {
-        setError(error, QStringLiteral("シャットダウンは止めてあります（MERROWIN_NO_SHUTDOWN）。"));
-        return false;
+namespace {
+
+// One run of systemctl. Nothing waits for it: its end, or its silence past the time it is
+// given, is told through the event loop. It runs in a process group of its own, so that a
+// systemctl that hangs goes together with whatever it started (an agent asking for a
+// password nobody sees) when its time is up.
+class ShutDownRun : public QProcess {
+  public:
+    ShutDownRun(ShutDown::Done done, int answerWithinMs) : done_(std::move(done)), timeout_(answerWithinMs, false) {
+        setChildProcessModifier([] { ::setpgid(0, 0); });
+        setStandardInputFile(QProcess::nullDevice());
+        timeout_.onTimer = [this] {
+            timeout_.SetEnabled(false);
+            killGroup();
+            tell(QStringLiteral("シャットダウンの命令（systemctl）が応答しません。"));
+        };
+        connect(this, &QProcess::errorOccurred, this, [this](QProcess::ProcessError e) {
+            if (e != QProcess::FailedToStart) return;
+            timeout_.SetEnabled(false);
+            tell(QStringLiteral("シャットダウンの命令（systemctl）を実行できませんでした。"));
+            deleteLater();
+        });
+        connect(this, &QProcess::finished, this, [this](int code, QProcess::ExitStatus status) {
+            timeout_.SetEnabled(false);
+            tell(failure(code, status));
+            deleteLater();
+        });
     }
-    // systemctl hands the request to logind and returns at once; never hang the
-    // program on it for more than a few seconds. What it says is English and meant for an
-    // administrator: the user is told in her words what happened.
-    QProcess process;
-    process.start(standIn_.isEmpty() ? QStringLiteral("systemctl") : standIn_, {QStringLiteral("poweroff")});
-    if (!process.waitForStarted(3000)) {
-        setError(error, QStringLiteral("シャットダウンの命令（systemctl）を実行できませんでした。"));
-        return false;
+    ~ShutDownRun() override {
+        // The program is ending first: nothing is told any more, and nothing is left behind.
+        done_ = nullptr;
+        if (state() != NotRunning) {
+            killGroup();
+            waitForFinished(1000);
+        }
     }
-    if (!process.waitForFinished(5000)) {
-        process.kill();
-        process.waitForFinished(1000);
-        setError(error, QStringLiteral("シャットダウンの命令（systemctl）が応答しません。"));
-        return false;
+    void run(const QString& program) {
+        // Kept by the application until it has ended, so that the program's end still takes it.
+        if (QCoreApplication* app = QCoreApplication::instance()) setParent(app);
+        timeout_.SetEnabled(true);
+        start(program, {QStringLiteral("poweroff")});
     }
-    if (process.exitStatus() != QProcess::NormalExit) {
-        setError(error, QStringLiteral("シャットダウンの命令（systemctl）が異常終了しました。"));
-        return false;
+
+  private:
+    void killGroup() {
+        const qint64 pid = processId();
+        if (pid > 0) ::kill(-pid_t(pid), SIGKILL);
     }
-    if (process.exitCode() != 0) {
-        const QString why = QString::fromLocal8Bit(process.readAllStandardError());
+    // What systemctl says is English and meant for an administrator: the user is told in her
+    // words what happened.
+    QString failure(int code, QProcess::ExitStatus status) {
+        if (status != QProcess::NormalExit) return QStringLiteral("シャットダウンの命令（systemctl）が異常終了しました。");
+        if (code == 0) return QString();
+        const QString why = QString::fromLocal8Bit(readAllStandardError());
         const bool refused = why.contains(QLatin1String("Access denied"), Qt::CaseInsensitive) ||
                              why.contains(QLatin1String("authentication required"), Qt::CaseInsensitive) ||
                              why.contains(QLatin1String("Permission denied"), Qt::CaseInsensitive);
-        setError(error, refused ? QStringLiteral("シャットダウンする権限がありません。")
-                                : QStringLiteral("システムがシャットダウンを受け付けませんでした（終了コード %1）。")
-                                      .arg(process.exitCode()));
-        return false;
+        return refused ? QStringLiteral("シャットダウンする権限がありません。")
+                       : QStringLiteral("システムがシャットダウンを受け付けませんでした（終了コード %1）。").arg(code);
     }
-    return true;
+    // Only the first word counts: a run killed for its silence finishes later, unheard.
+    void tell(const QString& failure) {
+        if (!done_) return;
+        const ShutDown::Done done = std::move(done_);
+        done_ = nullptr;
+        done(failure);
+    }
+
+    ShutDown::Done done_;
+    rt::Timer timeout_;
+};
+
+} // namespace
+
+void RealShutDown::request(Done done) {
+    if (standIn_.isEmpty() && !qEnvironmentVariableIsEmpty("MERROWIN_NO_SHUTDOWN")) {
+        done(QStringLiteral("シャットダウンは止めてあります（MERROWIN_NO_SHUTDOWN）。"));
+        return;
+    }
+    // systemctl hands the request to logind and returns at once, but one that hangs must not
+    // hang her: she goes on while it runs.
+    (new ShutDownRun(std::move(done), answerWithinMs_))->run(standIn_.isEmpty() ? QStringLiteral("systemctl") : standIn_);
 }
 
 // ---- power supply ----------------------------------------------------------------

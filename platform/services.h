@@ -103,7 +103,12 @@ public:
 class ShutDown {
 public:
     virtual ~ShutDown() = default;
-    virtual bool request(QString* error) = 0;
+    // Called once with an empty text when the system took the request, or with the reason,
+    // in the user's words, why it did not.
+    using Done = std::function<void(const QString& failure)>;
+    // Asks for the shut-down and returns without waiting on the system: `done` comes at once
+    // when the request cannot even be made, otherwise later, from the event loop.
+    virtual void request(Done done) = 0;
 };
 
 // Battery and mains state.

@@ -18,6 +18,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QStorageInfo>
+#include <QStyle>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QVBoxLayout>
@@ -695,7 +696,7 @@ DirListBox::DirListBox(QWidget* parent) : QListWidget(parent), TwipsGeometry(thi
     path_ = QDir::currentPath();
     Refresh();
     connect(this, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* it) {
-        SetPath(QDir(path_).absoluteFilePath(it->text()));
+        SetPath(it->data(Qt::UserRole).toString());
     });
 }
 
@@ -708,14 +709,54 @@ void DirListBox::SetPath(const QString& p) {
 }
 
 QString DirListBox::List(int i) const {
-    return (i >= 0 && i < count()) ? QDir(path_).absoluteFilePath(item(i)->text()) : QString();
+    const int row = ancestors_ + 1 + i;
+    return (row >= 0 && row < count()) ? item(row)->data(Qt::UserRole).toString() : QString();
+}
+
+int DirListBox::ListIndex() const {
+    const int row = currentRow();
+    return row < 0 ? -1 : row - ancestors_ - 1;
+}
+
+QStringList DirListBox::shownRows() const {
+    QStringList rows;
+    for (int i = 0; i < count(); ++i) rows << item(i)->text();
+    return rows;
 }
 
 void DirListBox::Refresh() {
     clear();
-    QDir d(path_);
+    // The folder and the ones it lies in, root first.
+    QStringList chain;
+    for (QDir d(path_);;) {
+        chain.prepend(d.absolutePath());
+        if (d.isRoot() || !d.cdUp()) break;
+    }
+    const QIcon open = style()->standardIcon(QStyle::SP_DirOpenIcon);
+    const QIcon closed = style()->standardIcon(QStyle::SP_DirClosedIcon);
+    const auto add = [this](const QString& path, const QString& name, int depth, const QIcon& icon) {
+        auto* it = new QListWidgetItem(icon, QString(), this);
+        it->setData(Qt::UserRole, path);
+        it->setToolTip(path);
+        // The step in, drawn as blanks of the list's own font.
+        it->setText(QString(depth * 2, QLatin1Char(' ')) + name);
+        return it;
+    };
+    for (int i = 0; i < chain.size(); ++i) {
+        const QString name = i == 0 ? chain[i] : QFileInfo(chain[i]).fileName();
+        add(chain[i], name, i, open);
+    }
+    ancestors_ = int(chain.size()) - 1;
+    QListWidgetItem* own = item(ancestors_);
+    QFont bold = own->font();
+    bold.setBold(true);
+    own->setFont(bold);
+    const QDir d(path_);
     for (const QString& name : d.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase))
-        addItem(name);
+        add(d.absoluteFilePath(name), name, int(chain.size()), closed);
+    // Its own folder is the row picked and in sight, also in a list one row high.
+    setCurrentRow(ancestors_);
+    scrollToItem(own, QAbstractItemView::EnsureVisible);
 }
 
 FileListBox::FileListBox(QWidget* parent) : QListWidget(parent), TwipsGeometry(this) {

@@ -361,18 +361,30 @@ private:
     bool setting_ = false;
 };
 
+// A folder list shows where it is: the folders from the root down to its folder, each a
+// step further in and open, its folder marked, then that folder's sub-folders a step further
+// in. The indexes are a folder list's: -1 is the folder itself, -2 its parent and so on up to
+// the root; 0 to ListCount() - 1 are the sub-folders. A double-click goes to the folder
+// clicked, above or below.
 class DirListBox : public QListWidget, public TwipsGeometry {
 public:
     explicit DirListBox(QWidget* parent);
     QString Path() const { return path_; }
     void SetPath(const QString& p);
-    int ListCount() const { return count(); }
+    // The sub-folders.
+    int ListCount() const { return count() - ancestors_ - 1; }
+    // The full path of the folder at an index, or an empty text outside the list.
     QString List(int i) const;
+    // The index of the row picked, -1 (the folder itself) when none is.
+    int ListIndex() const;
+    // The rows as shown, each indented by two blanks a step (tests).
+    QStringList shownRows() const;
     void Refresh();
     Handler Change;
 
 private:
     QString path_;
+    int ancestors_ = 0; // rows above the folder's own
 };
 
 class FileListBox : public QListWidget, public TwipsGeometry {

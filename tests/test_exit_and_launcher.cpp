@@ -516,6 +516,24 @@ class TestExitAndLauncher : public QObject {
         QCOMPARE(fx->env.fakes.boxes->shown.size(), refused ? 1 : 0);
     }
 
+    // The system's answer may be slow in coming: she waits for it without ending, and a
+    // refusal that comes late is still told before she ends.
+    void lateRefusalIsStillTold() {
+        withShutDownOption(true);
+        fx->env.fakes.shutDown->holdAnswer = true;
+        QuitAssistant(0);
+        Form22& c = rt::form<Form22>();
+        c.Command1->click();
+        QCOMPARE(fx->env.fakes.shutDown->requests, 1);
+        QCOMPARE(c.Label2->Caption(), QString("シャットダウン中"));
+        fx->env.advance(10000);
+        QCOMPARE(fx->endSystemCalls, 0);
+        fx->env.fakes.boxes->expect(plat::mb::Ok, "応答しません");
+        fx->env.fakes.shutDown->held("シャットダウンの命令（systemctl）が応答しません。");
+        QCOMPARE(c.Label2->Caption(), QString("シャットダウン中止"));
+        QCOMPARE(fx->endSystemCalls, 1);
+    }
+
     // ---- the launcher bar
 
     void barLoadsWithItsMessageAndShowsTheTitles() {
@@ -811,6 +829,29 @@ class TestExitAndLauncher : public QObject {
         boxes.shown.clear();
         sayGoodbye();
         QVERIFY(fx->env.scheduler().advanceUntil([this] { return fx->endSystemCalls > 0; }, 120000));
+    }
+
+    // At the session's end (a logout, a shut-down of the machine) nobody is there to answer:
+    // the open address book asks nothing and she ends as by her own exit, writing her end
+    // line and settings. Nor is closing her taskbar button on the way out taken for a goodbye.
+    void theSessionsEndAsksNothing() {
+        startRunning();
+        fx->writeFile("ｱﾄﾞﾚｽ/mst_data.csv", QByteArray());
+        fx->writeFile("ｱﾄﾞﾚｽ/add_setup.ini", QByteArray());
+        OpenAddressBook();
+        QVERIFY(rt::form<add_main>().Visible());
+        rt::form<Form14>().Show();
+        fx->env.fakes.boxes->expect(plat::mb::Cancel, "データは保存されません。"); // should it ask, it keeps her
+        fx->env.fakes.boxes->failOnPendingAtEnd = false;
+        QVERIFY(QFile::remove(fx->env.path("sys.ini")));
+
+        QVERIFY(!rt::unload<Form1>(rt::AppWindows));
+        QVERIFY(fx->env.fakes.boxes->shown.isEmpty());
+        QVERIFY(!rt::isLoaded<add_main>());
+        QCOMPARE(fx->endSystemCalls, 1);
+        QVERIFY(lines(fx->readFile("log_data.log")).last().startsWith("End Windows "));
+        QVERIFY(QFile::exists(fx->env.path("sys.ini")));
+        QVERIFY(!fx->queueCodes().contains("0821") && !fx->queueCodes().contains("0822"));
     }
 };
 

@@ -5,18 +5,23 @@
 #include "platform/dialogguard.h"
 #include "platform/real.h"
 #include "runtime/text/apppath.h"
+#include "runtime/timer.h"
 #include "support/fakes.h"
 #include "support/shown_text.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QMessageBox>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
+
+#include <optional>
 
 using plat::PowerState;
 namespace mb = plat::mb;
@@ -43,6 +48,14 @@ void buildSupplies(const QDir& root, const QString& layout) {
             writeFile(root.filePath(name + u'/' + file.section(u'=', 0, 0)),
                       file.section(u'=', 1).toUtf8() + "\n");
     }
+}
+
+// Asks for the shut-down and runs the event loop until it is answered.
+QString answerOf(plat::RealShutDown& shutDown) {
+    auto answer = std::make_shared<std::optional<QString>>();
+    shutDown.request([answer](const QString& failure) { *answer = failure; });
+    if (!QTest::qWaitFor([&] { return answer->has_value(); }, 20000)) return QStringLiteral("<no answer>");
+    return **answer;
 }
 
 // Answers the next real message box from inside its event loop by clicking the button with
@@ -89,6 +102,7 @@ class TestPlatform : public QObject {
     void shutDownDisabled();
     void shutDownRefusedSaysWhyInJapanese_data();
     void shutDownRefusedSaysWhyInJapanese();
+    void shutDownNeverWaitsOnAHangingSystem();
     void launcher_data();
     void launcher();
     void topmostChangesTheLiveWindowOnly();
@@ -151,10 +165,9 @@ void TestPlatform::shutDownDisabled() {
     qputenv("PATH", bin.path().toUtf8() + ':' + oldPath);
     qputenv("MERROWIN_NO_SHUTDOWN", "1");
 
-    QString error;
-    const bool ok = plat::RealShutDown().request(&error);
+    plat::RealShutDown shutDown;
+    const QString error = answerOf(shutDown);
     qputenv("PATH", oldPath);
-    QVERIFY(!ok);
     QCOMPARE(error, QStringLiteral("シャットダウンは止めてあります（MERROWIN_NO_SHUTDOWN）。"));
     QVERIFY(!QFile::exists(marker));
 }
@@ -186,9 +199,47 @@ void TestPlatform::shutDownRefusedSaysWhyInJapanese() {
         writeFile(fake, "#!/bin/sh\n" + script);
         QFile::setPermissions(fake, QFile::permissions(fake) | QFile::ExeOwner);
     }
-    QString error;
-    QVERIFY(!plat::RealShutDown(fake).request(&error));
-    QCOMPARE(error, says);
+    plat::RealShutDown shutDown(fake);
+    QCOMPARE(answerOf(shutDown), says);
+}
+
+// A systemctl that hangs (and has started a helper of its own) does not hold her up: the
+// request returns at once, and when its time is up the user is told in Japanese and nothing
+// it started is left running.
+void TestPlatform::shutDownNeverWaitsOnAHangingSystem() {
+    rt::VirtualScheduler time;
+    rt::installScheduler(&time);
+    const auto back = qScopeGuard([] { rt::installScheduler(nullptr); });
+    QTemporaryDir bin;
+    const QString fake = bin.filePath("systemctl"), helper = bin.filePath("helper");
+    writeFile(fake, "#!/bin/sh\nsleep 600 &\necho $! > '" + helper.toUtf8() + ".new'\nmv '" + helper.toUtf8() + ".new' '" +
+                        helper.toUtf8() + "'\nsleep 600\n");
+    QFile::setPermissions(fake, QFile::permissions(fake) | QFile::ExeOwner);
+
+    plat::RealShutDown shutDown(fake, 2000);
+    auto answer = std::make_shared<std::optional<QString>>();
+    QElapsedTimer took;
+    took.start();
+    shutDown.request([answer](const QString& failure) { *answer = failure; });
+    QVERIFY2(took.elapsed() < 500, qPrintable(QString::number(took.elapsed())));
+    QVERIFY(QTest::qWaitFor([&] { return QFile::exists(helper); }, 20000)); // it runs, and waits
+    const pid_t child = readFile(helper).trimmed().toInt();
+    QVERIFY(child > 0);
+    QVERIFY(!answer->has_value());
+
+    time.advance(1990);
+    QCoreApplication::processEvents();
+    QVERIFY(!answer->has_value());
+    time.advance(10);
+    QVERIFY(answer->has_value());
+    QCOMPARE(**answer, QStringLiteral("シャットダウンの命令（systemctl）が応答しません。"));
+    // The helper is gone with it: no process, or one that has ended and waits to be collected
+    // by whoever adopted it.
+    const auto gone = [child] {
+        const QByteArray stat = readFile(QStringLiteral("/proc/%1/stat").arg(child));
+        return stat.isEmpty() || stat.mid(stat.lastIndexOf(')') + 2, 1) == "Z";
+    };
+    QVERIFY(QTest::qWaitFor(gone, 20000));
 }
 
 void TestPlatform::launcher_data() {

@@ -656,6 +656,57 @@ private slots:
         QCOMPARE(got, expected);
     }
 
+    // A folder list shows where it is: the folders it lies in from the root down, then its own,
+    // then its sub-folders a step further in; its indexes count up from the folder itself
+    // (-1), and a double-click goes to the folder clicked, above it or inside it.
+    void folderListShowsItsFolder() {
+        QTemporaryDir tmp;
+        const QString watched = QDir::cleanPath(QDir(tmp.path()).absoluteFilePath("watch"));
+        for (const char* sub : {"watch/sub b", "watch/Sub a", "watch/Sub a/deeper"}) QVERIFY(QDir(tmp.path()).mkpath(sub));
+        QFile file(watched + "/file.txt");
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        const auto indent = [](int steps) { return QString(2 * steps, QLatin1Char(' ')); };
+
+        rt::DirListBox list(nullptr);
+        list.SetPath(watched);
+        const QStringList names = watched.split(u'/', Qt::SkipEmptyParts);
+        QStringList rows{"/"};
+        for (int i = 0; i < names.size(); ++i) rows << indent(i + 1) + names[i];
+        rows << indent(int(names.size()) + 1) + "Sub a" << indent(int(names.size()) + 1) + "sub b";
+        QCOMPARE(list.shownRows(), rows);
+        QCOMPARE(list.ListCount(), 2);
+        QCOMPARE(list.ListIndex(), -1);
+        QCOMPARE(list.List(-1), watched);
+        QCOMPARE(list.List(-2), QFileInfo(watched).absolutePath());
+        QCOMPARE(list.List(-int(names.size()) - 1), QString("/"));
+        QCOMPARE(list.List(-int(names.size()) - 2), QString());
+        QCOMPARE(list.List(0), watched + "/Sub a");
+        QCOMPARE(list.List(2), QString());
+
+        // Up to the folder above, then into one inside.
+        int changes = 0;
+        list.Change = [&] { ++changes; };
+        const auto doubleClick = [&list](int index) {
+            const QString target = list.List(index);
+            for (int row = 0; row < list.count(); ++row)
+                if (list.item(row)->data(Qt::UserRole).toString() == target) emit list.itemDoubleClicked(list.item(row));
+        };
+        doubleClick(-2);
+        QCOMPARE(list.Path(), QFileInfo(watched).absolutePath());
+        QCOMPARE(list.shownRows().last(), indent(int(names.size())) + "watch");
+        doubleClick(0);
+        doubleClick(0);
+        QCOMPARE(list.Path(), watched + "/Sub a");
+        QCOMPARE(changes, 3);
+
+        // The root is its own only row above its sub-folders.
+        list.SetPath("/");
+        QCOMPARE(list.shownRows().first(), QString("/"));
+        QVERIFY(list.ListCount() > 0 && list.shownRows().at(1).startsWith(indent(1)));
+        QCOMPARE(list.List(-1), QString("/"));
+        QCOMPARE(list.List(-2), QString());
+    }
+
     void wildcardPatterns_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("patterns");

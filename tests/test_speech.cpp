@@ -350,12 +350,37 @@ private slots:
         f1().List1->AddItem("07");
         f1().Timer1_Timer();
         const QByteArray expected = rt::encodeCp932("    2001/03/15/09:05:12>今日は｜～\r\n"
-                                                    "    2001/03/15/09:05:12>bye|EN\r\n"
+                                                    "    2001/03/15/09:05:12>bye\r\n"
                                                     "    2001/03/15/09:05:12>07*\r\n");
         // After the start line that the first-start settings (logging on) wrote.
         const QByteArray log = fx->readFile("log_data.log");
         QVERIFY(log.startsWith("System Start:2024/04/01 09:00:00\r\n"));
         QCOMPARE(log.mid(log.indexOf("\r\n") + 2), expected);
+    }
+
+    // The line shows what she said, without the end mark, whichever mark the map gives the
+    // message: the quit message's "|END" as well as the plain "|".
+    void messageLineLeavesOutTheWholeEndMark_data() {
+        QTest::addColumn<QString>("queued");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("plain mark") << "1401今日もよろしくね♪|" << "今日もよろしくね♪";
+        QTest::newRow("mark that ends her") << "0822また会いましょうね♪|END" << "また会いましょうね♪";
+        QTest::newRow("mark after a value") << "040630分後に予定がありますよ♪：会議|" << "30分後に予定がありますよ♪：会議";
+        QTest::newRow("a bar in the value") << "0407あと15分です：A|B|" << "あと15分です：A|B";
+        QTest::newRow("full-width bar in the text") << "1401今日は｜～|" << "今日は｜～";
+        QTest::newRow("row left empty") << "0701" << "";
+    }
+    void messageLineLeavesOutTheWholeEndMark() {
+        QFETCH(QString, queued);
+        QFETCH(QString, line);
+        fx->env.fakes.clock->set(QDateTime(QDate(2001, 3, 15), QTime(9, 5, 12)));
+        QVERIFY(OpenActivityLog());
+        f1().List1->AddItem(queued);
+        f1().Timer1_Timer();
+        const QByteArray log = fx->readFile("log_data.log");
+        QVERIFY(log.endsWith("\r\n"));
+        const QByteArray last = log.chopped(2).mid(log.chopped(2).lastIndexOf("\r\n") + 2);
+        QCOMPARE(rt::decodeCp932(last), "    2001/03/15/09:05:12>" + line);
     }
 
     void logThatCannotBeOpenedIsSaidOnce() {

@@ -255,6 +255,7 @@ private slots:
         QTest::newRow("line settings") << ".com.ini.merrowin-tmp-IZTbGH" << true;
         QTest::newRow("letters and digits") << ".i_sys2.ini.merrowin-tmp-a1B2c3" << true;
         QTest::newRow("address book") << "ｱﾄﾞﾚｽ/.mst_data.csv.merrowin-tmp-krgEiF" << true;
+        QTest::newRow("older address file") << ".add.dat.merrowin-tmp-Rq3xWz" << true;
         QTest::newRow("schedule day") << "ｽｹｼﾞｭｰﾙ/.2026年12月14日.txt.merrowin-tmp-cQAfYv" << true;
         QTest::newRow("dictionary index") << "辞書/.辞書.idx.merrowin-tmp-ZhvmxU" << true;
         QTest::newRow("dictionary entry") << "辞書/.00000012.dat.merrowin-tmp-liQBZf" << true;

@@ -35,12 +35,6 @@ QFont boldFont(int points, bool italic = false) {
 
 } // namespace
 
-void offerParent(rt::DirListBox* d) {
-    if (QDir(d->Path()).isRoot()) return;
-    if (d->count() > 0 && d->item(0)->text() == QLatin1String("..")) return;
-    d->insertItem(0, QStringLiteral(".."));
-}
-
 QString mountPointOf(const QString& path) {
     const QStorageInfo s(path);
     return s.isValid() ? s.rootPath() : QString();
@@ -129,7 +123,6 @@ void Form8::buildFolderTopView() {
     Drive5->Change = [this] { DriveChange(4); };
     Dir5->Change = [this] { DirChange(4); };
     File4->SetPath(Dir5->Path());
-    offerParent(Dir5);
 }
 
 void Form8::buildTransferView() {
@@ -250,7 +243,6 @@ void Form8::buildTransferView() {
     for (int i = 0; i < 4; ++i) {
         drives_[size_t(i)]->Change = [this, i] { DriveChange(i); };
         dirs_[size_t(i)]->Change = [this, i] { DirChange(i); };
-        offerParent(dirs_[size_t(i)]);
     }
     for (int n = 0; n < 3; ++n) {
         texts_[size_t(n)]->Change = [this, n] { TextChange(n); };

@@ -171,5 +171,3 @@ class Form8 : public rt::Form {
 // The mount point that holds the path ("/" for most folders); empty for a path that does
 // not exist.
 QString mountPointOf(const QString& path);
-// Folder lists show only the folders inside; a ".." row on top lets the user climb up.
-void offerParent(rt::DirListBox* d);

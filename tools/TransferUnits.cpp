@@ -261,7 +261,6 @@ void Form8::DirChange(int list) {
     for (int n = 0; n < 3; ++n)
         if (list == n || list == 3) timer(n).wake();
     followDrive(drives_[size_t(list)], f);
-    offerParent(f);
     if (list < 3) {
         // A unit can never watch into the watched folder itself, under any spelling.
         if (!transfer::sameFolder(f->Path(), Dir4->Path())) {

@@ -109,10 +109,13 @@ bool Launcher::open(const QString& pathOrUrl, QString* error) {
     return false;
 }
 
-bool ShutDown::request(QString* error) {
+void ShutDown::request(Done done) {
     ++requests;
-    if (!result && error) *error = failure;
-    return result;
+    if (holdAnswer) {
+        held = std::move(done);
+        return;
+    }
+    done(result ? QString() : failure);
 }
 
 // ---- the sets ------------------------------------------------------------------------

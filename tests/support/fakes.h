@@ -141,7 +141,11 @@ class Launcher : public plat::Launcher {
 
 class ShutDown : public plat::ShutDown {
   public:
-    bool request(QString* error) override;
+    // Answers at once, as the system would when it takes or refuses the request straight away.
+    void request(Done done) override;
+    // When set, the answer waits here until the test gives it, as a slow system's would.
+    bool holdAnswer = false;
+    Done held;
     int requests = 0;
     bool result = true;
     QString failure = QStringLiteral("shut-down refused");
