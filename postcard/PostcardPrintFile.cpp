@@ -18,6 +18,11 @@ QString PostcardPrintFilePath() {
     return rt::appPath(QStringLiteral("\\ｱﾄﾞﾚｽ\\print.ini"));
 }
 
+PostcardOffsetRange AcceptedPostcardOffsets() {
+    const QRectF area = FaceTextArea();
+    return {-area.left(), CardWidthTwips - area.right(), -area.top(), CardHeightTwips - area.bottom()};
+}
+
 PostcardPrintSettings ReadPostcardPrintFile(const QString& path) {
     PostcardPrintSettings s;
     QFile file(path);
@@ -31,14 +36,14 @@ PostcardPrintSettings ReadPostcardPrintFile(const QString& path) {
     static const QRegularExpression number(QStringLiteral("^[ \\t]*[-+]?(\\d+\\.?\\d*|\\.\\d+)[ \\t]*$"));
     // So does an offset that would move some of the text off the card: its cards would print
     // cut off or blank, and the value would be saved back as it is.
-    const QRectF area = FaceTextArea();
-    const auto readNumber = [&](int i, double& into, double textStart, double textEnd, double cardSize) {
+    const PostcardOffsetRange range = AcceptedPostcardOffsets();
+    const auto readNumber = [&](int i, double& into, double min, double max) {
         if (i >= lines.size() || !number.match(lines.at(i)).hasMatch()) return;
         const double v = rt::Val(lines.at(i));
-        if (std::isfinite(v) && textStart + v >= 0 && textEnd + v <= cardSize) into = v;
+        if (std::isfinite(v) && v >= min && v <= max) into = v;
     };
-    readNumber(0, s.left, area.left(), area.right(), CardWidthTwips);
-    readNumber(1, s.top, area.top(), area.bottom(), CardHeightTwips);
+    readNumber(0, s.left, range.minLeft, range.maxLeft);
+    readNumber(1, s.top, range.minTop, range.maxTop);
     for (int i = 0; i < 3; ++i)
         if (2 + i < lines.size()) s.sender[size_t(i)] = lines.at(2 + i);
     return s;

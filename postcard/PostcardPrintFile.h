@@ -15,6 +15,13 @@ struct PostcardPrintSettings {
 
 QString PostcardPrintFilePath();
 
+// The offsets, twips, at which every text of the face stays on the card, ends included. The
+// window's arrows stop at these ends, and the file is read back within them.
+struct PostcardOffsetRange {
+    double minLeft, maxLeft, minTop, maxTop;
+};
+PostcardOffsetRange AcceptedPostcardOffsets();
+
 // Reads the file. The sender lines are read whole, commas and quotes included; a missing
 // file, a missing line, or an offset line that is not a plain number gives the shipped value;
 // so does an offset that would move some of the face's text off the card.

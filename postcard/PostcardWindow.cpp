@@ -204,18 +204,21 @@ void add_print1::Command4_Click() {
 }
 
 void add_print1::Command5_Click(int index) {
+    // The arrows stop before some text of the card would go off its edge: such an offset
+    // would print cut off, and the file does not take it back.
+    const PostcardOffsetRange range = AcceptedPostcardOffsets();
     switch (index) {
     case 0:
-        Picture1.Top -= 1;
+        if (Picture1.Top - 1 >= range.minTop) Picture1.Top -= 1;
         break;
     case 1:
-        Picture1.Left -= 1;
+        if (Picture1.Left - 1 >= range.minLeft) Picture1.Left -= 1;
         break;
     case 2:
-        Picture1.Left += 1;
+        if (Picture1.Left + 1 <= range.maxLeft) Picture1.Left += 1;
         break;
     case 3:
-        Picture1.Top += 1;
+        if (Picture1.Top + 1 <= range.maxTop) Picture1.Top += 1;
         break;
     case 4:
         Picture1.Top = -30;

@@ -5,6 +5,8 @@
 #include "platform/services.h"
 #include "platform/transform.h"
 
+#include <QFontMetrics>
+
 Form21::Form21() : rt::Form(Border::None) {
     setObjectName(QStringLiteral("Form21"));
     Move(0, 0, 5250, 930);
@@ -21,12 +23,11 @@ Form21::Form21() : rt::Form(Border::None) {
     // when it is first drawn.
     Picture1->SetPictureLater(
         [] { return KeyColourSeeThrough(BuiltinPicture(QStringLiteral("notice_popup.png"), QSize(350, 62))); });
-    // The text stands clear of the bell in the card's upper left corner, with as much room
-    // on the right so that centred lines stay centred.
+    // The comment runs from the top of its label, each line centred.
     Label1 = new rt::Label(Picture1, QStringLiteral("・・・・・。"));
-    Label1->Move(390, 120, 4470, 735);
+    Label1->Move(120, 120, 4995, 735);
     Label1->setWordWrap(true);
-    Label1->setAlignment(Qt::AlignCenter);
+    Label1->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     Label1->setStyleSheet(QStringLiteral("color: #3a3030; background: transparent;"));
     QFont f(QStringLiteral("ＭＳ Ｐゴシック"));
     f.setPointSize(9);
@@ -47,6 +48,16 @@ void Form21::Label1_Change() {
     setWindowTitle(Label1->Caption().isEmpty() ? QStringLiteral("Merrowin") : Label1->Caption());
     QFont f = Label1->font();
     f.setPointSize(NoticeFontSize(Label1->Caption().size(), f.pointSize()));
+    // A comment too wide for its size (ten full-width characters at 28 points are wider than
+    // the card) is set a little smaller, until the card shows it whole.
+    const QRect room = Label1->contentsRect();
+    const auto fits = [&](const QFont& font) {
+        const QRect need = QFontMetrics(font).boundingRect(
+            room, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, Label1->Caption());
+        return need.width() <= room.width() && need.height() <= room.height();
+    };
+    while (f.pointSize() > 1 && !fits(f))
+        f.setPointSize(f.pointSize() - 1);
     Label1->setFont(f);
 }
 

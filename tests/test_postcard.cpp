@@ -12,7 +12,12 @@
 #include "support/fakes.h"
 #include "support/files.h"
 
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QPainter>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QProcess>
@@ -93,6 +98,8 @@ class TestPostcard : public QObject {
     void jointSampleToggle();
     void fontSizePresets();
     void offsetNudges();
+    void arrowsStopAtTheCardsEdge_data();
+    void arrowsStopAtTheCardsEdge();
     void senderEdit();
     void closingStopsTheRun();
     void previewRun();
@@ -111,6 +118,7 @@ class TestPostcard : public QObject {
     void printerUsableAfterAFailure();
     void printToChosenFileKeepsEveryCard();
     void laterPrintsKeepEarlierCards();
+    void printSetUpWithoutAPrinter();
     void postcodeInRealBoxes_data();
     void postcodeInRealBoxes();
     void pictureShowsRealBoxes();
@@ -318,6 +326,38 @@ void TestPostcard::offsetNudges() {
     w.Command5_Click(4); // "戻" whatever came before
     QCOMPARE(w.Picture1.Left, -60.0);
     QCOMPARE(w.Picture1.Top, -30.0);
+}
+
+// The arrows go as far as the texts stay on the card, and there they stop: what they reach is
+// what the next opening shows.
+void TestPostcard::arrowsStopAtTheCardsEdge_data() {
+    QTest::addColumn<int>("button");
+    QTest::addColumn<double>("left");
+    QTest::addColumn<double>("top");
+    QTest::newRow("↑") << 0 << -60.0 << -710.0;
+    QTest::newRow("←") << 1 << -495.0 << -30.0;
+    QTest::newRow("→") << 2 << 111.0 << -30.0;
+    QTest::newRow("↓") << 3 << -60.0 << 1175.0;
+}
+
+void TestPostcard::arrowsStopAtTheCardsEdge() {
+    QFETCH(int, button);
+    QFETCH(double, left);
+    QFETCH(double, top);
+    Fixture fx;
+    fx.engine.Command8_Click();
+    for (int i = 0; i < 1500; ++i)
+        card().Command5_Click(button);
+    QCOMPARE(card().Picture1.Left, left);
+    QCOMPARE(card().Picture1.Top, top);
+    card().Command4_Click();
+    fx.engine.Command8_Click();
+    QCOMPARE(card().Picture1.Left, left);
+    QCOMPARE(card().Picture1.Top, top);
+    // One step back moves at once.
+    card().Command5_Click(3 - button);
+    QCOMPARE(card().Picture1.Left + card().Picture1.Top, left + top + (button < 2 ? 1 : -1));
+    card().Command4_Click();
 }
 
 void TestPostcard::senderEdit() {
@@ -831,6 +871,98 @@ void TestPostcard::laterPrintsKeepEarlierCards() {
     int k = 0;
     for (int n : {1, 2, 4})
         QVERIFY2(readBytes(numbered(n)) == cards.at(k++), qPrintable(numbered(n)));
+}
+
+namespace {
+// Runs step on the system's print dialog from inside its event loop, once it is up.
+void onPrintDialog(std::function<void(QPrintDialog&)> step, int attempts = 500) {
+    QTimer::singleShot(10, [=] {
+        auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible()) {
+            if (attempts > 0)
+                onPrintDialog(step, attempts - 1);
+            else
+                qFatal("the print dialog did not come up");
+            return;
+        }
+        step(*dialog);
+    });
+}
+
+// Answers the next question box with the given button, noting its text.
+void answerQuestion(QMessageBox::StandardButton answer, QString* text, int attempts = 500) {
+    QTimer::singleShot(10, [=] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible()) {
+            if (attempts > 0)
+                answerQuestion(answer, text, attempts - 1);
+            else
+                qFatal("no question came");
+            return;
+        }
+        *text = box->text();
+        box->button(answer)->click();
+    });
+}
+
+// The dialog's OK, as the user presses it: the dialog checks the file before it closes.
+void pressOk(QPrintDialog& d) {
+    d.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+}
+} // namespace
+
+// Without a printer (a file named by the environment) the set-up offers that file, not the
+// numbered one the last page went to, and a file the user names there takes the next page.
+// Opened again with her file already written, the dialog asks whether to overwrite it: "no"
+// leaves the dialog open; "yes" lets the next page replace that file, and only that page.
+void TestPostcard::printSetUpWithoutAPrinter() {
+    Fixture fx;
+    const QString pdf = fx.env.path(QStringLiteral("はがき.pdf"));
+    const QString mine = fx.env.path(QStringLiteral("年賀.pdf"));
+    const QString mine2 = fx.env.path(QStringLiteral("年賀-2.pdf"));
+    fx.env.fakes.all().printer = plat::makePdfPrinter(pdf);
+    fx.engine.Command8_Click();
+    add_print1& w = card();
+    w.Command2_Click();
+    w.Command2_Click();
+    QVERIFY(QFile::exists(fx.env.path(QStringLiteral("はがき-2.pdf"))));
+
+    QString offered;
+    onPrintDialog([&](QPrintDialog& d) {
+        auto* name = d.findChild<QLineEdit*>(QStringLiteral("filename"));
+        offered = name && name->isEnabled() ? name->text() : QString();
+        if (name) name->setText(mine);
+        pressOk(d);
+    });
+    w.Command3_Click();
+    QCOMPARE(offered, pdf);
+    w.Command2_Click();
+    QVERIFY(QFileInfo(mine).size() > 0);
+    QVERIFY(!QFile::exists(fx.env.path(QStringLiteral("はがき-3.pdf"))));
+
+    writeBytes(mine, "earlier card");
+    QString askedNo, askedYes;
+    bool openAfterNo = false;
+    onPrintDialog([&](QPrintDialog& d) {
+        offered = d.findChild<QLineEdit*>(QStringLiteral("filename"))->text();
+        answerQuestion(QMessageBox::No, &askedNo);
+        pressOk(d);
+        openAfterNo = d.isVisible();
+        answerQuestion(QMessageBox::Yes, &askedYes);
+        pressOk(d);
+    });
+    w.Command3_Click();
+    QCOMPARE(offered, mine);
+    QVERIFY2(askedNo.contains(mine) && askedYes == askedNo, qPrintable(askedYes));
+    QVERIFY(openAfterNo);
+    QCOMPARE(readBytes(mine), QByteArray("earlier card")); // the set-up itself writes nothing
+    w.Command2_Click();
+    QVERIFY(readBytes(mine).startsWith("%PDF"));
+    QVERIFY(!QFile::exists(mine2));
+    w.Command2_Click();
+    QVERIFY(QFileInfo(mine2).size() > 0);
+    QVERIFY(QFileInfo(mine).dir().entryList({QStringLiteral("年賀.pdf.*")}, QDir::Files).isEmpty());
+    w.Command4_Click();
 }
 
 namespace {

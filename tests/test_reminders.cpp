@@ -446,10 +446,62 @@ class TestReminders : public QObject {
         QFETCH(int, size);
         begin(QDateTime(Monday, QTime(8, 0, 0)));
         Form21& p = popup();
-        p.Label1->SetCaption(QString(length, QChar(u'お')));
+        // Short words, which fit the card at every size; wider comments are set smaller to
+        // fit it (aCommentIsShownWhole).
+        p.Label1->SetCaption(QStringLiteral("o ").repeated(length).left(length));
         QCOMPARE(p.Label1->font().pointSize(), size);
         p.Label1->SetCaption(QString());
         QCOMPARE(p.Label1->font().pointSize(), size); // empty: unchanged
+    }
+
+    // The card's label has its designed place and size, and a comment is shown whole: the
+    // lines it wraps into fit the label from its top, at the length's size when they can, a
+    // little smaller when they cannot (ten full-width characters at 28 points are wider than
+    // the card).
+    void aCommentIsShownWhole_data() {
+        QTest::addColumn<QString>("comment");
+        QTest::addColumn<int>("size"); // the length's size: the most it may be
+        QTest::addColumn<bool>("atThatSize");
+        const QString kanji = QStringLiteral("薬会議準備提出締切確認電話連絡");
+        const auto full = [&](int n) {
+            QString s;
+            for (int i = 0; i < n; ++i)
+                s += kanji[i % kanji.size()];
+            return s;
+        };
+        QTest::newRow("5 full-width") << full(5) << 28 << true;
+        QTest::newRow("8 full-width") << full(8) << 28 << true;
+        QTest::newRow("9 full-width") << full(9) << 28 << false;
+        QTest::newRow("10 full-width") << full(10) << 28 << false;
+        QTest::newRow("10 kana") << QStringLiteral("おくすりをのむじかん") << 28 << false;
+        QTest::newRow("20 full-width") << full(20) << 16 << false;
+        QTest::newRow("30 full-width") << full(30) << 14 << false;
+        QTest::newRow("40 full-width") << full(40) << 10 << false;
+        QTest::newRow("90 full-width") << full(90) << 8 << false;
+        QTest::newRow("90 mixed") << QString(QStringLiteral("Meeting at 10 会議室Ａ ")).repeated(5).left(90)
+                                  << 8 << false;
+    }
+    void aCommentIsShownWhole() {
+        QFETCH(QString, comment);
+        QFETCH(int, size);
+        QFETCH(bool, atThatSize);
+        begin(QDateTime(Monday, QTime(8, 0, 0)));
+        Form21& p = popup();
+        QCOMPARE((QList<int>{p.Label1->Left(), p.Label1->Top(), p.Label1->Width(), p.Label1->Height()}),
+                 (QList<int>{120, 120, 4995, 735}));
+        p.Label1->SetCaption(comment);
+        const QRect room = p.Label1->contentsRect();
+        const QRect shown = p.Label1->fontMetrics().boundingRect(
+            room, int(p.Label1->alignment()) | (p.Label1->wordWrap() ? Qt::TextWordWrap : 0), comment);
+        QVERIFY2(room.contains(shown), qPrintable(QStringLiteral("%1 pt: %2x%3 in %4x%5")
+                                                      .arg(p.Label1->font().pointSize())
+                                                      .arg(shown.width())
+                                                      .arg(shown.height())
+                                                      .arg(room.width())
+                                                      .arg(room.height())));
+        QVERIFY(p.Label1->alignment() & Qt::AlignTop);
+        QVERIFY(p.Label1->font().pointSize() <= size);
+        if (atThatSize) QCOMPARE(p.Label1->font().pointSize(), size);
     }
 
     // The pop-up is built at start; its card is made when it is first drawn, and is the

@@ -13,8 +13,10 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QTemporaryFile>
 
 #include <cmath>
+#include <cstdio>
 #include <memory>
 
 namespace plat {
@@ -43,17 +45,21 @@ QString nextFreePdfName(const QString& first, int& job) {
 
 class QtPrinter : public Printer {
   public:
-    QtPrinter(const QString& pdf, PrinterDialog dialog) : pdf_(pdf), dialog_(std::move(dialog)) {}
+    // A file named from the start (the environment's, for a machine without a printer) is
+    // where pages go until a set-up chooses otherwise, as if the user had chosen it there.
+    QtPrinter(const QString& pdf, PrinterDialog dialog) : dialog_(std::move(dialog)), chosenPdf_(pdf) {}
 
     bool setUp(QWidget* parent) override {
         QPrinter& p = printer();
         // The dialog offers the file the user chose, not the numbered one the last page went to.
         if (!chosenPdf_.isEmpty() && p.outputFormat() == QPrinter::PdfFormat) p.setOutputFileName(chosenPdf_);
-        const bool accepted = dialog_ ? dialog_(p, parent) : showDialog(p, parent);
+        bool replace = false;
+        const bool accepted = dialog_ ? dialog_(p, parent) : showDialog(p, parent, replace);
         if (!accepted) return false;
         // Printing to a file: the chosen file takes the next page, later pages go beside it.
         chosenPdf_ = p.outputFormat() == QPrinter::PdfFormat ? p.outputFileName() : QString();
         chosenJobs_ = 0;
+        replaceChosen_ = replace && !chosenPdf_.isEmpty();
         return true;
     }
 
@@ -61,12 +67,20 @@ class QtPrinter : public Printer {
                    QString* error) override {
         QPrinter& printer_ = printer();
         pageFile_.clear();
-        if (!pdf_.isEmpty()) {
-            printer_.setOutputFormat(QPrinter::PdfFormat);
-            pageFile_ = nextFreePdfName(pdf_, envJobs_);
-            printer_.setOutputFileName(pageFile_);
-        } else if (printer_.outputFormat() == QPrinter::PdfFormat && !chosenPdf_.isEmpty()) {
-            pageFile_ = nextFreePdfName(chosenPdf_, chosenJobs_);
+        pageReplaces_ = false;
+        if (printer_.outputFormat() == QPrinter::PdfFormat && !chosenPdf_.isEmpty()) {
+            if (replaceChosen_) {
+                // The page is written beside the file it replaces and takes its place only
+                // when whole: a page that fails leaves the old file as it was.
+                QTemporaryFile part(chosenPdf_ + QStringLiteral(".XXXXXX"));
+                part.setAutoRemove(false);
+                if (!part.open()) return fail(error, QStringLiteral("印刷できませんでした。"));
+                if (QFileInfo::exists(chosenPdf_)) part.setPermissions(QFile(chosenPdf_).permissions());
+                pageFile_ = part.fileName();
+                pageReplaces_ = true;
+            } else {
+                pageFile_ = nextFreePdfName(chosenPdf_, chosenJobs_);
+            }
             printer_.setOutputFileName(pageFile_);
         } else if (printer_.outputFormat() == QPrinter::NativeFormat
                        ? QPrinterInfo::availablePrinters().isEmpty() || !printer_.isValid()
@@ -97,6 +111,16 @@ class QtPrinter : public Printer {
             recover();
             return fail(error, QStringLiteral("印刷できませんでした。"));
         }
+        if (pageReplaces_) {
+            if (std::rename(QFile::encodeName(pageFile_).constData(),
+                            QFile::encodeName(chosenPdf_).constData()) != 0) {
+                QFile::remove(pageFile_);
+                return fail(error, QStringLiteral("印刷できませんでした。"));
+            }
+            // Replaced once, as the user agreed; later pages go beside it again.
+            replaceChosen_ = false;
+            chosenJobs_ = 1;
+        }
         return true;
     }
 
@@ -106,10 +130,15 @@ class QtPrinter : public Printer {
         return false;
     }
 
-    static bool showDialog(QPrinter& printer, QWidget* parent) {
+    // The system's dialog. Printing to a file that is already there, it asks whether to
+    // overwrite it and goes on only on a yes: replace tells that the user said yes.
+    static bool showDialog(QPrinter& printer, QWidget* parent, bool& replace) {
         QPrintDialog dialog(&printer, parent);
         dialog.setWindowTitle(QStringLiteral("印刷設定"));
-        return dialog.exec() == QDialog::Accepted;
+        if (dialog.exec() != QDialog::Accepted) return false;
+        replace = printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty() &&
+                  QFileInfo::exists(printer.outputFileName());
+        return true;
     }
 
     // A job that failed can leave the printer busy for good, refusing every later setting
@@ -129,22 +158,27 @@ class QtPrinter : public Printer {
         printer_ = std::move(fresh);
         // The file that failed was a new one: it goes, and its name is the next one tried.
         if (!pageFile_.isEmpty()) QFile::remove(pageFile_);
-        if (chosenJobs_ > 0) --chosenJobs_;
-        if (envJobs_ > 0) --envJobs_;
+        if (!pageReplaces_ && chosenJobs_ > 0) --chosenJobs_;
     }
 
     QPrinter& printer() {
-        if (!printer_) printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        if (!printer_) {
+            printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+            if (!chosenPdf_.isEmpty()) {
+                printer_->setOutputFormat(QPrinter::PdfFormat);
+                printer_->setOutputFileName(chosenPdf_);
+            }
+        }
         return *printer_;
     }
 
     std::unique_ptr<QPrinter> printer_;
-    QString pdf_;
     PrinterDialog dialog_;
-    int envJobs_ = 0;
-    QString chosenPdf_;
-    int chosenJobs_ = 0;
-    QString pageFile_; // the file the page under way goes to, when printing into files
+    QString chosenPdf_;          // the file the user chose to print into; empty for a printer
+    int chosenJobs_ = 0;         // the last number of the row of files used since then
+    bool replaceChosen_ = false; // the user agreed to overwrite the chosen file: the next page does
+    QString pageFile_;           // the file the page under way goes to, when printing into files
+    bool pageReplaces_ = false;  // the page under way replaces the chosen file
 };
 
 } // namespace
