@@ -171,6 +171,16 @@ bool keepsOwnPlace(const QWidget& w) {
     return w.property(OwnPlace).toBool();
 }
 
+// Whether the window manager has carried out the program's move to `asked`: it puts the
+// window's client area there or, for a window first put in place by its frame (as a window is
+// shown), its frame, the client area then standing inside it.
+bool standsAt(const QWidget& window, QPoint asked) {
+    const QPoint inner = window.geometry().topLeft();
+    if (inner == asked) return true;
+    const std::optional<QMargins> frame = plat::AnnouncedFrame(&window);
+    return frame && inner - QPoint(frame->left(), frame->top()) == asked;
+}
+
 void placeSoon(rt::Form* form) {
     QPointer<rt::Form> guarded(form);
     QMetaObject::invokeMethod(
@@ -193,7 +203,7 @@ void placeSoon(rt::Form* form) {
             // Judged where it stood before a move still on its way, a window would be let be
             // and then go where that move takes it; the report of the move places it.
             const QVariant asked = guarded->property(AskedPlace);
-            if (settling && asked.isValid() && asked.toPoint() != guarded->geometry().topLeft()) return;
+            if (settling && asked.isValid() && !standsAt(*guarded, asked.toPoint())) return;
             const bool moved = PlaceClearOfHer(*guarded);
             // Placed with its own frame: done once it stands where it belongs.
             if (placingsLeft > 0 && plat::AnnouncedFrame(guarded))
@@ -247,19 +257,19 @@ bool UserWindowGuard::eventFilter(QObject* watched, QEvent* event) {
     const bool framed = form->frameGeometry() != form->geometry() || plat::AnnouncedFrame(form);
     form->setProperty(FramedPlacingsLeft, framed ? 0 : PlacingsWhenFramed);
     form->setProperty(FrameWaitOver, false);
-    form->setProperty(AskedPlace, QVariant());
+    // Where the program put it: the window manager may first report another place of its own
+    // choosing, and a window judged there, clear of her, would be let be and then go where
+    // it was put, over her.
+    form->setProperty(AskedPlace, form->geometry().topLeft());
     if (!framed) {
         plat::AskForFrame(form);
         if (plat::FramesAnnounced()) {
             QPointer<rt::Form> guarded(form);
             QTimer::singleShot(FrameWaitMs, form, [guarded] {
                 if (!guarded || !waitsForFrame(guarded) || !guarded->isVisible()) return;
-                // A window manager that never announced this window's frame: placed as well as
-                // can be. One that did has the last word on where it stands by now.
-                if (knownFrame(*guarded)) {
-                    guarded->setProperty(FramedPlacingsLeft, 0);
-                    return;
-                }
+                // A window manager that never announced this window's frame, or one that never
+                // reported the window where the program put it: placed as well as can be where
+                // it stands now.
                 guarded->setProperty(FrameWaitOver, true);
                 placeSoon(guarded);
             });
