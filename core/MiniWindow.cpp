@@ -10,6 +10,7 @@
 #include "core/WindowHooks.h"
 #include "platform/services.h"
 
+#include <algorithm>
 #include <cmath>
 
 Form5::Form5() : rt::Form(Border::None) {
@@ -86,8 +87,19 @@ void Form5::ysTransForm1_MouseUp(int button, int, double, double) {
     pressed_ = false;
     if (MiniDragMoved == 0 && button == 1) {
         if (rt::Form* panel = CallHook<rt::Form*>(Hooks().compactPanel)) {
-            panel->SetTop(Top());
-            panel->SetLeft(Left() - panel->Width());
+            // At its left, top edges aligned; whole on the screen, as her full panel is, so
+            // that every item (quit among them) can be reached: with no room at its left (the
+            // mini window at the screen's left edge) the panel opens at its right, and it
+            // never reaches past the screen's edges.
+            const QRect screen = plat::services().screen->screenTwips();
+            const double w = panel->Width(), h = panel->Height();
+            const double right = double(screen.left()) + screen.width(), bottom = double(screen.top()) + screen.height();
+            double left = Left() - w;
+            if (left < screen.left()) left = double(Left()) + Width();
+            left = std::max<double>(screen.left(), std::min(left, right - w));
+            const double top = std::max<double>(screen.top(), std::min<double>(Top(), bottom - h));
+            panel->SetTop(top);
+            panel->SetLeft(left);
             panel->Show();
         }
     }

@@ -9,6 +9,7 @@
 #include "core/MessageTable.h"
 #include "core/AssistantState.h"
 #include "core/WindowHooks.h"
+#include "core/WindowStacking.h"
 #include "platform/services.h"
 #include "runtime/timer.h"
 #include "runtime/twips.h"
@@ -240,6 +241,8 @@ void ConnectDisplayChanges(Form1& f) {
 
 void PlaceBesideAssistant(rt::Form* window, BesideRule rule) {
     if (!window) return;
+    // Docked to her on purpose: not a window to be moved out of her way when it is shown.
+    KeepOwnPlace(*window);
     Form1& f1 = rt::form<Form1>();
     const QRect screen = screenRect();
     const double sw = screen.width(), sh = screen.height(), w = window->Width();

@@ -168,10 +168,12 @@ bool PlaceClearOfHer(rt::Form& window, const QList<QRect>& alsoAvoid) {
 
 namespace {
 
-// Set on a window shown before the window manager had framed it: its title bar's height was
-// not known when it was shown, so it is placed once its frame is announced, and again after
-// each move that placing makes, until it stands whole on the screen where it belongs.
-constexpr char PlaceWhenFramed[] = "merrowinPlaceWhenFramed";
+// How many more times a window is placed as the window manager frames it, 0 once it need not
+// be. Above 0 on a window shown before the window manager had framed it: its title bar's
+// height was not known when it was shown, so it is placed once its frame is announced, and
+// again after each move that placing makes, until it stands whole on the screen where it
+// belongs.
+constexpr char FramedPlacingsLeft[] = "merrowinFramedPlacingsLeft";
 // How often a window is placed again that way: a window manager that keeps putting it
 // elsewhere has the last word.
 constexpr int PlacingsWhenFramed = 3;
@@ -184,14 +186,36 @@ constexpr int FrameWaitMs = 2000;
 // idea of the window's place can be an older one.
 constexpr char AskedPlace[] = "merrowinAskedPlace";
 
+// Set on a window that a rule of its own has placed: that place is where it belongs.
+constexpr char OwnPlace[] = "merrowinOwnPlace";
+
+bool keepsOwnPlace(const QWidget& w) {
+    return w.property(OwnPlace).toBool();
+}
+
+// Whether the window manager has carried out the program's move to `asked`: it puts the
+// window's client area there or, for a window first put in place by its frame (as a window is
+// shown), its frame, the client area then standing inside it.
+bool standsAt(const QWidget& window, QPoint asked) {
+    const QPoint inner = window.geometry().topLeft();
+    if (inner == asked) return true;
+    const std::optional<QMargins> frame = plat::AnnouncedFrame(&window);
+    return frame && inner - QPoint(frame->left(), frame->top()) == asked;
+}
+
 void placeSoon(rt::Form* form) {
     QPointer<rt::Form> guarded(form);
     QMetaObject::invokeMethod(
         form,
         [guarded] {
             if (!guarded || guarded->isUnloaded()) return;
-            const int left = guarded->property(PlaceWhenFramed).toInt();
-            const bool settling = left > 0 && !guarded->property(FrameWaitOver).toBool();
+            // Docked while it waited: it stays where it was docked.
+            if (keepsOwnPlace(*guarded)) {
+                guarded->setProperty(FramedPlacingsLeft, 0);
+                return;
+            }
+            const int placingsLeft = guarded->property(FramedPlacingsLeft).toInt();
+            const bool settling = placingsLeft > 0 && !guarded->property(FrameWaitOver).toBool();
             // Placed without knowing its title bar, a window's client area would go where its
             // frame belongs, the title bar above it; on a busy machine the window manager's
             // notice of that move can come after the placing made on the frame's announcement,
@@ -201,20 +225,25 @@ void placeSoon(rt::Form* form) {
             // Judged where it stood before a move still on its way, a window would be let be
             // and then go where that move takes it; the report of the move places it.
             const QVariant asked = guarded->property(AskedPlace);
-            if (settling && asked.isValid() && asked.toPoint() != guarded->geometry().topLeft()) return;
+            if (settling && asked.isValid() && !standsAt(*guarded, asked.toPoint())) return;
             const bool moved = PlaceClearOfHer(*guarded);
             // Placed with its own frame: done once it stands where it belongs.
-            if (left > 0 && plat::AnnouncedFrame(guarded)) guarded->setProperty(PlaceWhenFramed, moved ? left - 1 : 0);
+            if (placingsLeft > 0 && plat::AnnouncedFrame(guarded))
+                guarded->setProperty(FramedPlacingsLeft, moved ? placingsLeft - 1 : 0);
             guarded->raise();
         },
         Qt::QueuedConnection);
 }
 
 bool waitsForFrame(const QWidget* w) {
-    return w && w->property(PlaceWhenFramed).toInt() > 0;
+    return w && w->property(FramedPlacingsLeft).toInt() > 0;
 }
 
 } // namespace
+
+void KeepOwnPlace(QWidget& window) {
+    window.setProperty(OwnPlace, true);
+}
 
 UserWindowGuard::UserWindowGuard(QObject* parent) : QObject(parent) {
     // The window manager announces a frame on its own time, after any move or paint of ours.
@@ -250,23 +279,27 @@ bool UserWindowGuard::eventFilter(QObject* watched, QEvent* event) {
     if (!form->frameGeometry().intersects(screenPixels())) return false;
     // Before it is mapped, so that it comes up in the layer it belongs to.
     StandAboveOurWindows(form);
+    if (keepsOwnPlace(*form)) {
+        form->setProperty(FramedPlacingsLeft, 0);
+        return false;
+    }
     // Placed once the window stands: moving it inside its own showing would show it twice.
     const bool framed = form->frameGeometry() != form->geometry() || plat::AnnouncedFrame(form);
-    form->setProperty(PlaceWhenFramed, framed ? 0 : PlacingsWhenFramed);
+    form->setProperty(FramedPlacingsLeft, framed ? 0 : PlacingsWhenFramed);
     form->setProperty(FrameWaitOver, false);
-    form->setProperty(AskedPlace, QVariant());
+    // Where the program put it: the window manager may first report another place of its own
+    // choosing, and a window judged there, clear of her, would be let be and then go where
+    // it was put, over her.
+    form->setProperty(AskedPlace, form->geometry().topLeft());
     if (!framed) {
         plat::AskForFrame(form);
         if (plat::FramesAnnounced()) {
             QPointer<rt::Form> guarded(form);
             QTimer::singleShot(FrameWaitMs, form, [guarded] {
                 if (!guarded || !waitsForFrame(guarded) || !guarded->isVisible()) return;
-                // A window manager that never announced this window's frame: placed as well as
-                // can be. One that did has the last word on where it stands by now.
-                if (knownFrame(*guarded)) {
-                    guarded->setProperty(PlaceWhenFramed, 0);
-                    return;
-                }
+                // A window manager that never announced this window's frame, or one that never
+                // reported the window where the program put it: placed as well as can be where
+                // it stands now.
                 guarded->setProperty(FrameWaitOver, true);
                 placeSoon(guarded);
             });

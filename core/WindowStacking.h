@@ -38,8 +38,13 @@ void StandAboveKeptOnTop(QWidget* window);
 // True when it moved the window.
 bool PlaceClearOfHer(rt::Form& window, const QList<QRect>& alsoAvoid = {});
 
+// Marks a window that a rule of its own has put in its place (docked beside her): it keeps
+// that place when it is shown, and is not moved clear of her.
+void KeepOwnPlace(QWidget& window);
+
 // Watches the application's framed windows (not her shaped ones, not dialogs, which have
-// their own guard): each time one is shown it stands above ours and is placed clear of her.
+// their own guard): each time one is shown it stands above ours and, unless it keeps a place
+// of its own, is placed clear of her.
 class UserWindowGuard : public QObject {
 public:
     explicit UserWindowGuard(QObject* parent = nullptr);

@@ -1,5 +1,6 @@
 #include "platform/webhost.h"
 #include "platform/webview.h"
+#include "platform/windowmove.h"
 
 #include "runtime/timer.h"
 
@@ -18,14 +19,6 @@
 namespace plat {
 
 namespace {
-
-// A request of this program's reaches the display before what the host does next: the host
-// may show its window only once that window sits in ours, or the window manager would frame
-// it as a window of its own first.
-xcb_connection_t* x11Connection() {
-    auto* x11 = qApp ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    return x11 ? x11->connection() : nullptr;
-}
 
 void takeKeyboard(QWidget* window) {
     xcb_connection_t* c = x11Connection();
@@ -47,6 +40,9 @@ bool sitsIn(xcb_connection_t* c, xcb_window_t window, xcb_window_t parent) {
     return inside;
 }
 
+// A request of this program's reaches the display before what the host does next: the host
+// may show its window only once that window sits in ours, or the window manager would frame
+// it as a window of its own first.
 void settleWithDisplay() {
     if (xcb_connection_t* c = x11Connection()) free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
 }

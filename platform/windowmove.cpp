@@ -76,12 +76,12 @@ void SettleShownWindow(QWidget* window) {
     if (it != ownMoves().sent.cend() && window->pos() != it->at) window->move(it->at);
 }
 
-namespace {
-
 xcb_connection_t* x11Connection() {
     auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
     return x11 ? x11->connection() : nullptr;
 }
+
+namespace {
 
 xcb_atom_t internAtom(xcb_connection_t* c, const char* name) {
     xcb_intern_atom_reply_t* reply =

@@ -14,8 +14,13 @@
 #include <optional>
 
 class QWidget;
+struct xcb_connection_t;
 
 namespace plat {
+
+// The program's connection to the X server; none off X (another platform, or no
+// application yet).
+xcb_connection_t* x11Connection();
 
 // Moves the shown top-level `window` so its top-left is at `topLeft` (pixels). Returns
 // false, doing nothing, where it cannot (not on X, not shown, scaled display); the caller

@@ -518,6 +518,30 @@ class TestWindowHandling : public QObject {
         QVERIFY(!compact().Visible());
     }
 
+    // Wherever the mini window stands, its panel opens whole on the screen: at its left,
+    // else at its right, and never past an edge (the panel here is 4000 x 3000 twips, the
+    // mini window 1305 x 3015).
+    void compactPanelOpensWholeOnTheScreen_data() {
+        QTest::addColumn<QPoint>("mini");
+        QTest::addColumn<QPoint>("panel");
+        QTest::newRow("room at its left") << QPoint(9000, 2000) << QPoint(5000, 2000);
+        QTest::newRow("at the left edge") << QPoint(0, 2000) << QPoint(1305, 2000);
+        QTest::newRow("half off the left edge") << QPoint(-600, 2000) << QPoint(705, 2000);
+        QTest::newRow("mostly off the left edge") << QPoint(-1300, 2000) << QPoint(5, 2000);
+        QTest::newRow("right edge") << QPoint(ScreenW - 1305, 2000) << QPoint(ScreenW - 1305 - 4000, 2000);
+        QTest::newRow("above the top") << QPoint(9000, -900) << QPoint(5000, 0);
+        QTest::newRow("low on the screen") << QPoint(9000, ScreenH - 2000) << QPoint(5000, ScreenH - 3000);
+    }
+    void compactPanelOpensWholeOnTheScreen() {
+        QFETCH(QPoint, mini);
+        QFETCH(QPoint, panel);
+        EnterMiniMode();
+        f5().Move(mini.x(), mini.y(), 1305, 3015);
+        miniClick(1);
+        QVERIFY(compact().Visible());
+        QCOMPARE(QPoint(compact().Left(), compact().Top()), panel);
+    }
+
     void miniDragGoesATwelfthAndStaysAtTheRelease() {
         EnterMiniMode();
         f5().ysTransForm1_MouseDown(1, 0, 600, 1500);

@@ -36,7 +36,8 @@ trap cleanup EXIT
 start_x() {
   # Xvfb takes a free display number itself and writes it once it accepts clients: checks
   # run side by side never share a display (two looking for a free number at once would).
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$WORK/display" >/dev/null 2>&1 &
+  # XSCREEN: the screen's size for a check that needs another one (WIDTHxHEIGHT).
+  Xvfb -displayfd 3 -screen 0 "${XSCREEN:-1024x768}x24" -nolisten tcp -noreset 3>"$WORK/display" >/dev/null 2>&1 &
   XVFB_PID=$!
   wait_until 300 grep -q '^[0-9]' "$WORK/display" || fail "Xvfb did not start"
   export DISPLAY=:$(head -n 1 "$WORK/display")

@@ -41,6 +41,16 @@ settle() {
   done
 }
 
+# at_rest <window>: it stands still, the same frame in looks over a second with the program
+# waiting for input in between, so that a placing still queued has been made.
+at_rest() {
+  local a
+  a=$(frame_of "$1") || return 1
+  program_idle || return 1
+  sleep 1
+  [ "$(frame_of "$1")" = "$a" ]
+}
+
 # The viewable windows stacked above a window (decimal ids, bottom to top).
 windows_above() {
   local found=0 w
