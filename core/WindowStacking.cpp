@@ -147,9 +147,12 @@ bool PlaceClearOfHer(rt::Form& window, const QList<QRect>& alsoAvoid) {
     for (const QRect& r : launcherBar() + alsoAvoid) must << r.adjusted(-6, -6, 6, 6);
     const QList<QRect> avoid = AssistantWindowRects() + must;
     // A window clear of them stays, also one kept off the screen on purpose, unless its title
-    // bar lies above the screen's top where it cannot be grabbed.
+    // bar lies above the screen's top where it cannot be grabbed, or it stands partly off the
+    // screen (its buttons below the bottom edge, say) though the screen could hold it whole.
     const QRect work = workPixels();
-    if (!meetsAny(frame, avoid) && frame.top() >= work.top()) return false;
+    const bool fits = frame.width() <= work.width() && frame.height() <= work.height();
+    const bool partlyOff = fits && frame.intersects(work) && !work.contains(frame);
+    if (!meetsAny(frame, avoid) && frame.top() >= work.top() && !partlyOff) return false;
     QRect asked = frame;
     if (asked.top() < work.top()) asked.moveTop(work.top());
     if (asked.left() < work.left() && asked.right() < work.right()) asked.moveLeft(work.left());

@@ -7,6 +7,7 @@
 #include "address/Pieces.h"
 #include "address/TextBlock.h"
 #include "runtime/text/cp932.h"
+#include "support/files.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -112,9 +113,7 @@ class TestAddressReading : public QObject {
         const QByteArray rest(39, ',');
         const QByteArray file = "\xB1," + QByteArray("\x88\x9F") + rest + "\r\n" + "\xB2," + name + rest + "\r\n" +
                                 "\xB3,\x90\xC2\x96\xD8" + rest + "\r\n";
-        QFile f(path);
-        QVERIFY(f.open(QIODevice::WriteOnly) && f.write(file) == file.size());
-        f.close();
+        writeBytes(path, file);
         const LoadResult r = LoadMasterRecords(path);
         QCOMPARE(r.invalidBytes, broken);
         QCOMPARE(r.records.size(), 3);
@@ -146,9 +145,7 @@ class TestAddressReading : public QObject {
         QFETCH(QString, unstorable);
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("mst_data.csv"));
-        QFile f(path);
-        QVERIFY(f.open(QIODevice::WriteOnly) && f.write(file) == file.size());
-        f.close();
+        writeBytes(path, file);
         QString text = utf8 ? QString::fromUtf8(file) : rt::decodeCp932(file);
         if (text.startsWith(QChar(0xFEFF))) text.remove(0, 1);
         QStringList expected = text.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
@@ -208,9 +205,7 @@ class TestAddressReading : public QObject {
         QFETCH(bool, asWritten);
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("mst_data.csv"));
-        QFile f(path);
-        QVERIFY(f.open(QIODevice::WriteOnly) && f.write(file) == file.size());
-        f.close();
+        writeBytes(path, file);
         const LoadResult r = LoadMasterRecords(path);
         QCOMPARE(r.unreadableLines, unreadable);
         QCOMPARE(r.otherShapeLines, otherShape);
@@ -269,9 +264,7 @@ class TestAddressReading : public QObject {
         }
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("mst_data.csv"));
-        QFile f(path);
-        QVERIFY(f.open(QIODevice::WriteOnly) && f.write(file) == file.size());
-        f.close();
+        writeBytes(path, file);
 
         const PiecesChosen chosen(BookPieces);
         LastPieceCount = 0;
@@ -323,9 +316,7 @@ class TestAddressReading : public QObject {
         }
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("mst_data.csv"));
-        QFile f(path);
-        QVERIFY(f.open(QIODevice::WriteOnly) && f.write(file) == file.size());
-        f.close();
+        writeBytes(path, file);
         std::stable_sort(expected.begin(), expected.end(),
                          [](const QString& a, const QString& b) { return CompareRecords(a, b) < 0; });
         QStringList records;

@@ -222,13 +222,15 @@ class TestWindowStacking : public QObject {
         QVERIFY(!onTop(&book));
     }
 
-    // Tool windows that open at the screen's middle or at her side land clear of her.
+    // Tool windows that open at the screen's middle, at her side or partly off the screen land
+    // clear of her and whole on the screen.
     void toolWindowPlacedClearOfHer_data() {
         QTest::addColumn<QString>("window");
         QTest::newRow("schedule book") << "sr001";
         QTest::newRow("dictionary search") << "Form2";
         QTest::newRow("dictionary register") << "Form3";
         QTest::newRow("options") << "Form6";
+        QTest::newRow("clear of her but its bottom below the screen") << "Form2 low";
     }
     void toolWindowPlacedClearOfHer() {
         QFETCH(QString, window);
@@ -240,6 +242,10 @@ class TestWindowStacking : public QObject {
         } else if (window == "Form2") {
             f = &rt::form<Form2>();
             f->Move(her.Left() + 2500, her.Top() + 2500);
+        } else if (window == "Form2 low") {
+            // At the screen's left, away from her, its lower part past the screen's bottom.
+            f = &rt::form<Form2>();
+            f->Move(0, 11520 - f->Height() / 2);
         } else if (window == "Form3") {
             f = &rt::form<Form3>();
             f->Move(her.Left() + 2500, her.Top() + 2500);

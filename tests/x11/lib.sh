@@ -372,6 +372,16 @@ busy_stop() {
   BUSY_PIDS=()
 }
 
+# Ends one of a check's busy starts: the load first, then the program, which must still be
+# running; `end_busy_start -9` kills it outright (asked to end, she may ask first).
+end_busy_start() {
+  busy_stop
+  kill -0 "$PROGRAM_PID" 2>/dev/null || fail "the program ended"
+  kill ${1:-} "$PROGRAM_PID"
+  wait "$PROGRAM_PID" 2>/dev/null || true
+  PROGRAM_PID=
+}
+
 # book_of_one <key>: the address book in $APPDIR set up (its settings saved, so that it opens
 # straight away) with one record, 山田太郎, whose first field is <key>.
 book_of_one() {

@@ -120,11 +120,7 @@ for round in 1 2; do
   list=$(wait_window '^アドレス管理　一覧$' 300) || fail "the address list did not open"
   whole "$list" "the address list (start $round)"
   screenshot "$ARTIFACTS/first_busy_address_list_$round.png"
-  busy_stop
-  kill -0 "$PROGRAM_PID" 2>/dev/null || fail "the program ended"
   # Killed outright: asked to end, she would first ask whether to save the open book.
-  kill -9 "$PROGRAM_PID"
-  wait "$PROGRAM_PID" 2>/dev/null || true
-  PROGRAM_PID=
+  end_busy_start -9
 done
 echo "ok"

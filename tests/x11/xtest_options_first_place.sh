@@ -20,10 +20,6 @@ for round in 1 2 3; do
   read -r x y w hh <<<"$o"
   [ "$x" -ge 0 ] && [ "$y" -ge 0 ] && [ $((x + w)) -le 1024 ] && [ $((y + hh)) -le 768 ] ||
     fail "the options dialog is not whole on the screen (start $round)"
-  busy_stop
-  kill -0 "$PROGRAM_PID" 2>/dev/null || fail "the program ended"
-  kill "$PROGRAM_PID"
-  wait "$PROGRAM_PID" 2>/dev/null || true
-  PROGRAM_PID=
+  end_busy_start
 done
 echo "ok"

@@ -29,10 +29,6 @@ for round in 1 2; do
   [ $((tx - hx - hw)) -ge -1 ] && [ $((tx - hx - hw)) -le 1 ] && [ "$ty" -ge $((hy + 70)) ] &&
     [ "$ty" -le $((hy + 70 + cy - ty)) ] ||
     fail "today's schedule stands at $tx,$ty, not docked at her right under her balloon ($((hx + hw)),$((hy + 70)))"
-  busy_stop
-  kill -0 "$PROGRAM_PID" 2>/dev/null || fail "the program ended"
-  kill "$PROGRAM_PID"
-  wait "$PROGRAM_PID" 2>/dev/null || true
-  PROGRAM_PID=
+  end_busy_start
 done
 echo "ok"
