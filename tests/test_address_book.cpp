@@ -802,11 +802,15 @@ class TestAddressBook : public QObject {
     // The same name read in hiragana, katakana and half-width katakana sorts as one reading,
     // so its duplicates stand together; the names themselves are still compared exactly.
     void duplicatesOfOneReadingStandTogether() {
-        const auto r = [](const char* kana, const char* name) {
-            return rec(rt::encodeCp932(QString::fromUtf8(kana)), rt::encodeCp932(QString::fromUtf8(name)));
-        };
-        add_main& m = open({r("ﾔﾏﾓﾄ", "山本"), r("ﾔﾏﾀﾞ", "山田　太郎"), r("ヤマモト", "山本"), r("ヤマダ", "山田　太郎"),
-                            r("やまだ", "山田　太郎"), r("やまだ", "山田 太郎"), r("ｦｶﾞﾜ", "小川")});
+        // In code page 932: ﾔﾏﾓﾄ, ﾔﾏﾀﾞ, ヤマモト, ヤマダ, やまだ, ｦｶﾞﾜ; 山本, 山田　太郎, 山田 太郎, 小川.
+        const QByteArray yamamotoHalf("\xD4\xCF\xD3\xC4"), yamadaHalf("\xD4\xCF\xC0\xDE"),
+            yamamotoKata("\x83\x84\x83\x7D\x83\x82\x83\x67"), yamadaKata("\x83\x84\x83\x7D\x83\x5F"),
+            yamadaHira("\x82\xE2\x82\xDC\x82\xBE"), ogawaHalf("\xA6\xB6\xDE\xDC");
+        const QByteArray yamamoto("\x8E\x52\x96\x7B"), yamadaTaro("\x8E\x52\x93\x63\x81\x40\x91\xBE\x98\x59"),
+            yamadaTaroHalfBlank("\x8E\x52\x93\x63\x20\x91\xBE\x98\x59"), ogawa("\x8F\xAC\x90\xEC");
+        add_main& m = open({rec(yamamotoHalf, yamamoto), rec(yamadaHalf, yamadaTaro), rec(yamamotoKata, yamamoto),
+                            rec(yamadaKata, yamadaTaro), rec(yamadaHira, yamadaTaro), rec(yamadaHira, yamadaTaroHalfBlank),
+                            rec(ogawaHalf, ogawa)});
         QCOMPARE(names(m.List3), (QStringList{"山田 太郎", "山田　太郎", "山田　太郎", "山田　太郎", "山本", "山本", "小川"}));
         m.Command5->click();
         rt::form<add_setup>().Command3->click();

@@ -129,20 +129,30 @@ class TestAddressReading : public QObject {
         QTest::addColumn<QByteArray>("file");
         QTest::addColumn<bool>("utf8");
         QTest::addColumn<QString>("unstorable");
+        QTest::addColumn<QByteArray>("saved"); // what a save writes, in code page 932
         const QByteArray rest(39, ',');
+        // ｱｵｷ,青木 and ｲﾄｳ,伊藤; アオキ,アオキ and イトウ,イトウ, in code page 932.
+        const QByteArray aoki = "\xB1\xB5\xB7,\x90\xC2\x96\xD8" + rest + "\r\n";
+        const QByteArray ito = "\xB2\xC4\xB3,\x88\xC9\x93\xA1" + rest + "\r\n";
+        const QByteArray aokiKata = "\x83\x41\x83\x49\x83\x4C,\x83\x41\x83\x49\x83\x4C" + rest + "\r\n";
+        const QByteArray itoKata = "\x83\x43\x83\x67\x83\x45,\x83\x43\x83\x67\x83\x45" + rest + "\r\n";
         QTest::newRow("CSV UTF-8: the mark, kanji, CR LF")
-            << "\xEF\xBB\xBF" + ("ｱｵｷ,青木" + rest + "\r\n" + "ｲﾄｳ,伊藤" + rest + "\r\n") << true << QString();
+            << "\xEF\xBB\xBF" + ("ｱｵｷ,青木" + rest + "\r\n" + "ｲﾄｳ,伊藤" + rest + "\r\n") << true << QString()
+            << aoki + ito;
         QTest::newRow("UTF-8 katakana that decode as cp932 too")
-            << ("アオキ,アオキ" + rest + "\r\n" + "イトウ,イトウ" + rest + "\r\n") << true << QString();
+            << ("アオキ,アオキ" + rest + "\r\n" + "イトウ,イトウ" + rest + "\r\n") << true << QString()
+            << aokiKata + itoKata;
         QTest::newRow("CSV UTF-8 with a character cp932 lacks")
-            << "\xEF\xBB\xBF" + ("ｱｵｷ,青木😀" + rest + "\r\n") << true << QStringLiteral("😀");
-        QTest::newRow("cp932") << ("\xB1\xB5\xB7,\x90\xC2\x96\xD8" + rest + "\r\n") << false << QString();
-        QTest::newRow("ASCII") << ("aoki,Aoki" + rest + "\r\n") << false << QString();
+            << "\xEF\xBB\xBF" + ("ｱｵｷ,青木😀" + rest + "\r\n") << true << QStringLiteral("😀") << QByteArray();
+        QTest::newRow("cp932") << aoki << false << QString() << aoki;
+        QTest::newRow("ASCII") << ("aoki,Aoki" + rest + "\r\n") << false << QString()
+                               << ("aoki,Aoki" + rest + "\r\n");
     }
     void aUtf8BookIsReadWholeAsUtf8() {
         QFETCH(QByteArray, file);
         QFETCH(bool, utf8);
         QFETCH(QString, unstorable);
+        QFETCH(QByteArray, saved);
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("mst_data.csv"));
         writeBytes(path, file);
@@ -160,7 +170,7 @@ class TestAddressReading : public QObject {
         const QString notice = MasterFileNotice(r, &keep);
         QCOMPARE(keep, !unstorable.isEmpty());
         QCOMPARE(notice.contains(QStringLiteral("UTF-8")), utf8);
-        if (unstorable.isEmpty()) QCOMPARE(MasterFileBytes(r.records, r.originals), rt::encodeCp932(text));
+        if (unstorable.isEmpty()) QCOMPARE(MasterFileBytes(r.records, r.originals), saved);
         // The sorted reading, as the book opens, says the same.
         const LoadResult s = LoadMasterRecordsSorted(path, [](QString&&, QString&&, qsizetype) {});
         QCOMPARE(s.utf8, utf8);
