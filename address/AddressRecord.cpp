@@ -1,4 +1,5 @@
 #include "address/AddressRecord.h"
+#include "address/MasterFileLines.h"
 #include "address/Pieces.h"
 #include "address/TextBlock.h"
 #include "runtime/text/errortext.h"
@@ -304,21 +305,6 @@ void forEachLine(QByteArrayView s, F f) {
     }
 }
 
-// Calls f(line number, line bytes) for every line of s that is not empty; lines are counted from
-// 1, empty ones too, and CR LF, LF and CR each end one.
-template <class F>
-void forEachLineNumbered(QByteArrayView s, F f) {
-    int number = 1;
-    qsizetype start = 0;
-    for (qsizetype i = 0; i <= s.size(); ++i) {
-        if (i < s.size() && s[i] != '\r' && s[i] != '\n') continue;
-        if (i > start) f(number, s.sliced(start, i - start));
-        if (i + 1 < s.size() && s[i] == '\r' && s[i + 1] == '\n') ++i;
-        ++number;
-        start = i + 1;
-    }
-}
-
 // A file line's bytes as the writer lays the line out: its first 40 fields and an empty 41st.
 // "," never stands inside a code page 932 character, so the bytes split where the text does.
 QByteArray lineLayoutBytes(const QByteArray& line) {
@@ -346,10 +332,10 @@ struct LinesRead {
     RecordKeys keys;      // when sorted: each record's collation key
     std::vector<std::pair<QString, QByteArray>> originals; // in file order
     bool invalidBytes = false;
-    bool otherShape = false;   // a line without the 41 fields of the lines the book writes
-    bool notUtf8 = false;      // a line that is no UTF-8
-    bool utf8Japanese = false; // a line of UTF-8 with Japanese characters
-    QString unstorable;        // of a UTF-8 file: characters code page 932 cannot hold
+    bool otherShape = false; // a line without the 41 fields of the lines the book writes
+    // Lines read as UTF-8, lines in code page 932 with more than ASCII, lines that are text in both.
+    qsizetype utf8 = 0, cp932 = 0, either = 0;
+    QString unstorable;      // of the UTF-8 lines: characters code page 932 cannot hold
     int readError = 0; // errno of a failed read
 };
 
@@ -403,7 +389,7 @@ qint64 lineEndFrom(int fd, qint64 at, qint64 size) {
     return size;
 }
 
-LinesRead readLines(int fd, qint64 from, qint64 to, bool sorted, bool utf8) {
+LinesRead readLines(int fd, qint64 from, qint64 to, bool sorted, bool eitherAsUtf8) {
     // Each line decoded into one reused buffer: no text of the whole file is built, which cost
     // most of the opening of a large book in memory touched for the first time. The records
     // and their names go into shared blocks, about as many units as the stretch has bytes.
@@ -416,28 +402,22 @@ LinesRead readLines(int fd, qint64 from, qint64 to, bool sorted, bool utf8) {
         r.names.reserve(r.records.capacity());
         r.keys.reserve(r.records.capacity());
     }
-    bool first = from == 0;
     r.readError = forEachLineOfStretch(fd, from, to, [&](QByteArrayView lineBytes) {
-        bool twice = false;
-        bool ok = true;
-        if (utf8) {
-            ok = rt::readUtf8(lineBytes).valid;
-            lineText = QString::fromUtf8(lineBytes);
-            if (first && lineText.startsWith(QChar(0xFEFF))) lineText.remove(0, 1); // the byte-order mark
-            // What code page 932 cannot hold, the bytes of no text aside (those lines are named).
-            QString bad;
-            if (ok) rt::encodeCp932(lineText, nullptr, &bad);
-            if (!bad.isEmpty() && r.unstorable.size() < 1000) r.unstorable += bad;
-        } else {
-            ok = decoder.decode(lineBytes, lineText, &twice);
-            // Whether the file may be UTF-8 instead: until a line shows it is not.
-            if (!r.notUtf8) {
-                const rt::Utf8Reading u = rt::readUtf8(lineBytes);
-                r.notUtf8 = !u.valid;
-                r.utf8Japanese = r.utf8Japanese || u.japanese;
-            }
+        // Each line in the encoding it is in: a book may hold both.
+        const LineReading read = ReadBookLine(lineBytes, eitherAsUtf8, decoder, lineText);
+        const bool ok = read.ok;
+        switch (read.encoding) {
+        case LineEncoding::Ascii: break;
+        case LineEncoding::Cp932: ++r.cp932; break;
+        case LineEncoding::Utf8: ++r.utf8; break;
+        case LineEncoding::Either: ++r.either; break;
         }
-        first = false;
+        if (read.asUtf8) {
+            // What code page 932 cannot hold.
+            QString bad;
+            rt::encodeCp932(lineText, nullptr, &bad);
+            if (!bad.isEmpty() && r.unstorable.size() < 1000) r.unstorable += bad;
+        }
         if (!ok) r.invalidBytes = true;
         if (lineText.isEmpty()) return;
         bool fileShape = true;
@@ -448,8 +428,8 @@ LinesRead readLines(int fd, qint64 from, qint64 to, bool sorted, bool utf8) {
             r.keys.append(record);
         }
         // A line that may not be written back the same from its text keeps its bytes.
-        if (!utf8 && (!ok || twice) && EncodeStoredText(lineText) != lineBytes)
-            r.originals.emplace_back(record, lineLayoutBytes(lineBytes.toByteArray()));
+        if (!read.asUtf8 && (!ok || read.twice) && EncodeStoredText(lineText) != read.body)
+            r.originals.emplace_back(record, lineLayoutBytes(read.body.toByteArray()));
         r.records.append(record);
     });
     if (sorted) {
@@ -461,44 +441,6 @@ LinesRead readLines(int fd, qint64 from, qint64 to, bool sorted, bool utf8) {
         });
     }
     return r;
-}
-
-} // namespace
-
-namespace {
-
-// The lines of a master file that hold bytes that are no text, and those whose number of fields
-// differs from that of most lines (the book's own 41, or, in a file a spreadsheet wrote with its
-// empty last columns left out, that spreadsheet's number): a field with a "," or a line break in
-// a spreadsheet's quotes comes apart into pieces of lines. Lines are counted as a text editor
-// counts them, empty ones too.
-void findLinesToShow(const QByteArray& bytes, LoadResult& r) {
-    struct Line {
-        int number;
-        qsizetype commas;
-    };
-    std::vector<Line> lines;
-    rt::Cp932Decoder decoder;
-    QString text;
-    forEachLineNumbered(bytes, [&](int n, QByteArrayView line) {
-        const bool readable = r.utf8 ? rt::readUtf8(line).valid : decoder.decode(line, text);
-        if (!readable) r.unreadableLines.append(n);
-        lines.push_back({n, qsizetype(std::count(line.begin(), line.end(), ','))});
-    });
-    // The book's shape: the number most lines have; of numbers as common, the book's own 41
-    // fields, or else the larger.
-    std::map<qsizetype, int> howMany;
-    for (const Line& l : lines) ++howMany[l.commas];
-    qsizetype bookCommas = SlotCount - 1;
-    int most = howMany.count(bookCommas) ? howMany.at(bookCommas) : 0;
-    for (const auto& [commas, n] : howMany) {
-        if (n > most || (n == most && bookCommas != SlotCount - 1)) {
-            bookCommas = commas;
-            most = n;
-        }
-    }
-    for (const Line& l : lines)
-        if (l.commas != bookCommas) r.otherShapeLines.append(l.number);
 }
 
 } // namespace
@@ -527,31 +469,31 @@ LoadResult LoadMasterRecordsSorted(const QString& path, const SortedRecordSink& 
     for (int i = 1; i < pieces; ++i) bounds.push_back(std::max(bounds.back(), lineEndFrom(fd, size * i / pieces, size)));
     bounds.push_back(size);
     std::vector<LinesRead> parts(static_cast<size_t>(pieces));
-    const auto readParts = [&](bool utf8) {
-        RunPieces(pieces, [&](int i) { parts[size_t(i)] = readLines(fd, bounds[size_t(i)], bounds[size_t(i) + 1], bool(each), utf8); });
+    const auto readParts = [&](bool eitherAsUtf8) {
+        RunPieces(pieces, [&](int i) {
+            parts[size_t(i)] = readLines(fd, bounds[size_t(i)], bounds[size_t(i) + 1], bool(each), eitherAsUtf8);
+        });
     };
-    // A spreadsheet's "CSV UTF-8" is not code page 932, though some of its lines may decode as
-    // such: it is read as UTF-8, whole, so that no line of it is ever written back in its own bytes
-    // beside lines in code page 932.
-    char head[3] = {};
-    r.utf8 = pread(fd, head, sizeof head, 0) == sizeof head && rt::hasUtf8Bom(QByteArrayView(head, sizeof head));
-    if (!r.utf8) {
-        readParts(false);
-        bool notUtf8 = false, japanese = false;
-        for (const LinesRead& p : parts) {
-            notUtf8 = notUtf8 || p.notUtf8;
-            japanese = japanese || p.utf8Japanese;
-        }
-        r.utf8 = !notUtf8 && japanese;
-    }
-    if (r.utf8) readParts(true);
+    // Each line is read in the encoding it is in: a spreadsheet's "CSV UTF-8" is UTF-8 throughout,
+    // and one an earlier build saved in part also holds lines in code page 932. A line that is text
+    // in both (rare: no kana or kanji as UTF-8) is read as most of the book's other lines are;
+    // when those are UTF-8, the book is read once more so.
+    readParts(false);
+    const auto total = [&parts](qsizetype LinesRead::*n) {
+        qsizetype sum = 0;
+        for (const LinesRead& p : parts) sum += p.*n;
+        return sum;
+    };
+    r.eitherAsUtf8 = total(&LinesRead::either) > 0 && total(&LinesRead::utf8) > total(&LinesRead::cp932);
+    if (r.eitherAsUtf8) readParts(true);
     for (const LinesRead& p : parts) {
         if (p.readError == 0) continue;
         // A book read in part would lose the rest at its next saving.
         r.error = unreadableFileText(path, rt::SystemErrorText(p.readError));
         return r;
     }
-    bool lookCloser = false;
+    r.utf8 = total(&LinesRead::utf8) > 0 || r.eitherAsUtf8;
+    bool lookCloser = (r.utf8 && total(&LinesRead::cp932) > 0) || (r.utf8 && total(&LinesRead::either) > 0);
     for (const LinesRead& p : parts) {
         lookCloser = lookCloser || p.invalidBytes || p.otherShape;
         r.unstorable += p.unstorable;
@@ -560,7 +502,7 @@ LoadResult LoadMasterRecordsSorted(const QString& path, const SortedRecordSink& 
     // Which lines the user should look at: only when there are some, from the file once more.
     if (lookCloser) {
         QFile again(path);
-        if (again.open(QIODevice::ReadOnly)) findLinesToShow(again.readAll(), r);
+        if (again.open(QIODevice::ReadOnly)) FindLinesToShow(again.readAll(), r.eitherAsUtf8, r);
     }
     if (each) {
         for (LinesRead& p : parts) {
@@ -673,53 +615,6 @@ bool AddressRecord::writesToWork() const { return fields_.at(26) == QStringLiter
 
 int AddressRecord::tagPosition() const {
     return fields_.at(TagSlot).isEmpty() ? -1 : TagPosition(fields_.at(TagSlot));
-}
-
-namespace {
-
-// "3、7、12 行目", the first twenty of them.
-QString lineNumbersText(const QList<int>& lines) {
-    constexpr int Shown = 20;
-    QStringList numbers;
-    for (qsizetype i = 0; i < lines.size() && i < Shown; ++i) numbers << QString::number(lines.at(i));
-    QString t = numbers.join(QStringLiteral("、")) + QStringLiteral(" 行目");
-    if (lines.size() > Shown) t += QStringLiteral("（ほか %1 行）").arg(lines.size() - Shown);
-    return t;
-}
-
-} // namespace
-
-QString MasterFileNotice(const LoadResult& r, bool* keepFile) {
-    *keepFile = false;
-    QStringList parts;
-    if (r.utf8) {
-        QString t = QStringLiteral("アドレス帳のファイル（mst_data.csv）は UTF-8 で保存されています"
-                                   "（表計算ソフトの「CSV UTF-8」の形式など）。UTF-8 として読み込みました。");
-        QStringList why;
-        if (!r.unstorable.isEmpty())
-            why << QStringLiteral("アドレス帳の形式（シフトJIS）では書けない文字「%1」があります。").arg(r.unstorable);
-        if (!r.unreadableLines.isEmpty())
-            why << QStringLiteral("UTF-8 として読めない行があります：%1").arg(lineNumbersText(r.unreadableLines));
-        if (why.isEmpty()) {
-            t += QStringLiteral("\r\n保存するときは、ファイル全体をアドレス帳の形式（シフトJIS）で書き直します。");
-        } else {
-            *keepFile = true;
-            t += QStringLiteral("\r\n") + why.join(QStringLiteral("\r\n")) +
-                 QStringLiteral("\r\nこのため、このファイルには保存せず、そのまま残します。表計算ソフトで"
-                                "「CSV（コンマ区切り）」の形式で保存し直してから、開き直してください。");
-        }
-        parts << t;
-    } else if (!r.unreadableLines.isEmpty()) {
-        parts << QStringLiteral("アドレス帳のファイル（mst_data.csv）の次の行に、文字として読めないところがあります：%1\r\n"
-                                "読めないところは「\uFFFD」と表示しています。これらの行は、書き換えなければ、保存しても元のまま残ります。")
-                     .arg(lineNumbersText(r.unreadableLines));
-    }
-    if (!r.otherShapeLines.isEmpty())
-        parts << QStringLiteral("アドレス帳のファイル（mst_data.csv）の次の行は、項目（「,」で区切られた欄）の数がほかの行と違います：%1\r\n"
-                                "表計算ソフトで保存したときに、「,」や改行を含む項目が分かれたのかもしれません。"
-                                "読み込みはそのまま行いましたので、これらの行の内容を確かめてください。")
-                     .arg(lineNumbersText(r.otherShapeLines));
-    return parts.join(QStringLiteral("\r\n\r\n"));
 }
 
 QString LegacyFilePath() { return rt::appPath(QStringLiteral("\\add.dat")); }

@@ -72,12 +72,18 @@ struct LoadResult {
     bool invalidBytes = false;
     QString error;        // the file exists but could not be read
     OriginalLines originals;
-    // The file was UTF-8 (a spreadsheet's "CSV UTF-8"), and was read as such: its lines keep no
-    // bytes of their own, so that a saving writes the whole book in code page 932.
+    // Lines of the file were UTF-8 (a spreadsheet's "CSV UTF-8", or such a book an earlier build
+    // saved in part), each read in the encoding it is in: the UTF-8 lines keep no bytes of their
+    // own, so that a saving writes the whole book in code page 932.
     bool utf8 = false;
-    QString unstorable;          // of a UTF-8 file: the characters code page 932 cannot hold
+    QString unstorable;          // of UTF-8 lines: the characters code page 932 cannot hold
     QList<int> unreadableLines;  // lines (counted from 1) holding bytes that are no text
-    QList<int> otherShapeLines;  // lines with more or fewer fields than most lines of the book
+    QList<int> otherShapeLines;  // lines that cannot be one record of the book (a record split)
+    // Of a book with UTF-8 lines beside lines in code page 932, or with lines that are text in
+    // both: the lines read as UTF-8, those in code page 932 (ASCII lines, the same in both, are
+    // in neither), and those that are text in both, read as most of the others were.
+    QList<int> utf8Lines, cp932Lines, eitherLines;
+    bool eitherAsUtf8 = false;
 };
 // What the user is told of a book read with lines it could not read, lines of another shape or
 // in UTF-8; empty when there is nothing to say. *keepFile is set when the book must not be

@@ -296,22 +296,27 @@ class TestAddressBook : public QObject {
     }
 
     // A spreadsheet's "CSV UTF-8" (byte-order mark, CR LF) opens with a word of what it is, and is
-    // saved in code page 932 throughout, the record edited meanwhile too. One holding a character
-    // the code page cannot hold is told so and never written over.
+    // saved in code page 932 throughout, the record edited meanwhile too; so is one whose second
+    // line an earlier build wrote in code page 932. One holding a character the code page cannot
+    // hold is told so and never written over.
     void aUtf8BookIsSavedInCp932OrKept_data() {
-        QTest::addColumn<QByteArray>("name"); // UTF-8
+        QTest::addColumn<QByteArray>("second"); // the second line's first two fields
+        QTest::addColumn<QString>("name");
         QTest::addColumn<bool>("kept");
-        QTest::newRow("kanji") << QByteArray("伊藤") << false;
-        QTest::newRow("a character code page 932 lacks") << QByteArray("伊藤😀") << true;
+        QTest::newRow("kanji") << QByteArray("ｲ,伊藤") << QStringLiteral("伊藤") << false;
+        QTest::newRow("a character code page 932 lacks") << QByteArray("ｲ,伊藤😀") << QStringLiteral("伊藤😀") << true;
+        QTest::newRow("the second line in code page 932")
+            << QByteArray("\xB2,\x88\xC9\x93\xA1") << QStringLiteral("伊藤") << false;
     }
     void aUtf8BookIsSavedInCp932OrKept() {
-        QFETCH(QByteArray, name);
+        QFETCH(QByteArray, second);
+        QFETCH(QString, name);
         QFETCH(bool, kept);
         const QByteArray rest(39, ',');
-        const QByteArray file = "\xEF\xBB\xBF" + ("ｱ,青木" + rest + "\r\n") + "ｲ," + name + rest + "\r\n";
+        const QByteArray file = "\xEF\xBB\xBF" + ("ｱ,青木" + rest + "\r\n") + second + rest + "\r\n";
         boxes().expect(plat::mb::Ok, kept ? "このファイルには保存せず、そのまま残します。" : "ファイル全体をアドレス帳の形式（シフトJIS）で書き直します。");
         add_main& m = open({file});
-        QCOMPARE(names(m.List3), (QStringList{"青木", QString::fromUtf8(name)}));
+        QCOMPARE(names(m.List3), (QStringList{"青木", name}));
         QCOMPARE(boxes().pending(), 0);
         // The first record's telephone is changed.
         m.List1->SetListIndex(0);
@@ -341,7 +346,8 @@ class TestAddressBook : public QObject {
         QCOMPARE(boxes().shown.last().text,
                  QStringLiteral("アドレス帳のファイル（mst_data.csv）の次の行に、文字として読めないところがあります：2 行目\r\n"
                                 "読めないところは「\uFFFD」と表示しています。これらの行は、書き換えなければ、保存しても元のまま残ります。\r\n\r\n"
-                                "アドレス帳のファイル（mst_data.csv）の次の行は、項目（「,」で区切られた欄）の数がほかの行と違います：3、4 行目\r\n"
+                                "アドレス帳のファイル（mst_data.csv）の次の行は、一件分のデータが途中で分かれたもののようです"
+                                "（項目（「,」で区切られた欄）の数や「\"」の位置から）：3、4 行目\r\n"
                                 "表計算ソフトで保存したときに、「,」や改行を含む項目が分かれたのかもしれません。"
                                 "読み込みはそのまま行いましたので、これらの行の内容を確かめてください。"));
     }

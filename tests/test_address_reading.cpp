@@ -178,9 +178,10 @@ class TestAddressReading : public QObject {
     }
 
     // The lines the user should look at, counted as a text editor counts them: those with bytes
-    // that are no text, and those with more or fewer fields than most lines, as a spreadsheet
-    // leaves a quoted field with a "," or a line break in it; a spreadsheet that left out the
-    // empty last columns gives a book of fewer fields, whose lines are all alike.
+    // that are no text, and those that cannot be one record of the book, as a spreadsheet leaves
+    // a quoted field with a "," or a line break in it, or a record whose field held a line break
+    // unquoted comes apart into lines whose fields add up to one record's. A spreadsheet that
+    // left out the empty last columns gives lines of fewer fields, each a whole record.
     void linesToLookAtAreNamed_data() {
         QTest::addColumn<QByteArray>("file");
         QTest::addColumn<QList<int>>("unreadable");
@@ -207,6 +208,19 @@ class TestAddressReading : public QObject {
             << trimmed + "\r\n" + trimmed + "\r\n" + "\xB2,\"a,b\"" + QByteArray(25, ',') + "\r\n" + trimmed + "\r\n"
             << QList<int>{} << QList<int>{3} << false;
         QTest::newRow("a book as written") << ok + "\r\n" + ok + "\r\n" << QList<int>{} << QList<int>{} << true;
+        // A line whose last fields were empty and left out: commas fields then "x".
+        const auto cut = [](int commas) { return "\xB1,\x90\xC2\x96\xD8" + QByteArray(commas - 1, ',') + "x\r\n"; };
+        QTest::newRow("a spreadsheet that left out each line's empty last fields")
+            << cut(26) + cut(26) + cut(30) + cut(26) + cut(39) + cut(27) + cut(26) << QList<int>{} << QList<int>{}
+            << false;
+        // The remarks (f25) "one", a line break, "two", and the fields after them up to f39.
+        const QByteArray splitAt25 = "\xB2,\x88\xC9" + QByteArray(24, ',') + "one\r\n" + "two" + QByteArray(14, ',') + "x\r\n";
+        QTest::newRow("the same with a record split by an unquoted line break")
+            << cut(26) + cut(39) + splitAt25 + cut(27) << QList<int>{} << QList<int>{3, 4} << false;
+        QTest::newRow("a book as written with a record split by an unquoted line break")
+            << ok + "\r\n" + "\xB2,one\r\ntwo" + rest + "\r\n" + ok + "\r\n" << QList<int>{} << QList<int>{2, 3} << false;
+        QTest::newRow("a quote the user typed, never closed")
+            << ok + "\r\n" + "\xB2,\"one" + rest + "\r\n" + ok + "\r\n" << QList<int>{} << QList<int>{} << true;
     }
     void linesToLookAtAreNamed() {
         QFETCH(QByteArray, file);

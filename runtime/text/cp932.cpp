@@ -250,6 +250,7 @@ Utf8Reading readUtf8(QByteArrayView b) {
             ++p;
             continue;
         }
+        r.ascii = false;
         int n = 0;
         char32_t cp = 0;
         if (c >= 0xC2 && c <= 0xDF) {

@@ -31,6 +31,7 @@ QString decodeCp932(const QByteArray& b, bool* ok = nullptr);
 struct Utf8Reading {
     bool valid = true;
     bool japanese = false;
+    bool ascii = true; // no byte past 0x7F: the same text in either encoding
 };
 Utf8Reading readUtf8(QByteArrayView b);
 // The bytes begin with the UTF-8 byte-order mark.
