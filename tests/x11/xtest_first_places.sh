@@ -84,7 +84,7 @@ whole() {
 close_window() {
   xdotool windowactivate --sync "$1" 2>/dev/null || true
   xdotool key alt+F4
-  wait_until 100 sh -c "! xdotool search --onlyvisible --name '$2' >/dev/null 2>&1" || fail "$2 did not close"
+  wait_until 100 no_window "$2" || fail "$2 did not close"
 }
 # The book's リスト表示 button, its client area at $1,$2, shows black (enabled) lettering.
 list_button_enabled() {

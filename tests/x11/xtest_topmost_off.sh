@@ -56,7 +56,7 @@ after_double_click_interval "$(date +%s%N)"
 eval "$(xdotool getwindowgeometry --shell "$panel")"
 itemx=$((X + 404)) itemy=$((Y + 176))
 xdotool mousemove $((X + 340)) $((Y + 36)) click 1
-wait_until 50 sh -c "! xdotool search --onlyvisible --name '^コマンド$' >/dev/null 2>&1" ||
+wait_until 50 no_window '^コマンド$' ||
   fail "the item なんでもない left the panel open"
 settle "$her"
 eval "$(xdotool getwindowgeometry --shell "$her")"
@@ -71,14 +71,13 @@ overlap "$ox $oy $ow $oh" "$herx $hery 1 1" && fail "the dialog covers her ($ox,
 
 xdotool mousemove "$herx" "$hery" click 1
 panel=$(wait_window '^コマンド$' 30) || fail "no panel after a click on her"
-wait_until 50 stacked_above "$panel" "$options" || true
+wait_until 50 stacked_above "$panel" "$options" || fail "her panel came up under the options dialog"
 screenshot "$ARTIFACTS/topmost_off_panel.png"
-stacked_above "$panel" "$options" || fail "her panel came up under the options dialog"
 after_double_click_interval "$(date +%s%N)"
 xdotool mousemove "$itemx" "$itemy" click 1
 book=$(wait_window '^スケジュール管理$' 50) || fail "the click on ｽｹｼﾞｭｰﾙ設定 did not reach her panel"
 xdotool windowactivate --sync "$book" key alt+F4
-wait_until 50 sh -c "! xdotool search --onlyvisible --name '^スケジュール管理$' >/dev/null 2>&1" ||
+wait_until 50 no_window '^スケジュール管理$' ||
   fail "Alt+F4 left the schedule book open"
 
 # ---- The launcher bar, ticked on top and off again in the options dialog (常に手前に表示する
