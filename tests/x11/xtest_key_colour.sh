@@ -53,22 +53,22 @@ press_item() {
 
 skins=$(ls "$INSTALL_SRC/dat/cmd" | grep -c '^cmd_aa.*\.dat$')
 [ "$skins" -ge 1 ] || fail "no skins installed"
-for skin in $(seq 0 $((skins - 1))); do
-  start_with "$skin"
-  her=$(wait_for_her)
+# The panel pressing its shortcut box item, and the box it opens, in skin $1.
+check_shortcut_box() {
   press_item "$her" 2 # the shortcut box
-  no_key_colour "$WORK/panel.png" "the panel in skin $skin"
-  cp "$WORK/panel.png" "$ARTIFACTS/key_colour_panel_$skin.png"
+  no_key_colour "$WORK/panel.png" "the panel in skin $1"
+  cp "$WORK/panel.png" "$ARTIFACTS/key_colour_panel_$1.png"
   box=$(wait_window 'ショートカットＢＯＸ') || fail "the shortcut box did not open"
   wait_for 100 "the shortcut box was not painted" painted "$box"
-  shot=$ARTIFACTS/key_colour_shortcut_$skin.png
+  shot=$ARTIFACTS/key_colour_shortcut_$1.png
   screenshot "$shot"
-  no_key_colour "$shot" "the shortcut box and the launcher bar in skin $skin"
-  stop_program
-done
+  no_key_colour "$shot" "the shortcut box and the launcher bar in skin $1"
+}
 
-# The tools, in the first skin. The organizer resumes one unit watching an empty folder,
-# which shows its busy sign; a weekly notice for this minute brings its card.
+# The tools, in the first skin, in the same start as its panel and shortcut box (each start
+# waits for her launcher bar, minutes on a busy machine). The organizer resumes one unit
+# watching an empty folder, which shows its busy sign; a weekly notice for this minute
+# brings its card.
 prepare_tools() {
   local d
   mkdir -p "$WORK/watched" "$WORK/to1" "$WORK/to2" "$WORK/to3"
@@ -127,4 +127,14 @@ wait_for 100 "the page subscription settings were not painted" painted "$sub"
 shot=$ARTIFACTS/key_colour_subscription.png
 screenshot "$shot"
 no_key_colour "$shot" "the page subscription settings"
+close_as_user "$sub" "the page subscription settings"
+check_shortcut_box 0
+stop_program
+
+for skin in $(seq 1 $((skins - 1))); do
+  start_with "$skin"
+  her=$(wait_for_her)
+  check_shortcut_box "$skin"
+  stop_program
+done
 echo ok
