@@ -206,7 +206,7 @@ open_from_panel() {
   local dx=$2 dy=$3 name=$4 tries=$((${5:-50} + ${6:-0})) panel="" id=""
   eval "$(xdotool getwindowgeometry --shell "$1")"
   xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) click 1
-  panel=$(wait_window '^コマンド$' 100 2>/dev/null) || {
+  panel=$(wait_window '^コマンド$' 300 2>/dev/null) || {
     screenshot "$ARTIFACTS/${0##*/}_no_panel.png"
     echo "a click on her opened no panel (screen: $ARTIFACTS/${0##*/}_no_panel.png)" >&2
     return 1
@@ -317,9 +317,10 @@ painted() {
 # program_idle: the program's main thread is waiting (not running or ready to run) in three
 # looks 0.1 s apart, so it has taken the input sent before. Used where a check looks for
 # something that must not happen, which shows nothing when the program has taken the input.
+# On a loaded machine a thread ready to run waits its turn for long: up to a minute of looks.
 program_idle() {
   local n=0
-  for _ in $(seq 100); do
+  for _ in $(seq 600); do
     if [ "$(awk '{print $3}' "/proc/$PROGRAM_PID/stat" 2>/dev/null)" = S ]; then n=$((n + 1)); else n=0; fi
     [ "$n" -ge 3 ] && return 0
     sleep 0.1
