@@ -143,7 +143,7 @@ tiny_windows() {
   local w
   for w in $(xwininfo -root -children | awk '/^ +0x/{print $1}'); do
     xwininfo -id "$w" 2>/dev/null | grep -q "IsViewable" || continue
-    eval "$(xdotool getwindowgeometry --shell "$w" 2>/dev/null)" || continue
+    geometry_of "$w" || continue
     [ "$X" -ge 0 ] && [ "$Y" -ge 0 ] && { [ "$WIDTH" -lt 8 ] || [ "$HEIGHT" -lt 8 ]; } && echo "$w ${WIDTH}x$HEIGHT+$X+$Y"
   done
   return 0
@@ -156,7 +156,7 @@ her_balloon() {
   local found
   found=$(search_windows --onlyvisible --name '^Merrowin$') || return 1
   for w in $found; do
-    eval "$(xdotool getwindowgeometry --shell "$w" 2>/dev/null)" || continue
+    geometry_of "$w" || continue
     [ "$WIDTH" -gt 300 ] && [ "$HEIGHT" -lt 120 ] && { echo "$w"; return 0; }
   done
   return 1
@@ -168,7 +168,7 @@ no_balloon() {
   found=$(search_windows --onlyvisible --name '^Merrowin$') || rc=$?
   [ "$rc" -le 1 ] || return 1
   for w in $found; do
-    eval "$(xdotool getwindowgeometry --shell "$w" 2>/dev/null)" || return 1
+    geometry_of "$w" || return 1
     [ "$WIDTH" -gt 300 ] && [ "$HEIGHT" -lt 120 ] && return 1
   done
   return 0
@@ -180,7 +180,7 @@ wait_for_her() {
   local her="" w
   for _ in $(seq 300); do
     for w in $(search_windows --onlyvisible --name '^Merrowin$' 2>/dev/null || true); do
-      eval "$(xdotool getwindowgeometry --shell "$w" 2>/dev/null)" || continue
+      geometry_of "$w" || continue
       [ "$HEIGHT" -gt 300 ] && her=$w
     done
     [ -n "$her" ] && break
@@ -271,8 +271,17 @@ close_as_user() {
   wait_until 100 eval '! shown "$w"' || fail "$what stayed after the window manager's close"
 }
 
+# geometry_of <window>: sets X, Y, WIDTH and HEIGHT from one look at the window; fails when
+# it is gone (a window closing between the search that found it and this look: the status of
+# an eval of what a failed look printed would be the eval's own, a success).
+geometry_of() {
+  local g
+  g=$(xdotool getwindowgeometry --shell "$1" 2>/dev/null) || return 1
+  eval "$g"
+}
+
 # Where window $1 stands ("x y", as xdotool reports it).
-position_of() { eval "$(xdotool getwindowgeometry --shell "$1")" && echo "$X $Y"; }
+position_of() { geometry_of "$1" && echo "$X $Y"; }
 
 # steady <window>: its place the same in two looks 0.2 s apart.
 steady() {

@@ -38,7 +38,7 @@ same_window() {
 X=0 Y=0 WIDTH=0 HEIGHT=0
 page_shown() {
   same_window
-  eval "$(xdotool getwindowgeometry --shell "$win" 2>/dev/null)" || { same_window; return 1; }
+  geometry_of "$win" || { same_window; return 1; }
   screenshot "$ARTIFACTS/internet_window.png"
   [ "$(pixel "$ARTIFACTS/internet_window.png" $((X + WIDTH - 40)) $((Y + HEIGHT - 30)))" = "#12ab34" ]
 }
