@@ -66,6 +66,21 @@ class TestReminders : public QObject {
     }
     Form21& popup() { return rt::form<Form21>(); }
 
+    // A label drawn on white, as the screen shows it; and the box of what it drew.
+    static QImage drawn(QLabel& label) {
+        QImage img(label.size(), QImage::Format_RGB32);
+        img.fill(Qt::white);
+        label.render(&img, QPoint(), QRegion(), QWidget::DrawChildren);
+        return img;
+    }
+    static QRect inkOf(const QImage& img) {
+        QRect box;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                if (img.pixel(x, y) != qRgb(255, 255, 255)) box |= QRect(x, y, 1, 1);
+        return box;
+    }
+
   private slots:
     void init() { fx = std::make_unique<AssistantFixture>(); }
     void cleanup() { fx.reset(); }
@@ -490,15 +505,26 @@ class TestReminders : public QObject {
         QCOMPARE((QList<int>{p.Label1->Left(), p.Label1->Top(), p.Label1->Width(), p.Label1->Height()}),
                  (QList<int>{120, 120, 4995, 735}));
         p.Label1->SetCaption(comment);
-        const QRect room = p.Label1->contentsRect();
-        const QRect shown = p.Label1->fontMetrics().boundingRect(
-            room, int(p.Label1->alignment()) | (p.Label1->wordWrap() ? Qt::TextWordWrap : 0), comment);
-        QVERIFY2(room.contains(shown), qPrintable(QStringLiteral("%1 pt: %2x%3 in %4x%5")
-                                                      .arg(p.Label1->font().pointSize())
-                                                      .arg(shown.width())
-                                                      .arg(shown.height())
-                                                      .arg(room.width())
-                                                      .arg(room.height())));
+        // What the card draws is judged by its own drawing, not by a measure of the text: the
+        // label drawn again, as wide but with room below, shows where all of the text's ink
+        // runs, and that must lie inside the card's label, clear of its sides.
+        QLabel& label = *p.Label1;
+        const QSize card = label.size();
+        label.resize(card.width(), card.height() * 8);
+        const QRect ink = inkOf(drawn(label));
+        label.resize(card);
+        QVERIFY2(!ink.isEmpty(), "nothing of the comment was drawn");
+        QVERIFY2(ink.left() > 0 && ink.right() < card.width() - 1 && ink.bottom() < card.height(),
+                 qPrintable(QStringLiteral("%1 pt: the text's ink %2,%3 to %4,%5 runs past the %6x%7 label")
+                                .arg(label.font().pointSize())
+                                .arg(ink.left())
+                                .arg(ink.top())
+                                .arg(ink.right())
+                                .arg(ink.bottom())
+                                .arg(card.width())
+                                .arg(card.height())));
+        // And the card's own label draws that same ink: nothing of it cut.
+        QCOMPARE(inkOf(drawn(label)), ink);
         QVERIFY(p.Label1->alignment() & Qt::AlignTop);
         QVERIFY(p.Label1->font().pointSize() <= size);
         if (atThatSize) QCOMPARE(p.Label1->font().pointSize(), size);

@@ -61,13 +61,10 @@ start_program() {
 # Lists the visible named windows, sorted. xdotool stops with an X error when a window
 # closes while it is being listed (a dialog just dismissed); the listing is then taken again.
 visible_windows() {
-  local out
-  for _ in $(seq 30); do
-    out=$(xdotool search --onlyvisible --name '.' 2>/dev/null) && { sort <<<"$out"; return 0; }
-    sleep 0.1
-  done
-  echo "the visible windows could not be listed" >&2
-  return 1
+  local out rc=0
+  out=$(search_windows --onlyvisible --name '.') || rc=$?
+  [ "$rc" -le 1 ] || { echo "the visible windows could not be listed" >&2; return 1; }
+  [ -z "$out" ] || sort <<<"$out"
 }
 
 # no_window_opened_since <visible windows before> <window allowed>: fails naming any other
@@ -96,12 +93,26 @@ wait_until() {
   return 1
 }
 
+# wait_value <tenths> <command...>: runs the command until it succeeds, up to $1 tenths of a
+# second, and prints what that successful run printed; fails (status 1) when it never does.
+# What was waited for is taken from the look that found it, never looked up a second time: a
+# second look may meet a window closing elsewhere, or a state already gone.
+wait_value() {
+  local tries=$1 out
+  shift
+  for _ in $(seq "$tries"); do
+    out=$("$@") && { [ -z "$out" ] || echo "$out"; return 0; }
+    sleep 0.1
+  done
+  return 1
+}
+
 # Waits (up to $2 tenths of a second, default 600) for a visible window whose name
 # matches $1 and prints its id; fails quietly (status 1) when none comes.
 wait_window() {
   local id="" tries=${2:-600}
   for _ in $(seq "$tries"); do
-    id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1 || true)
+    id=$(search_windows --onlyvisible --name "$1" 2>/dev/null | head -n 1 || true)
     [ -n "$id" ] && break
     sleep 0.1
   done
@@ -132,7 +143,7 @@ tiny_windows() {
   local w
   for w in $(xwininfo -root -children | awk '/^ +0x/{print $1}'); do
     xwininfo -id "$w" 2>/dev/null | grep -q "IsViewable" || continue
-    eval "$(xdotool getwindowgeometry --shell "$w" 2>/dev/null)" || continue
+    geometry_of "$w" || continue
     [ "$X" -ge 0 ] && [ "$Y" -ge 0 ] && { [ "$WIDTH" -lt 8 ] || [ "$HEIGHT" -lt 8 ]; } && echo "$w ${WIDTH}x$HEIGHT+$X+$Y"
   done
   return 0
@@ -142,21 +153,34 @@ tiny_windows() {
 # (status 1) when none is.
 her_balloon() {
   local w X Y WIDTH HEIGHT SCREEN WINDOW
-  for w in $(xdotool search --onlyvisible --name '^Merrowin$' 2>/dev/null || true); do
-    eval "$(xdotool getwindowgeometry --shell "$w" 2>/dev/null)" || continue
+  local found
+  found=$(search_windows --onlyvisible --name '^Merrowin$') || return 1
+  for w in $found; do
+    geometry_of "$w" || continue
     [ "$WIDTH" -gt 300 ] && [ "$HEIGHT" -lt 120 ] && { echo "$w"; return 0; }
   done
   return 1
 }
-no_balloon() { ! her_balloon >/dev/null; }
+# No balloon: a listing of the windows that went through (not one cut short by a closing
+# window) shows none.
+no_balloon() {
+  local found w X Y WIDTH HEIGHT SCREEN WINDOW rc=0
+  found=$(search_windows --onlyvisible --name '^Merrowin$') || rc=$?
+  [ "$rc" -le 1 ] || return 1
+  for w in $found; do
+    geometry_of "$w" || return 1
+    [ "$WIDTH" -gt 300 ] && [ "$HEIGHT" -lt 120 ] && return 1
+  done
+  return 0
+}
 
 # Her window (the tall one named Merrowin); prints its id once her mouse input is on,
 # which the launcher bar's arrival switches on.
 wait_for_her() {
   local her="" w
   for _ in $(seq 300); do
-    for w in $(xdotool search --onlyvisible --name '^Merrowin$' 2>/dev/null || true); do
-      eval "$(xdotool getwindowgeometry --shell "$w")"
+    for w in $(search_windows --onlyvisible --name '^Merrowin$' 2>/dev/null || true); do
+      geometry_of "$w" || continue
       [ "$HEIGHT" -gt 300 ] && her=$w
     done
     [ -n "$her" ] && break
@@ -182,7 +206,7 @@ open_from_panel() {
   local dx=$2 dy=$3 name=$4 tries=$((${5:-50} + ${6:-0})) panel="" id=""
   eval "$(xdotool getwindowgeometry --shell "$1")"
   xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) click 1
-  panel=$(wait_window '^コマンド$' 100 2>/dev/null) || {
+  panel=$(wait_window '^コマンド$' 300 2>/dev/null) || {
     screenshot "$ARTIFACTS/${0##*/}_no_panel.png"
     echo "a click on her opened no panel (screen: $ARTIFACTS/${0##*/}_no_panel.png)" >&2
     return 1
@@ -247,8 +271,17 @@ close_as_user() {
   wait_until 100 eval '! shown "$w"' || fail "$what stayed after the window manager's close"
 }
 
+# geometry_of <window>: sets X, Y, WIDTH and HEIGHT from one look at the window; fails when
+# it is gone (a window closing between the search that found it and this look: the status of
+# an eval of what a failed look printed would be the eval's own, a success).
+geometry_of() {
+  local g
+  g=$(xdotool getwindowgeometry --shell "$1" 2>/dev/null) || return 1
+  eval "$g"
+}
+
 # Where window $1 stands ("x y", as xdotool reports it).
-position_of() { eval "$(xdotool getwindowgeometry --shell "$1")" && echo "$X $Y"; }
+position_of() { geometry_of "$1" && echo "$X $Y"; }
 
 # steady <window>: its place the same in two looks 0.2 s apart.
 steady() {
@@ -293,9 +326,10 @@ painted() {
 # program_idle: the program's main thread is waiting (not running or ready to run) in three
 # looks 0.1 s apart, so it has taken the input sent before. Used where a check looks for
 # something that must not happen, which shows nothing when the program has taken the input.
+# On a loaded machine a thread ready to run waits its turn for long: up to a minute of looks.
 program_idle() {
   local n=0
-  for _ in $(seq 100); do
+  for _ in $(seq 600); do
     if [ "$(awk '{print $3}' "/proc/$PROGRAM_PID/stat" 2>/dev/null)" = S ]; then n=$((n + 1)); else n=0; fi
     [ "$n" -ge 3 ] && return 0
     sleep 0.1
@@ -313,19 +347,29 @@ after_double_click_interval() {
 }
 
 # search_windows <xdotool search arguments>: prints the windows found, as xdotool search does,
-# and fails (status 1) when none is. xdotool stops with an X error when a window closes while
-# it is listing them (her balloon, a box just answered); the search is then made again, not
-# taken for a search that found nothing.
+# and fails with status 1 when none is. xdotool stops with an X error when a window closes
+# while it is listing them (her balloon, a box just answered); the search is then made again,
+# not taken for a search that found nothing. Status 2: every search met a closing window.
+# Every look for windows by name goes through here.
 search_windows() {
-  local out rc
+  local out rc err=$WORK/search.$BASHPID.err
   for _ in $(seq 30); do
     rc=0
-    out=$(xdotool search "$@" 2>"$WORK/search.err") || rc=$?
-    grep -q "X Error" "$WORK/search.err" || { [ -z "$out" ] || echo "$out"; return "$rc"; }
+    out=$(xdotool search "$@" 2>"$err") || rc=$?
+    grep -q "X Error" "$err" || { rm -f "$err"; [ -z "$out" ] || echo "$out"; return "$rc"; }
     sleep 0.1
   done
+  rm -f "$err"
   echo "xdotool search $* kept meeting closing windows" >&2
-  return 1
+  return 2
+}
+
+# no_window <name>: a search that went through finds no visible window with that name (one
+# cut short by a closing window proves nothing, and is not taken for "gone").
+no_window() {
+  local rc=0
+  search_windows --onlyvisible --name "$1" >/dev/null 2>&1 || rc=$?
+  [ "$rc" = 1 ]
 }
 
 # The child of the root that holds window $1 (its frame, for a window the window manager
@@ -353,13 +397,16 @@ stacked_above() {
   [ -n "$ia" ] && [ -n "$ib" ] && [ "$ia" -lt "$ib" ]
 }
 
-# Keeps the machine busy beside the program, as a loaded machine is: two looping processes
-# per processor, each ending by itself after $1 seconds (default 120) at the latest;
-# busy_stop ends them sooner, and so does the check's own end.
+# Keeps the machine busy beside the program, as a loaded machine is: two runnable processes
+# per processor, each loop ending by itself after $1 seconds (default 120) at the latest;
+# busy_stop ends them sooner, and so does the check's own end. A machine already that busy
+# (the load average says so) gets no more: more would only stretch the check's time.
 BUSY_PIDS=()
 busy_start() {
-  local _n
-  for _n in $(seq $((2 * $(nproc)))); do
+  local _n load more
+  load=$(cut -d ' ' -f 1 /proc/loadavg)
+  more=$((2 * $(nproc) - ${load%.*}))
+  for _n in $(seq "$more"); do
     timeout "${1:-120}" sh -c 'while :; do :; done' &
     BUSY_PIDS+=($!)
   done

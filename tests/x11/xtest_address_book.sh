@@ -61,7 +61,7 @@ for box in 1 2; do
   xdotool key Return 2>/dev/null || true
   # The next box, or none, before looking again.
   for _ in $(seq 50); do
-    [ "$(xdotool search --onlyvisible --name '終了確認' 2>/dev/null | head -n 1 || true)" != "$b" ] && break
+    [ "$(search_windows --onlyvisible --name '終了確認' 2>/dev/null | head -n 1 || true)" != "$b" ] && break
     sleep 0.1
   done
 done
@@ -71,7 +71,7 @@ master_text | grep -q '^xvfb,Xvfb Taro,' || fail "the record is not in the maste
 
 # Later opening: straight to the book, with the record.
 main=$(open_book 'アドレス管理　メニュー') || fail "the book did not open on a later run"
-xdotool search --onlyvisible --name 'アドレス管理　設定' >/dev/null 2>&1 && fail "the settings window showed on a later run"
+no_window 'アドレス管理　設定' || fail "the settings window showed on a later run"
 move_window "$main" 0 0
 screenshot "$ARTIFACTS/address_reopened.png"
 echo "PASS"

@@ -24,7 +24,7 @@ grep -qi webengine /proc/"$PROGRAM_PID"/maps && fail "the program mapped the bro
 # caret there (no Tab) and typing reaches it.
 xdotool windowmove --sync "$web" 120 140 2>/dev/null || xdotool windowmove "$web" 120 140
 moved() { origin "$web"; [ "$OX" -lt 200 ]; }
-wait_until 50 moved || fail "the browser window did not move"
+wait_until 300 moved || fail "the browser window did not move"
 origin "$web"
 # Hovering the link shows its address in the status bar (text beyond where "完了" ends).
 status_has_text() {
@@ -34,7 +34,7 @@ status_has_text() {
 status_has_text && fail "the status bar shows text before the link is hovered"
 xdotool mousemove $((OX + 90)) $((OY + 96 + 80))
 xdotool mousemove $((OX + 100)) $((OY + 96 + 85))
-wait_until 50 status_has_text || { screenshot "$ARTIFACTS/browser_hover.png"; fail "hovering a link in the page did not show its address"; }
+wait_until 300 status_has_text || { screenshot "$ARTIFACTS/browser_hover.png"; fail "hovering a link in the page did not show its address"; }
 xdotool click 1
 wait_page_colour "$web" "#ab3456" 100 || { screenshot "$ARTIFACTS/browser_link.png"; fail "a click on a link in the page did not follow it"; }
 xdotool mousemove $((OX + 8 + 20)) $((OY + 36 + 8)) click 1
@@ -58,7 +58,7 @@ page_has_keys() {
   [ "$f" != "$web" ] && [ "$(root_child_of "$f")" = "$(root_child_of "$web")" ]
 }
 xdotool mousemove $((OX + 300)) $((OY + 96 + 150)) click 1
-wait_until 50 page_has_keys || fail "a click into the page did not bring the keyboard to it (it is with: $(xdotool getwindowfocus getwindowname 2>&1))"
+wait_until 300 page_has_keys || fail "a click into the page did not bring the keyboard to it (it is with: $(xdotool getwindowfocus getwindowname 2>&1))"
 xdotool key Tab
 xdotool type --delay 50 abc
 wait_page_colour "$web" "#3456ab" 100 || { screenshot "$ARTIFACTS/browser_typed.png"; fail "typing into the page did not reach it"; }
@@ -71,7 +71,7 @@ wait_page_colour "$web" "#3456ab" 100 || { screenshot "$ARTIFACTS/browser_typed.
 wait_until 300 no_balloon || fail "her balloon stayed open"
 keyboard_here() { [ "$(xdotool getwindowfocus -f 2>/dev/null)" = "$web" ]; }
 xdotool mousemove $((OX + 100)) $((OY + 64 + 6)) click 1
-wait_until 50 keyboard_here || fail "a click into the address box did not bring the keyboard to the browser (it is with: $(xdotool getwindowfocus getwindowname 2>&1))"
+wait_until 300 keyboard_here || fail "a click into the address box did not bring the keyboard to the browser (it is with: $(xdotool getwindowfocus getwindowname 2>&1))"
 xdotool key ctrl+a
 xdotool type --delay 20 "$SITE/next.html"
 xdotool key Return

@@ -17,7 +17,7 @@ place() { # the window's place and size on the screen, and whether it is shown
   xwininfo -id "$1" 2>/dev/null | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4}
     /Width:/ {w=$2} /Height:/ {h=$2} /Map State:/ {m=$3} END {print x "," y " " w "x" h " " m}'
 }
-wait_until 50 sh -c "xwininfo -id $other | grep -q IsViewable" || fail "the other program's window is not shown"
+wait_until 300 sh -c "xwininfo -id $other | grep -q IsViewable" || fail "the other program's window is not shown"
 before=$(place "$other")
 same_place() {
   local now
@@ -36,7 +36,7 @@ same_place "the browser opened"
 
 xdotool windowmove --sync "$web" 100 120 2>/dev/null || xdotool windowmove "$web" 100 120
 moved() { origin "$web"; [ "$OX" -lt 200 ]; }
-wait_until 50 moved || fail "the browser window did not move"
+wait_until 300 moved || fail "the browser window did not move"
 same_place "the browser moved"
 
 host=$(cat "$FAKE_HOST_PID")
@@ -58,9 +58,9 @@ wait_until 300 sh -c "! kill -0 $PROGRAM_PID 2>/dev/null" || fail "the program d
 ended=$(date +%s.%N)
 PROGRAM_PID=""
 # The stand-in notes the end of its input even when the host is killed at once.
-wait_until 50 test -f "$FAKE_HOST_EOF" || fail "the program did not close the host's input at its end"
+wait_until 300 test -f "$FAKE_HOST_EOF" || fail "the program did not close the host's input at its end"
 waited=$(awk -v a="$(cat "$FAKE_HOST_EOF")" -v b="$ended" 'BEGIN {print b - a}')
 awk -v w="$waited" 'BEGIN {exit !(w < 1.5)}' || fail "the program waited $waited s for the host at its end"
-wait_until 20 sh -c "! kill -0 $host 2>/dev/null" || fail "the host outlived the program"
+wait_until 100 sh -c "! kill -0 $host 2>/dev/null" || fail "the host outlived the program"
 same_place "the program ended"
 echo "PASS"

@@ -45,9 +45,9 @@ answer() {
   shift 3
   dialog=$(wait_window "$title" 300) || { screenshot "$ARTIFACTS/browser_dialogs.png"; fail "no $what came (titled $title)"; }
   screenshot "$ARTIFACTS/browser_dialogs.png"
-  wait_until 50 stacked_above "$dialog" "$web" || fail "the $what stands behind the browser"
+  wait_until 300 stacked_above "$dialog" "$web" || fail "the $what stands behind the browser"
   has_keys() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$dialog" ]; }
-  wait_until 50 has_keys || fail "the $what does not have the keyboard (it is with: $(xdotool getwindowfocus getwindowname 2>&1))"
+  wait_until 300 has_keys || fail "the $what does not have the keyboard (it is with: $(xdotool getwindowfocus getwindowname 2>&1))"
   [ -z "${1:-}" ] || xdotool type --delay 50 "$1"
   xdotool key "$key"
   wait_until 100 eval '! shown "$dialog"' || fail "the $what stayed after its answer"

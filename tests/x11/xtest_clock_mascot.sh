@@ -62,18 +62,34 @@ done
 [ -z "$problem" ] || fail "$problem"
 
 # Its walk on the screen: placed below its rest line at a first start, it climbs back in
-# steps of about three pixels.
+# steps of about three pixels, rests a while (half a minute at the most), walks down and
+# climbs again. A loaded machine may show it first when its climb has ended, at its rest
+# line: so its place is followed from the first look on, and a climb is a look standing two
+# steps or more above the lowest place seen before it, on the same upright line.
 where() { eval "$(xdotool getwindowgeometry --shell "$clock")"; echo "$X $Y"; }
 read -r x0 y0 < <(where)
-climbed() { read -r x1 y1 < <(where); [ "$x1" -ne "$x0" ] || [ "$y1" -le $((y0 - 6)) ]; }
-wait_until 100 climbed || true
-echo "climbing: $x0,$y0 -> $x1,$y1"
-[ "$x1" -eq "$x0" ] && [ "$y1" -le $((y0 - 6)) ] || fail "the clock did not climb (from $x0,$y0 to $x1,$y1)"
+lowest=$y0 path="$y0"
+climbed() {
+  read -r x1 y1 < <(where)
+  [ "$y1" = "${path##* }" ] || path+=" $y1"
+  [ "$x1" -eq "$x0" ] || return 1
+  [ "$y1" -le $((lowest - 6)) ] && return 0
+  [ "$y1" -gt "$lowest" ] && lowest=$y1
+  return 1
+}
+# Two whole rounds of rest, walk and climb on an idle machine.
+wait_until 900 climbed ||
+  fail "the clock did not climb (at left $x0 ${x1:+(now $x1)}, its tops in turn: $path)"
+echo "climbing: at left $x0, its tops in turn: $path"
 
 # Dragged: it creeps after the pointer and, let go, rests on a new line where it stands. The
 # line it rests on (kept in sys.ini at the end) must be where the window really stood, and
 # its walk from there must stay on the screen where the line says (a climb under way when
-# it was grabbed ends with one more step of 50 twips up).
+# it was grabbed ends with one more step of 50 twips up). It is grabbed once its climb has
+# ended and it rests: a climb goes on under the pointer, and on a busy machine, where the
+# pointer's moves come fewer and further between, it could outclimb the creep downwards.
+resting() { local a; a=$(where); sleep 0.6; read -r x1 y1 < <(where); [ "$a" = "$x1 $y1" ]; }
+wait_until 600 resting || fail "the clock never came to rest after its climb (at $x1,$y1)"
 gx=$((x1 + 30)); gy=$((y1 + 30))
 xdotool mousemove "$gx" "$gy" mousedown 1
 # A drag at a hand's pace.

@@ -11,8 +11,8 @@ start_program 's/^op5=1/op5=0/'
 # Her window is the one centred on the screen at start (the balloon stands at her side).
 her=""
 for _ in $(seq 300); do
-  for w in $(xdotool search --onlyvisible --name '^Merrowin$' 2>/dev/null || true); do
-    eval "$(xdotool getwindowgeometry --shell "$w")"
+  for w in $(search_windows --onlyvisible --name '^Merrowin$' 2>/dev/null || true); do
+    geometry_of "$w" || continue
     if [ $(( (X + WIDTH / 2 - 512) ** 2 + (Y + HEIGHT / 2 - 384) ** 2 )) -le 8 ] && [ "$HEIGHT" -gt 100 ]; then
       her=$w
     fi

@@ -1,74 +1,16 @@
 #!/usr/bin/env bash
-# No key colour (magenta, or a colour near it) shows anywhere on the screen: the command
-# panel and the shortcut box in every skin, the browser's toolbar, the page subscription
-# settings with its preset button, the organizer's transfer view with a unit running, and
-# a weekly notice card.
+# No key colour (magenta, or a colour near it) shows anywhere on the screen, in the first
+# skin: the weekly notice card, the organizer's transfer view with a unit running, the
+# browser's toolbar, the page subscription settings with its preset button, the command
+# panel and the shortcut box. (The other skins: xtest_key_colour_skins.sh, a check of its
+# own, each start waiting minutes for her launcher bar on a loaded machine.)
 source "$(dirname "$0")/lib.sh" "$1"
+source "$(dirname "$0")/key_colour.sh"
 start_x
 
-# Pixels within a fifth of the colour space of pure magenta.
-near_key() {
-  convert "$1" -fuzz 20% -fill black +opaque "#ff00ff" -fuzz 20% -fill white -opaque "#ff00ff" \
-    -format "%[fx:mean*w*h]" info:
-}
-no_key_colour() {
-  local n
-  n=$(near_key "$1")
-  [ "${n%.*}" = "0" ] || fail "$n pixels near the key colour in $1 ($2)"
-}
-
-start_with() { # skin; writes extra files through the function "prepare" when it is set
-  rm -rf "$APPDIR"
-  cp -r "$INSTALL_SRC" "$APPDIR"
-  sed -i "s/^op13=[^\r]*/op13=0,$1/" "$APPDIR/sys.ini"
-  [ -n "${2:-}" ] && "$2"
-  "$APPDIR/merrowin" >"$WORK/program.log" 2>&1 &
-  PROGRAM_PID=$!
-}
-stop_program() {
-  kill "$PROGRAM_PID" 2>/dev/null || true
-  wait "$PROGRAM_PID" 2>/dev/null || true
-  PROGRAM_PID=
-}
-client_origin() { # prints the client area's absolute X and Y of a window
-  xwininfo -id "$1" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4} END {print x, y}'
-}
-# Opens the arc panel and presses item $2 of it ($1 her window), once the panel is painted.
-press_item() {
-  local p="" at x y
-  eval "$(xdotool getwindowgeometry --shell "$1")"
-  xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) click 1
-  p=$(wait_window '^コマンド$' 100) || fail "a click on her opened no command panel"
-  seen=$(date +%s%N)
-  wait_for 100 "the command panel was not painted" painted "$p"
-  screenshot "$WORK/panel.png"
-  after_double_click_interval "$seen"
-  eval "$(xdotool getwindowgeometry --shell "$p")"
-  # The arc layout's item places, in pixels (twips / 15), and the middle of an item.
-  at=("294 22" "322 50" "350 78" "362 106" "366 134" "358 162" "342 190" "318 218" "286 246" "246 274"
-      "198 302" "110 322" "22 342")
-  read -r x y <<<"${at[$2]}"
-  xdotool mousemove $((X + x + 46)) $((Y + y + 14)) click 1
-}
-
-skins=$(ls "$INSTALL_SRC/dat/cmd" | grep -c '^cmd_aa.*\.dat$')
-[ "$skins" -ge 1 ] || fail "no skins installed"
-for skin in $(seq 0 $((skins - 1))); do
-  start_with "$skin"
-  her=$(wait_for_her)
-  press_item "$her" 2 # the shortcut box
-  no_key_colour "$WORK/panel.png" "the panel in skin $skin"
-  cp "$WORK/panel.png" "$ARTIFACTS/key_colour_panel_$skin.png"
-  box=$(wait_window 'ショートカットＢＯＸ') || fail "the shortcut box did not open"
-  wait_for 100 "the shortcut box was not painted" painted "$box"
-  shot=$ARTIFACTS/key_colour_shortcut_$skin.png
-  screenshot "$shot"
-  no_key_colour "$shot" "the shortcut box and the launcher bar in skin $skin"
-  stop_program
-done
-
-# The tools, in the first skin. The organizer resumes one unit watching an empty folder,
-# which shows its busy sign; a weekly notice for this minute brings its card.
+# The tools, in the first skin, in the same start as its panel and shortcut box. The
+# organizer resumes one unit watching an empty folder, which shows its busy sign; a weekly
+# notice for this minute brings its card.
 prepare_tools() {
   local d
   mkdir -p "$WORK/watched" "$WORK/to1" "$WORK/to2" "$WORK/to3"
@@ -127,4 +69,8 @@ wait_for 100 "the page subscription settings were not painted" painted "$sub"
 shot=$ARTIFACTS/key_colour_subscription.png
 screenshot "$shot"
 no_key_colour "$shot" "the page subscription settings"
+close_as_user "$sub" "the page subscription settings"
+check_shortcut_box 0
+stop_program
+
 echo ok

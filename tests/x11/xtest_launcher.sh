@@ -24,7 +24,7 @@ bar=$(wait_window "ランチャ" 600) || fail "the launcher bar never appeared"
 # It slides out until only its tab (33 pixels) shows at the right edge of the 1024-pixel screen.
 geometry() { eval "$(xdotool getwindowgeometry --shell "$bar")"; }
 closed_min=$((1024 - 34))
-for _ in $(seq 50); do
+for _ in $(seq 300); do
   geometry
   [ "$X" -ge "$closed_min" ] && break
   sleep 0.1
@@ -35,7 +35,7 @@ screenshot "$ARTIFACTS/launcher_bar_closed.png"
 
 # Its tab opens it again.
 xdotool mousemove $((X + 16)) $((Y + 18)) click 1
-for _ in $(seq 50); do
+for _ in $(seq 300); do
   geometry
   [ "$X" -le $((1024 - WIDTH)) ] && break
   sleep 0.1

@@ -12,7 +12,7 @@ memo=$(open_from_panel "$her" 408 120 '^お知らせメモ$') || fail "the memo 
 settle "$memo"
 read -r cx cy <<<"$(client_of "$memo")"
 xdotool mousemove $((cx + 52)) $((cy + 212)) click 1 # 定時お知らせ
-notices=$(wait_window '^お知らせメモ（定時）$' 50) || fail "the memo's button opened no weekly notices"
+notices=$(wait_window '^お知らせメモ（定時）$' 300) || fail "the memo's button opened no weekly notices"
 settle "$notices"
 screenshot "$ARTIFACTS/overlaps_memo_and_notices.png"
 echo "memo at $(frame_of "$memo"), notices at $(frame_of "$notices")"

@@ -27,7 +27,7 @@ answer() {
   xdotool windowactivate --sync "$b" 2>/dev/null || true
   # A key sent to the box's window reaches the program twice; the keyboard's own reaches it once.
   xdotool key Return 2>/dev/null || true
-  wait_until 100 sh -c "! xdotool search --onlyvisible --name '$1' >/dev/null 2>&1" ||
+  wait_until 100 no_window "$1" ||
     fail "the box $1 did not close"
 }
 
@@ -55,19 +55,18 @@ screenshot "$ARTIFACTS/postcard_printed.png"
 # the title too, but are no dialogs).
 end_box() {
   local w
-  for w in $(xdotool search --onlyvisible --name '^Merrowin$' 2>/dev/null || true); do
+  for w in $(search_windows --onlyvisible --name '^Merrowin$' 2>/dev/null || true); do
     xprop -id "$w" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q DIALOG && { echo "$w"; return 0; }
   done
   return 1
 }
-wait_until 100 end_box >/dev/null || fail "no end message came"
-box=$(end_box)
+box=$(wait_value 100 end_box) || fail "no end message came"
 screenshot "$ARTIFACTS/postcard_end.png"
 # The card stays on the window while the box is open.
 search_windows --onlyvisible --name '宛名印刷　（はがき）' >/dev/null || fail "the postcard window closed before the end message"
 xdotool windowactivate --sync "$box" 2>/dev/null || true
 xdotool key Return 2>/dev/null || true
-wait_until 100 sh -c "! xdotool search --onlyvisible --name '宛名印刷　（はがき）' >/dev/null 2>&1" ||
+wait_until 100 no_window '宛名印刷　（はがき）' ||
   fail "the postcard window stayed after the end message"
 
 # The card read back: a postcard page with the name and the postcode on it.

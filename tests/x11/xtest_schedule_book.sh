@@ -41,7 +41,7 @@ blank=$(printf '\u3000')
 # The time as the pickers stand, the heading padded to 20 characters, the details.
 want="^[0-9][0-9]:[0-9][0-9]Dentist 10am$(printf "$blank%.0s" $(seq 8))Bring the card\$"
 saved() { [ -f "$dayfile" ] && iconv -f CP932 -t UTF-8 "$dayfile" | tr -d '\r' | grep -q "$want"; }
-wait_until 50 saved || {
+wait_until 300 saved || {
   ls "$APPDIR/ｽｹｼﾞｭｰﾙ" || true
   [ -f "$dayfile" ] && iconv -f CP932 -t UTF-8 "$dayfile" | od -c | head -20
   fail "the day file does not hold the added entry"

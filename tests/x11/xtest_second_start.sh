@@ -11,7 +11,7 @@ wait_until 100 test -e "$APPDIR/merrowin.lock" || fail "no lock file while she r
 # What a start would write: the lock, the settings, a start line in the activity log.
 written() { md5sum "$APPDIR/merrowin.lock" "$APPDIR/sys.ini"; grep -ac "System Start" "$APPDIR/log_data.log" || true; }
 before=$(written)
-ours=$(xdotool search --onlyvisible --name '^Merrowin$' 2>/dev/null | sort || true)
+ours=$(search_windows --onlyvisible --name '^Merrowin$' 2>/dev/null | sort || true)
 
 "$APPDIR/merrowin" >"$WORK/second.log" 2>&1 &
 SECOND=$!
@@ -19,7 +19,7 @@ box=""
 for _ in $(seq 300); do
   # Only the second start's own window: the first one may show windows of its own meanwhile
   # (her balloon, her figure made anew), and without --all either condition would do.
-  for w in $(xdotool search --all --onlyvisible --pid "$SECOND" --name '^Merrowin$' 2>/dev/null || true); do
+  for w in $(search_windows --all --onlyvisible --pid "$SECOND" --name '^Merrowin$' 2>/dev/null || true); do
     echo "$ours" | grep -qx "$w" || box=$w
   done
   [ -n "$box" ] && break

@@ -36,7 +36,7 @@ screenshot "$ARTIFACTS/session_end_book_open.png"
 kill -TERM "$PROGRAM_PID"
 for _ in $(seq 150); do kill -0 "$PROGRAM_PID" 2>/dev/null || break; sleep 0.1; done
 if kill -0 "$PROGRAM_PID" 2>/dev/null; then
-  asking=$(xdotool search --onlyvisible --name '終了確認' 2>/dev/null | head -n 1 || true)
+  asking=$(search_windows --onlyvisible --name '終了確認' 2>/dev/null | head -n 1 || true)
   [ -n "$asking" ] && fail "she asks '終了確認' after SIGTERM, with nobody there to answer"
   fail "still running 15 s after SIGTERM"
 fi

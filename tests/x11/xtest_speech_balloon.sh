@@ -28,7 +28,8 @@ echo "dark pixels in the balloon: $dark"
 [ "${dark%.*}" -gt 80 ] || fail "no text in the balloon"
 # Once the greeting has closed, the balloon (now of zero width) is not mapped: no speck of
 # a frame anywhere on the desktop.
-wait_until 300 sh -c "! xdotool search --onlyvisible --name Merrowin 2>/dev/null | grep -qx $balloon" ||
+balloon_closed() { local rc=0 out; out=$(search_windows --onlyvisible --name Merrowin 2>/dev/null) || rc=$?; [ "$rc" -le 1 ] && ! grep -qx "$balloon" <<<"$out"; }
+wait_until 300 balloon_closed ||
   fail "the balloon never closed"
 tiny=$(tiny_windows)
 [ -z "$tiny" ] || fail "tiny windows mapped: $tiny"

@@ -51,12 +51,12 @@ grep -Eq '_NET_WM_ACTION_(RESIZE|MAXIMIZE_HORZ|MAXIMIZE_VERT)' <<<"$actions" &&
 eval "$(xdotool getwindowgeometry --shell "$her")"
 herx=$((X + WIDTH / 2)) hery=$((Y + HEIGHT / 2))
 xdotool mousemove "$herx" "$hery" click 1
-panel=$(wait_window '^コマンド$' 30) || fail "no panel after a click on her"
+panel=$(wait_window '^コマンド$' 300) || fail "no panel after a click on her"
 after_double_click_interval "$(date +%s%N)"
 eval "$(xdotool getwindowgeometry --shell "$panel")"
 itemx=$((X + 404)) itemy=$((Y + 176))
 xdotool mousemove $((X + 340)) $((Y + 36)) click 1
-wait_until 50 sh -c "! xdotool search --onlyvisible --name '^コマンド$' >/dev/null 2>&1" ||
+wait_until 300 no_window '^コマンド$' ||
   fail "the item なんでもない left the panel open"
 settle "$her"
 eval "$(xdotool getwindowgeometry --shell "$her")"
@@ -70,32 +70,31 @@ overlap "$ox $oy $ow $oh" "$itemx $itemy 1 1" || fail "the dialog could not be p
 overlap "$ox $oy $ow $oh" "$herx $hery 1 1" && fail "the dialog covers her ($ox,$oy ${ow}x$oh)"
 
 xdotool mousemove "$herx" "$hery" click 1
-panel=$(wait_window '^コマンド$' 30) || fail "no panel after a click on her"
-wait_until 50 stacked_above "$panel" "$options" || true
+panel=$(wait_window '^コマンド$' 300) || fail "no panel after a click on her"
+wait_until 300 stacked_above "$panel" "$options" || fail "her panel came up under the options dialog"
 screenshot "$ARTIFACTS/topmost_off_panel.png"
-stacked_above "$panel" "$options" || fail "her panel came up under the options dialog"
 after_double_click_interval "$(date +%s%N)"
 xdotool mousemove "$itemx" "$itemy" click 1
-book=$(wait_window '^スケジュール管理$' 50) || fail "the click on ｽｹｼﾞｭｰﾙ設定 did not reach her panel"
+book=$(wait_window '^スケジュール管理$' 300) || fail "the click on ｽｹｼﾞｭｰﾙ設定 did not reach her panel"
 xdotool windowactivate --sync "$book" key alt+F4
-wait_until 50 sh -c "! xdotool search --onlyvisible --name '^スケジュール管理$' >/dev/null 2>&1" ||
+wait_until 300 no_window '^スケジュール管理$' ||
   fail "Alt+F4 left the schedule book open"
 
 # ---- The launcher bar, ticked on top and off again in the options dialog (常に手前に表示する
 # is its eighth box, at 3000,1740 twips).
-bar=$(wait_window 'ランチャ' 30) || fail "no launcher bar"
+bar=$(wait_window 'ランチャ' 300) || fail "no launcher bar"
 read -r cx cy <<<"$(client_of "$options")"
 xdotool mousemove $((cx + 208)) $((cy + 124)) click 1
-wait_until 50 sh -c "xprop -id $options _NET_WM_STATE | grep -q _NET_WM_STATE_ABOVE" || fail "ticking the option kept nothing above"
-wait_until 50 stacked_above "$bar" "$options" || fail "the launcher bar did not come above with the option ticked"
+wait_until 300 sh -c "xprop -id $options _NET_WM_STATE | grep -q _NET_WM_STATE_ABOVE" || fail "ticking the option kept nothing above"
+wait_until 300 stacked_above "$bar" "$options" || fail "the launcher bar did not come above with the option ticked"
 read -r cx cy <<<"$(client_of "$options")"
 xdotool mousemove $((cx + 208)) $((cy + 124)) click 1
-wait_until 50 sh -c "! xprop -id $her _NET_WM_STATE | grep -q _NET_WM_STATE_ABOVE" || fail "unticking the option left her above"
+wait_until 300 sh -c "! xprop -id $her _NET_WM_STATE | grep -q _NET_WM_STATE_ABOVE" || fail "unticking the option left her above"
 # The dialog, an ordinary window, is put over the bar's tab at the screen's right edge.
 eval "$(xdotool getwindowgeometry --shell "$bar")"
 xdotool windowmove "$options" $((1024 - 200)) $((Y - 40))
 settle "$options"
 screenshot "$ARTIFACTS/topmost_off_bar.png"
-wait_until 50 stacked_above "$options" "$bar" || fail "the launcher bar stays above ordinary windows with the option off"
+wait_until 300 stacked_above "$options" "$bar" || fail "the launcher bar stays above ordinary windows with the option off"
 kill -0 "$PROGRAM_PID" 2>/dev/null || fail "the program ended"
 echo ok

@@ -16,7 +16,7 @@ bar=$(wait_window 'ランチャ' 600) || fail "the launcher bar never appeared"
 # A window of hers on the screen other than her figure: the balloon while she talks.
 her_talking() {
   local w
-  for w in $(xdotool search --onlyvisible --name '^Merrowin$' 2>/dev/null); do
+  for w in $(search_windows --onlyvisible --name '^Merrowin$' 2>/dev/null); do
     [ "$w" = "$her" ] && continue
     overlap "$(frame_of "$w")" "0 0 1024 768" && return 0
   done

@@ -12,12 +12,10 @@ export MERROWIN_HOME_PAGE=$SITE/home.html
 start_program
 her=$(wait_for_her) || exit 1
 
-gone() { ! xdotool search --onlyvisible --name "$1" >/dev/null 2>&1; }
-
 web=$(open_browser "$her")
 wait_page_colour "$web" "#12ab34" || fail "the home page was not shown"
 xdotool windowclose "$web"
-wait_until 100 gone '^簡易ブラウザ$' || fail "the destroyed browser window is still listed"
+wait_until 100 no_window '^簡易ブラウザ$' || fail "the destroyed browser window is still listed"
 web=$(open_browser "$her")
 wait_page_colour "$web" "#12ab34" || { screenshot "$ARTIFACTS/recovery_browser.png"; fail "the browser opened again shows no page"; }
 screenshot "$ARTIFACTS/recovery_browser.png"
@@ -25,11 +23,11 @@ close_browser "$web" || fail "the browser opened again did not close"
 
 options=$(open_from_panel "$her" 368 64 '^おぷしょん$') || fail "the options item did not open the options dialog"
 xdotool windowclose "$options"
-wait_until 100 gone '^おぷしょん$' || fail "the destroyed options dialog is still listed"
+wait_until 100 no_window '^おぷしょん$' || fail "the destroyed options dialog is still listed"
 options=$(open_from_panel "$her" 368 64 '^おぷしょん$') || fail "the options dialog did not open again"
 screenshot "$ARTIFACTS/recovery_options.png"
 # It is a working window: the window manager's close closes it, as it does any time.
 xdotool windowactivate --sync "$options" key --clearmodifiers alt+F4 2>/dev/null || true
-wait_until 100 gone '^おぷしょん$' || fail "the options dialog opened again did not close"
+wait_until 100 no_window '^おぷしょん$' || fail "the options dialog opened again did not close"
 kill -0 "$PROGRAM_PID" || fail "the program ended"
 echo "PASS"

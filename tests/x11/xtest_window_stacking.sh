@@ -51,13 +51,12 @@ xdotool windowmove "$options" "$tx" $((ty + 20))
 settle "$options"
 read -r cx cy <<<"$(client_of "$options")"
 xdotool mousemove $((cx + 208)) $((cy + 124)) click 1
-wait_until 50 sh -c "! xprop -id $her _NET_WM_STATE | grep -q _NET_WM_STATE_ABOVE" || fail "unticking the option left her above"
-wait_until 50 stacked_above "$options" "$today" || true
+wait_until 300 sh -c "! xprop -id $her _NET_WM_STATE | grep -q _NET_WM_STATE_ABOVE" || fail "unticking the option left her above"
+wait_until 300 stacked_above "$options" "$today" ||
+  fail "switching always on top off dropped the options dialog under today's schedule (options at $(frame_of "$options"), today at $(frame_of "$today"))"
 screenshot "$ARTIFACTS/stacking_option_off.png"
-echo "options at $(frame_of "$options"), today at $(frame_of "$today")"
-stacked_above "$options" "$today" || fail "switching always on top off dropped the options dialog under today's schedule"
 xdotool mousemove $((cx + 208)) $((cy + 124)) click 1
-wait_until 50 sh -c "xprop -id $her _NET_WM_STATE | grep -q _NET_WM_STATE_ABOVE" || fail "ticking the option again kept her below"
+wait_until 300 sh -c "xprop -id $her _NET_WM_STATE | grep -q _NET_WM_STATE_ABOVE" || fail "ticking the option again kept her below"
 close_as_user "$options" "the options dialog"
 
 # ---- A double-click on her: the panel opens and stays, and nothing of it acts.
