@@ -57,6 +57,18 @@ bool meetsAny(const QRect& r, const QList<QRect>& rects) {
     return false;
 }
 
+// To the front, with the boxes it owns in front of it; a window that opens by itself goes
+// just below the window the user works in instead, so that it covers nothing she types in.
+void standInItsPlace(QWidget* window) {
+    if (window->testAttribute(Qt::WA_ShowWithoutActivating)) {
+        if (QWidget* working = plat::WindowUserWorksIn(window)) {
+            plat::StackJustBelow(window, working);
+            return;
+        }
+    }
+    plat::RaiseWithItsBoxes(window);
+}
+
 } // namespace
 
 void StandAboveOurWindows(QWidget* window) {
@@ -76,7 +88,7 @@ void StandAboveOurWindows(QWidget* window) {
         window->setProperty(OnTopForOthers, false);
     }
     if (!alwaysOnTop) StandAboveKeptOnTop(window);
-    window->raise();
+    standInItsPlace(window);
     // A window that opens by itself leaves the keyboard where the user is typing.
     if (!alwaysOnTop && !window->testAttribute(Qt::WA_ShowWithoutActivating)) window->activateWindow();
 }
@@ -96,7 +108,7 @@ void StandAboveKeptOnTop(QWidget* window) {
         plat::services().topmost->setTopmost(w, false);
         dropped = true;
     }
-    if (dropped) window->raise();
+    if (dropped) plat::RaiseWithItsBoxes(window);
 }
 
 void DropOnTopForOthers() {
@@ -233,7 +245,7 @@ void placeSoon(rt::Form* form) {
             // Placed with its own frame: done once it stands where it belongs.
             if (placingsLeft > 0 && plat::AnnouncedFrame(guarded))
                 guarded->setProperty(FramedPlacingsLeft, moved ? placingsLeft - 1 : 0);
-            guarded->raise();
+            standInItsPlace(guarded);
         },
         Qt::QueuedConnection);
 }
