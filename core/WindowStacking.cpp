@@ -57,12 +57,13 @@ bool meetsAny(const QRect& r, const QList<QRect>& rects) {
     return false;
 }
 
-// To the front, with the boxes it owns in front of it; a window that opens by itself goes
-// just below the window the user works in instead, so that it covers nothing she types in.
+// To the front, with the boxes it owns in front of it. A window that opens by itself stays
+// behind the window the user works in: that one comes to the front again, with its boxes, so
+// that nothing she types in is covered (the keyboard stays with it too).
 void standInItsPlace(QWidget* window) {
     if (window->testAttribute(Qt::WA_ShowWithoutActivating)) {
         if (QWidget* working = plat::WindowUserWorksIn(window)) {
-            plat::StackJustBelow(window, working);
+            plat::RaiseWithItsBoxes(working);
             return;
         }
     }

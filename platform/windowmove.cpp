@@ -188,19 +188,6 @@ void AnnounceOwner(QWidget* dialog, QWidget* owner) {
     xcb_flush(c);
 }
 
-bool StackJustBelow(QWidget* window, QWidget* above) {
-    xcb_connection_t* c = x11Connection();
-    // Without a window manager the sibling would have to be the window's own sibling.
-    if (!c || !window || !above || !window->isVisible() || !above->isVisible() || !FramesAnnounced()) return false;
-    const xcb_window_t id = nativeWindow(window), sibling = nativeWindow(above->window());
-    if (id == XCB_WINDOW_NONE || sibling == XCB_WINDOW_NONE) return false;
-    // The window manager stacks the frames, given the windows they hold.
-    const uint32_t values[] = {sibling, XCB_STACK_MODE_BELOW};
-    xcb_configure_window(c, id, XCB_CONFIG_WINDOW_SIBLING | XCB_CONFIG_WINDOW_STACK_MODE, values);
-    xcb_flush(c);
-    return true;
-}
-
 std::optional<QMargins> AnnouncedFrame(const QWidget* window) {
     xcb_connection_t* c = x11Connection();
     const xcb_window_t id = nativeWindow(window);

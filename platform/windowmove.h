@@ -42,10 +42,6 @@ bool StackBelowOrdinaryWindows(QWidget* window);
 // read that once, as the dialog came up, when the owner may not have been there yet).
 void AnnounceOwner(QWidget* dialog, QWidget* owner);
 
-// Stacks the shown top-level `window` just below the shown top-level `above`. False where it
-// cannot (not on X, either not shown).
-bool StackJustBelow(QWidget* window, QWidget* above);
-
 // The frame the window manager has put or will put around the top-level `window`, as it
 // announced it on the window, read from the X server: the toolkit's own copy is taken once
 // and can be older than the announcement when the machine is busy. Nothing before it is
