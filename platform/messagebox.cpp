@@ -130,8 +130,10 @@ void MessageBoxDialog::fitToScreen() {
     int natural = 0;
     for (const QString& line : text_->toPlainText().split(u'\n'))
         natural = std::max(natural, metrics.horizontalAdvance(line) + margin);
-    text_->setFixedSize(QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
-    text_->setMinimumSize(0, 0);
+    for (QWidget* w : {static_cast<QWidget*>(text_), static_cast<QWidget*>(this)}) {
+        w->setMinimumSize(0, 0);
+        w->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    }
     const QSize around = layout()->totalSizeHint() - text_->sizeHint();
     const int widest = std::max(120, std::min(std::max(room.width() / 2, 360), room.width() - around.width()));
     int width = std::clamp(natural, std::min(240, widest), widest);
@@ -159,7 +161,8 @@ void MessageBoxDialog::fitToScreen() {
         layout()->activate();
         adjustSize();
     }
-    setMaximumSize(room);
+    // A box, not a window to resize: the window manager offers no maximise either.
+    setFixedSize(size());
 }
 
 } // namespace plat
