@@ -24,14 +24,15 @@ frame_of() {
 
 active_is() { [ "$(($(xdotool getactivewindow 2>/dev/null || echo 0)))" = "$(($1))" ]; }
 
-# open_book_with <case>: a fresh program whose book file was made by the function <case>; opens
-# the book from the panel and checks its notice.
+# open_book_with <case> [sed script]: a fresh program whose book file was made by the function
+# <case> (and whose settings the sed script changes); opens the book from the panel and checks
+# its notice.
 open_book_with() {
   local what=$1 book box x y w h
   [ -n "${PROGRAM_PID:-}" ] && { kill -9 "$PROGRAM_PID"; wait "$PROGRAM_PID" 2>/dev/null || true; PROGRAM_PID=; }
   rm -rf "$APPDIR"
   # She stands at the right, the schedule check at the start switched off.
-  start_program "1s/^[^\r]*/ $((1000 * 15))/; 2s/^[^\r]*/ 3000/; s/^op1=0/op1=1/; s/^op5=1/op5=0/"
+  start_program "1s/^[^\r]*/ $((1000 * 15))/; 2s/^[^\r]*/ 3000/; s/^op1=0/op1=1/; s/^op5=1/op5=0/; ${2:-}"
   book_of_one ｱ
   "$what"
   local her
@@ -44,7 +45,7 @@ open_book_with() {
     fail "$what: the notice stands under アドレス管理　メニュー (stacking from the top: $(xwininfo -root -children | awk '/^ +0x/{print $1, $2, $3}' | head -n 8 | tr '\n' ';'))"
   wait_until 300 active_is "$box" || fail "$what: the notice does not hold the keyboard (the active window: $(xdotool getactivewindow getwindowname 2>/dev/null))"
   read -r x y w h <<<"$(frame_of "$box")"
-  screenshot "$ARTIFACTS/message_boxes_$what.png"
+  screenshot "$ARTIFACTS/message_boxes_$what${2:+_op8off}.png"
   echo "$what: the notice's frame at $x,$y, $w x $h"
   [ "$x" -ge 0 ] && [ "$y" -ge 0 ] && [ $((x + w)) -le 1280 ] && [ $((y + h)) -le 800 ] ||
     fail "$what: the notice's frame at $x,$y, $w x $h is not whole on the 1280 x 800 screen"
@@ -73,5 +74,7 @@ PY
 
 open_book_with line_to_look_at
 open_book_with long_utf8_book
+# With "always on top" off the book is an ordinary window; the notice stands in front of it all the same.
+open_book_with line_to_look_at "s/^op8=1/op8=0/"
 kill -0 "$PROGRAM_PID" 2>/dev/null || fail "the program ended"
 echo ok
