@@ -67,7 +67,8 @@ MessageBoxDialog::MessageBoxDialog(const QString& text, int style, const QString
     if (const int icon = iconFor(style); icon >= 0) {
         auto* picture = new QLabel(this);
         const int side = this->style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, this);
-        picture->setPixmap(this->style()->standardIcon(QStyle::StandardPixmap(icon), nullptr, this).pixmap(side, side));
+        picture->setPixmap(
+            this->style()->standardIcon(QStyle::StandardPixmap(icon), nullptr, this).pixmap(side, side));
         grid->addWidget(picture, 0, 0, Qt::AlignTop);
     }
 
@@ -135,7 +136,8 @@ void MessageBoxDialog::fitToScreen() {
         w->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     }
     const QSize around = layout()->totalSizeHint() - text_->sizeHint();
-    const int widest = std::max(120, std::min(std::max(room.width() / 2, 360), room.width() - around.width()));
+    const int widest =
+        std::max(120, std::min(std::max(room.width() / 2, 360), room.width() - around.width()));
     int width = std::clamp(natural, std::min(240, widest), widest);
 
     // As tall as the wrapped text, up to what the screen holds beside the buttons; the rest

@@ -11,7 +11,7 @@ class QTextEdit;
 namespace plat {
 
 class MessageBoxDialog : public QDialog {
-public:
+  public:
     // style = buttons + icon + default button, as the message box service takes it.
     MessageBoxDialog(const QString& text, int style, const QString& title, QWidget* owner);
     // The answer of the button pressed; the escape answer when the box was closed otherwise.
@@ -20,10 +20,10 @@ public:
     QString text() const;
     QTextEdit* textView() const { return text_; }
 
-protected:
+  protected:
     void showEvent(QShowEvent* event) override;
 
-private:
+  private:
     void fitToScreen();
     QTextEdit* text_ = nullptr;
     int answer_ = 0;
