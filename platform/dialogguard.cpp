@@ -202,7 +202,8 @@ void RaiseBoxesOver(QWidget* window) {
         if (owned) AnnounceOwner(dialog, window);
         dialog->raise();
     }
-    if (modal && modal != window && modal->isVisible()) modal->activateWindow();
+    // The keyboard goes back to the box from another window of ours, never from another program.
+    if (modal && modal != window && modal->isVisible() && QApplication::activeWindow()) modal->activateWindow();
 }
 
 void RaiseWithItsBoxes(QWidget* window) {
