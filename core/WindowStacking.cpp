@@ -57,6 +57,19 @@ bool meetsAny(const QRect& r, const QList<QRect>& rects) {
     return false;
 }
 
+// To the front, with the boxes it owns in front of it. A window that opens by itself stays
+// behind the window the user works in: that one comes to the front again, with its boxes, so
+// that nothing she types in is covered (the keyboard stays with it too).
+void standInItsPlace(QWidget* window) {
+    if (window->testAttribute(Qt::WA_ShowWithoutActivating)) {
+        if (QWidget* working = plat::WindowUserWorksIn(window)) {
+            plat::RaiseWithItsBoxes(working);
+            return;
+        }
+    }
+    plat::RaiseWithItsBoxes(window);
+}
+
 } // namespace
 
 void StandAboveOurWindows(QWidget* window) {
@@ -76,7 +89,7 @@ void StandAboveOurWindows(QWidget* window) {
         window->setProperty(OnTopForOthers, false);
     }
     if (!alwaysOnTop) StandAboveKeptOnTop(window);
-    window->raise();
+    standInItsPlace(window);
     // A window that opens by itself leaves the keyboard where the user is typing.
     if (!alwaysOnTop && !window->testAttribute(Qt::WA_ShowWithoutActivating)) window->activateWindow();
 }
@@ -96,7 +109,7 @@ void StandAboveKeptOnTop(QWidget* window) {
         plat::services().topmost->setTopmost(w, false);
         dropped = true;
     }
-    if (dropped) window->raise();
+    if (dropped) plat::RaiseWithItsBoxes(window);
 }
 
 void DropOnTopForOthers() {
@@ -233,7 +246,7 @@ void placeSoon(rt::Form* form) {
             // Placed with its own frame: done once it stands where it belongs.
             if (placingsLeft > 0 && plat::AnnouncedFrame(guarded))
                 guarded->setProperty(FramedPlacingsLeft, moved ? placingsLeft - 1 : 0);
-            guarded->raise();
+            standInItsPlace(guarded);
         },
         Qt::QueuedConnection);
 }

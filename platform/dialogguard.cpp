@@ -1,5 +1,9 @@
 #include "platform/dialogguard.h"
 
+#include "platform/windowmove.h"
+#include "runtime/form.h"
+
+#include <QApplication>
 #include <QDialog>
 #include <QEvent>
 #include <QGuiApplication>
@@ -121,12 +125,117 @@ QPoint PlaceLeastOver(const QSize& size, const QRect& screen, const QList<QRect>
     return best;
 }
 
+namespace {
+
+// The window of ours the user turned to or opened last, and the windows of ours that were
+// being loaded then: a load that began later is newer than that window.
+struct LastOfUser {
+    QPointer<QWidget> window;
+    QList<QPointer<QWidget>> loadingThen;
+};
+LastOfUser& lastOfUser() {
+    static LastOfUser last;
+    return last;
+}
+
+QList<QWidget*> loadingNow() {
+    QList<QWidget*> out;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        auto* form = qobject_cast<rt::Form*>(w);
+        if (form && form->isLoadingNow()) out << form;
+    }
+    return out;
+}
+
+void noteOfUser(QWidget* window) {
+    LastOfUser& last = lastOfUser();
+    last.window = window;
+    last.loadingThen.clear();
+    for (QWidget* w : loadingNow()) last.loadingThen << w;
+}
+
+// A window of ours the user can work in: a top-level window, not a box or dialog (they have
+// owners of their own), not a pop-up menu or tooltip.
+bool workWindow(const QWidget* w) {
+    if (!w || !w->isWindow() || qobject_cast<const QDialog*>(w)) return false;
+    const Qt::WindowType type = w->windowType();
+    return type == Qt::Window || type == Qt::Tool;
+}
+
+bool ownedBy(const QWidget* dialog, const QWidget* window) {
+    const QWidget* parent = dialog->parentWidget();
+    return parent && parent->window() == window;
+}
+
+} // namespace
+
+QWidget* OwnerForBox() {
+    if (QWidget* modal = QApplication::activeModalWidget()) return modal;
+    // A load that speaks asks before its window is shown: the newest load, unless a window
+    // came up since it began (a window the load opened, whose own opening speaks).
+    const LastOfUser& last = lastOfUser();
+    const QList<QWidget*> loading = loadingNow();
+    for (auto it = loading.crbegin(); it != loading.crend(); ++it)
+        if (!last.loadingThen.contains(*it)) return *it;
+    if (last.window && last.window->isVisible()) return last.window;
+    QWidget* active = QApplication::activeWindow();
+    return workWindow(active) ? active : nullptr;
+}
+
+QWidget* WindowUserWorksIn(const QWidget* except) {
+    QWidget* active = QApplication::activeWindow();
+    if (!active || active == except || !active->isVisible()) return nullptr;
+    if (active->windowFlags().testFlag(Qt::FramelessWindowHint) && !qobject_cast<QDialog*>(active)) return nullptr;
+    return active;
+}
+
+void RaiseBoxesOver(QWidget* window) {
+    if (!window || !window->isVisible()) return;
+    QWidget* modal = QApplication::activeModalWidget();
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        auto* dialog = qobject_cast<QDialog*>(w);
+        if (!dialog || dialog == window || !dialog->isVisible()) continue;
+        const bool owned = ownedBy(dialog, window);
+        if (!owned && dialog != modal) continue;
+        // The window manager learns that the box is this window's, which it could not when the
+        // box came up before the window did: from now on it keeps the box in front of it.
+        if (owned) AnnounceOwner(dialog, window);
+        dialog->raise();
+    }
+    // The keyboard goes back to the box from another window of ours, never from another program.
+    if (modal && modal != window && modal->isVisible() && QApplication::activeWindow()) modal->activateWindow();
+}
+
+void RaiseWithItsBoxes(QWidget* window) {
+    if (!window) return;
+    window->raise();
+    RaiseBoxesOver(window);
+}
+
 DialogGuard::DialogGuard(std::function<QList<QRect>()> avoid, QObject* parent)
     : QObject(parent), avoid_(std::move(avoid)) {}
 
 bool DialogGuard::eventFilter(QObject* watched, QEvent* event) {
     auto* dialog = qobject_cast<QDialog*>(watched);
-    if (!dialog || !dialog->isWindow()) return false;
+    if (!dialog) {
+        auto* window = qobject_cast<QWidget*>(watched);
+        if (!workWindow(window)) return false;
+        if (event->type() == QEvent::WindowActivate) {
+            noteOfUser(window);
+        } else if (event->type() == QEvent::Show) {
+            // A window that opens by itself is not one the user turned to.
+            if (!window->testAttribute(Qt::WA_ShowWithoutActivating) &&
+                !window->windowFlags().testFlag(Qt::FramelessWindowHint))
+                noteOfUser(window);
+            // Mapped after the boxes asked for before it: once it stands, they stand in front.
+            QPointer<QWidget> guarded(window);
+            QTimer::singleShot(0, window, [guarded] {
+                if (guarded) RaiseBoxesOver(guarded);
+            });
+        }
+        return false;
+    }
+    if (!dialog->isWindow()) return false;
     if (event->type() == QEvent::Polish && !dialog->isVisible()) {
         // Before the first show: she stays above ordinary windows, so a dialog must too, or a
         // modal box would open under her where nothing can be moved to read it.

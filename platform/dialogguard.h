@@ -11,6 +11,8 @@
 
 #include <functional>
 
+class QWidget;
+
 namespace plat {
 
 // Where a dialog of `size` goes: the first of a few natural places (the place it asked for,
@@ -26,8 +28,28 @@ QPoint PlaceClearOf(const QSize& size, const QRect& screen, const QList<QRect>& 
 QPoint PlaceLeastOver(const QSize& size, const QRect& screen, const QList<QRect>& must, const QList<QRect>& wish,
                       const QPoint& asked);
 
+// The window a box asked for now speaks for: a box or dialog of ours waiting for an answer,
+// else a window of ours being loaded (its load speaks), else the window of ours the user last
+// turned to or that last opened at the user's word, when it is still shown. Nothing when
+// there is none (a box before any window of ours).
+QWidget* OwnerForBox();
+
+// The window a window opening by itself must not cover: the window of ours the user works
+// in (one of ours holding the keyboard, not `except`), or nothing.
+QWidget* WindowUserWorksIn(const QWidget* except);
+
+// Raises the shown `window`, then the boxes and dialogs of ours it owns and a box waiting for
+// an answer: a window coming up after its box, or brought to the front, never covers it.
+void RaiseWithItsBoxes(QWidget* window);
+
+// Brings the boxes and dialogs of ours that `window` owns, and a box waiting for an answer,
+// in front of the shown `window`; the box waiting for an answer keeps the keyboard.
+void RaiseBoxesOver(QWidget* window);
+
 // Watches the application's dialogs: keeps them above other windows and moves them clear
-// of the rectangles `avoid` gives (her windows on screen, in pixels).
+// of the rectangles `avoid` gives (her windows on screen, in pixels). It also notes which
+// window of ours the user turned to last, for the boxes asked for later, and brings the
+// boxes in front of a window of ours that comes up after them.
 class DialogGuard : public QObject {
 public:
     explicit DialogGuard(std::function<QList<QRect>()> avoid, QObject* parent = nullptr);

@@ -5,14 +5,15 @@
 #include "platform/real.h"
 #include "platform/fontnames.h"
 #include "platform/windowmove.h"
+#include "platform/dialogguard.h"
+#include "platform/messagebox.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QFontDatabase>
-#include <QMessageBox>
-#include <QPushButton>
+#include <QPointer>
 #include <QRandomGenerator>
 #include <QScreen>
 #include <QUrl>
@@ -186,80 +187,16 @@ int closeAnswer(int style) {
 
 } // namespace mb
 
-namespace {
-
-struct ButtonInfo {
-    QMessageBox::StandardButton button;
-    const char* text; // UTF-8
-};
-
-ButtonInfo buttonFor(int answer) {
-    switch (answer) {
-    case mb::Cancel:
-        return {QMessageBox::Cancel, "キャンセル"};
-    case mb::Abort:
-        return {QMessageBox::Abort, "中止"};
-    case mb::Retry:
-        return {QMessageBox::Retry, "再試行"};
-    case mb::Ignore:
-        return {QMessageBox::Ignore, "無視"};
-    case mb::Yes:
-        return {QMessageBox::Yes, "はい"};
-    case mb::No:
-        return {QMessageBox::No, "いいえ"};
-    default:
-        return {QMessageBox::Ok, "OK"};
-    }
-}
-
-QMessageBox::Icon iconFor(int style) {
-    switch (style & 0x70) {
-    case mb::Critical:
-        return QMessageBox::Critical;
-    case mb::Question:
-        return QMessageBox::Question;
-    case mb::Exclamation:
-        return QMessageBox::Warning;
-    case mb::Information:
-        return QMessageBox::Information;
-    default:
-        return QMessageBox::NoIcon;
-    }
-}
-
-} // namespace
-
 int RealMessageBoxes::show(const QString& text, int style, const QString& title) {
-    QMessageBox box;
-    box.setWindowTitle(title.isEmpty() ? QStringLiteral("Merrowin") : title);
-    // The text often names a file or folder of the user's: shown as written, never as markup.
-    box.setTextFormat(Qt::PlainText);
-    box.setText(text);
-    box.setIcon(iconFor(style));
-
-    const QList<int> answers = mb::answersFor(style);
-    QMessageBox::StandardButtons set;
-    for (int a : answers)
-        set |= buttonFor(a).button;
-    box.setStandardButtons(set);
-    for (int a : answers) {
-        const ButtonInfo info = buttonFor(a);
-        box.button(info.button)->setText(QString::fromUtf8(info.text));
-    }
-    // Bits 8 and 9 of the style pick the second or third button as the default one.
-    const int defaultIndex = (style >> 8) & 3;
-    box.setDefaultButton(buttonFor(answers.value(defaultIndex, answers.first())).button);
-    const int onClose = mb::closeAnswer(style);
-    box.setEscapeButton(box.button(buttonFor(onClose).button));
-
-    box.exec();
-    QAbstractButton* clicked = box.clickedButton();
-    if (!clicked) return onClose;
-    const auto pressed = box.standardButton(clicked);
-    for (int a : answers) {
-        if (buttonFor(a).button == pressed) return a;
-    }
-    return onClose;
+    // Owned by the window it speaks for, so that the window manager keeps it in front of that
+    // window; one still being loaded learns of its box as it comes up (see the dialog guard).
+    QWidget* owner = OwnerForBox();
+    // On the heap: the owner may go while the box waits (the session ends), and takes it along.
+    QPointer<MessageBoxDialog> box = new MessageBoxDialog(text, style, title, owner);
+    box->exec();
+    const int answer = box ? box->answer() : mb::closeAnswer(style);
+    delete box;
+    return answer;
 }
 
 QStringList RealFonts::families() const {

@@ -179,6 +179,15 @@ bool StackBelowOrdinaryWindows(QWidget* window) {
     return true;
 }
 
+void AnnounceOwner(QWidget* dialog, QWidget* owner) {
+    xcb_connection_t* c = x11Connection();
+    if (!c || !dialog || !owner || !dialog->isVisible() || !owner->isVisible()) return;
+    const xcb_window_t id = nativeWindow(dialog), ownerId = nativeWindow(owner->window());
+    if (id == XCB_WINDOW_NONE || ownerId == XCB_WINDOW_NONE) return;
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, 32, 1, &ownerId);
+    xcb_flush(c);
+}
+
 std::optional<QMargins> AnnouncedFrame(const QWidget* window) {
     xcb_connection_t* c = x11Connection();
     const xcb_window_t id = nativeWindow(window);

@@ -38,6 +38,10 @@ void SettleShownWindow(QWidget* window);
 // ordinary window that is not kept on top stands once others have come up. False where it
 // cannot (not on X, not shown).
 bool StackBelowOrdinaryWindows(QWidget* window);
+// Tells the window manager again that the shown `dialog` belongs to the shown `owner` (it
+// read that once, as the dialog came up, when the owner may not have been there yet).
+void AnnounceOwner(QWidget* dialog, QWidget* owner);
+
 // The frame the window manager has put or will put around the top-level `window`, as it
 // announced it on the window, read from the X server: the toolkit's own copy is taken once
 // and can be older than the announcement when the machine is busy. Nothing before it is

@@ -14,11 +14,15 @@
 #include "runtime/text/cp932.h"
 #include "support/assistant.h"
 #include "support/files.h"
+#include "platform/dialogguard.h"
+#include "platform/real.h"
 
 #include <QAccessible>
+#include <QDialog>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QStackedWidget>
 #include <QTextBrowser>
 #include <QTimer>
@@ -350,6 +354,53 @@ class TestAddressBook : public QObject {
                                 "（項目（「,」で区切られた欄）の数や「\"」の位置から）：3、4 行目\r\n"
                                 "表計算ソフトで保存したときに、「,」や改行を含む項目が分かれたのかもしれません。"
                                 "読み込みはそのまま行いましたので、これらの行の内容を確かめてください。"));
+    }
+
+    // The notices at opening are the book's own: the real box is owned by the book's window (the
+    // window manager keeps it in front of the book, also when the book comes up after it), not
+    // by the window the user opened it from, nor by none.
+    void noticesAtOpeningAreOwnedByTheBook_data() {
+        QTest::addColumn<QByteArrayList>("lines");
+        QTest::addColumn<bool>("fromAnotherWindow");
+        const QByteArray rest(39, ',');
+        const QByteArrayList utf8{"\xEF\xBB\xBF\xEF\xBD\xB1,\xE4\xBC\x8A\xE8\x97\xA4" + rest + "\r\n"};
+        const QByteArrayList toLookAt{Aoki, "\xB2,\x82\x2E" + rest + "\r\n"};
+        QTest::newRow("a UTF-8 book") << utf8 << false;
+        QTest::newRow("lines to look at") << toLookAt << false;
+        QTest::newRow("lines to look at, opened from a window of ours") << toLookAt << true;
+    }
+    void noticesAtOpeningAreOwnedByTheBook() {
+        QFETCH(QByteArrayList, lines);
+        QFETCH(bool, fromAnotherWindow);
+        plat::DialogGuard dialogs(nullptr);
+        qApp->installEventFilter(&dialogs);
+        std::unique_ptr<plat::MessageBoxes> real = std::make_unique<plat::RealMessageBoxes>();
+        std::swap(plat::services().messageBoxes, real);
+        const auto restore = qScopeGuard([&] { std::swap(plat::services().messageBoxes, real); });
+        QWidget other;
+        other.setWindowTitle(QStringLiteral("other"));
+        if (fromAnotherWindow) {
+            other.show();
+            QApplication::setActiveWindow(&other);
+        }
+        QString owner = QStringLiteral("<no box>");
+        QPointer<QWidget> book;
+        std::function<void(int)> look = [&](int attempts) {
+            QTimer::singleShot(10, [&, attempts] {
+                auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+                if (!box) {
+                    if (attempts > 0) look(attempts - 1);
+                    return;
+                }
+                QWidget* parent = box->parentWidget() ? box->parentWidget()->window() : nullptr;
+                owner = parent ? parent->objectName() + u' ' + parent->windowTitle() : QStringLiteral("<none>");
+                QTest::keyClick(box, Qt::Key_Return);
+            });
+        };
+        look(500);
+        add_main& m = open(lines);
+        m.FinishLoading();
+        QCOMPARE(owner, QStringLiteral("add_main アドレス管理　メニュー"));
     }
 
     void theSearchBoxOpensEmptyAndFindsEveryRecord() {

@@ -11,9 +11,12 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QMessageBox>
+#include <QLabel>
+#include <QScrollBar>
+#include <QTextEdit>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
@@ -21,6 +24,7 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <functional>
 #include <optional>
 
 using plat::PowerState;
@@ -58,14 +62,41 @@ QString answerOf(plat::RealShutDown& shutDown) {
     return **answer;
 }
 
+// The message box waiting for an answer, the box the service shows.
+QDialog* shownBox() {
+    auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    return box && box->isVisible() ? box : nullptr;
+}
+
+// What a box shows as its text.
+QString textOf(const QDialog& box) {
+    if (auto* view = box.findChild<QTextEdit*>(QStringLiteral("merrowinMessageText"))) return view->toPlainText();
+    if (auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) return support::shownText(*label);
+    return QStringLiteral("<no text>");
+}
+
+// Runs `look` on the next real message box from inside its event loop, then closes it with
+// Esc (the box's own answer stands).
+void lookAtNextBox(std::function<void(QDialog&)> look, int attempts = 50) {
+    QTimer::singleShot(0, [look, attempts] {
+        QDialog* box = shownBox();
+        if (!box) {
+            if (attempts > 0)
+                lookAtNextBox(look, attempts - 1);
+            else
+                qFatal("no message box appeared");
+            return;
+        }
+        look(*box);
+        QTest::keyClick(box, Qt::Key_Escape);
+    });
+}
+
 // Answers the next real message box from inside its event loop by clicking the button with
 // the given text, or pressing Esc when the text is empty.
 void answerNextBox(const QString& buttonText, QString* seenTitle, int attempts = 50, QString* seenText = nullptr) {
     QTimer::singleShot(0, [=] {
-        QMessageBox* box = nullptr;
-        for (QWidget* w : QApplication::topLevelWidgets()) {
-            if (auto* b = qobject_cast<QMessageBox*>(w); b && b->isVisible()) box = b;
-        }
+        QDialog* box = shownBox();
         if (!box) {
             if (attempts > 0)
                 answerNextBox(buttonText, seenTitle, attempts - 1, seenText);
@@ -74,14 +105,13 @@ void answerNextBox(const QString& buttonText, QString* seenTitle, int attempts =
             return;
         }
         *seenTitle = box->windowTitle();
-        if (seenText)
-            if (auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) *seenText = support::shownText(*label);
+        if (seenText) *seenText = textOf(*box);
         if (buttonText.isEmpty()) {
             QTest::keyClick(box, Qt::Key_Escape);
             return;
         }
-        for (QAbstractButton* b : box->buttons()) {
-            if (b->text() == buttonText) {
+        for (QAbstractButton* b : box->findChildren<QAbstractButton*>()) {
+            if (b->isVisible() && b->text() == buttonText) {
                 b->click();
                 return;
             }
@@ -109,6 +139,8 @@ class TestPlatform : public QObject {
     void messageBoxButtons_data();
     void messageBoxButtons();
     void messageBoxShowsItsTextAsWritten();
+    void messageBoxWholeOnTheScreen_data();
+    void messageBoxWholeOnTheScreen();
     void environmentClockFollowsVirtualTime();
     void fakeBoxesAnswerInOrder();
     void fakeBoxesFailOnUnexpected();
@@ -346,6 +378,65 @@ void TestPlatform::messageBoxShowsItsTextAsWritten() {
     answerNextBox("OK", &title, 50, &shown);
     plat::RealMessageBoxes().show(text, mb::Exclamation);
     QCOMPARE(shown, text);
+}
+
+void TestPlatform::messageBoxWholeOnTheScreen_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("isShort");
+    const QString novel = QStringLiteral("吾輩は猫である。名前はまだ無い。どこで生れたかとんと見当がつかぬ。");
+    QString japanese, ascii, path = QStringLiteral("/home/user/"), lines;
+    while (japanese.size() < 2000) japanese += novel;
+    while (ascii.size() < 2000) ascii += QStringLiteral("abcdefghijklmnopqrstuvwxyz0123456789");
+    for (int i = 0; i < 12; ++i) path += QStringLiteral("a_very_long_folder_name_without_any_space_%1/").arg(i);
+    for (int i = 1; i <= 300; ++i) lines += QStringLiteral("%1 行目を確かめてください。\r\n").arg(i * 7);
+    QTest::newRow("2,000 Japanese characters") << japanese.left(2000) << false;
+    QTest::newRow("2,000 ASCII characters without spaces") << ascii.left(2000) << false;
+    QTest::newRow("a long path") << QStringLiteral("「%1」を開けませんでした。").arg(path) << false;
+    QTest::newRow("300 lines to look at") << lines << false;
+    QTest::newRow("a short word") << QStringLiteral("保存しました。") << true;
+}
+
+// However long its text, a box stands whole on the screen with room for the window manager's
+// frame, its buttons inside it; its lines wrap (also inside a word or a path) and what does not
+// fit scrolls, and nothing of the text is lost.
+void TestPlatform::messageBoxWholeOnTheScreen() {
+    QFETCH(QString, text);
+    QFETCH(bool, isShort);
+    QStringList faults;
+    QString shown;
+    lookAtNextBox([&](QDialog& box) {
+        const QRect work = box.screen()->availableGeometry();
+        const QRect frame = box.frameGeometry();
+        // The frame a window manager adds: a title bar and borders.
+        if (box.width() + 16 > work.width() || box.height() + 48 > work.height() || !work.contains(frame))
+            faults << QStringLiteral("the box is %1x%2 (inside %5x%6) on a %3x%4 screen")
+                          .arg(frame.width()).arg(frame.height()).arg(work.width()).arg(work.height()).arg(box.width()).arg(box.height());
+        for (QAbstractButton* b : box.findChildren<QAbstractButton*>()) {
+            const QRect r(b->mapTo(&box, QPoint(0, 0)), b->size());
+            if (b->isVisible() && !box.rect().contains(r))
+                faults << QStringLiteral("the button %1 lies at %2,%3 outside the box's %4x%5")
+                              .arg(b->text()).arg(r.x()).arg(r.y()).arg(box.width()).arg(box.height());
+        }
+        if (auto* view = box.findChild<QTextEdit*>(QStringLiteral("merrowinMessageText"))) {
+            if (view->document()->idealWidth() > view->viewport()->width() + 1)
+                faults << QStringLiteral("lines %1 pixels wide are cut at %2").arg(view->document()->idealWidth())
+                              .arg(view->viewport()->width());
+            // Every line within reach: in sight, or scrolled to.
+            const int below = int(view->document()->size().height()) - view->viewport()->height();
+            if (below > 2 && view->verticalScrollBar()->maximum() < below - 2)
+                faults << QStringLiteral("%1 pixels of text lie below the box, %2 can be scrolled to")
+                              .arg(below).arg(view->verticalScrollBar()->maximum());
+            if (isShort && (below > 0 || view->width() > work.width() / 2))
+                faults << QStringLiteral("a short text is %1 pixels wide and scrolls %2").arg(view->width()).arg(below);
+        } else if (auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
+            if (label->sizeHint().width() > label->width())
+                faults << QStringLiteral("the text %1 pixels wide is cut at %2").arg(label->sizeHint().width()).arg(label->width());
+        }
+        shown = textOf(box);
+    });
+    plat::RealMessageBoxes().show(text, mb::Exclamation);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
+    QCOMPARE(shown, QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
 }
 
 void TestPlatform::environmentClockFollowsVirtualTime() {

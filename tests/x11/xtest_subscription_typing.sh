@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The user switches the page subscription on in its settings and goes on typing the page's
 # address; the internet window that the clock opens a moment later comes up without taking
-# the keyboard: every key typed lands in the address, which the button 更新 writes.
+# the keyboard and without covering the settings window: every key typed lands in the
+# address, which the button 更新 writes.
 source "$(dirname "$0")/lib.sh" "$1"
 source "$(dirname "$0")/placement.sh"
 start_x
@@ -38,6 +39,9 @@ typed+=end
 active=$(xdotool getactivewindow 2>/dev/null || true)
 screenshot "$ARTIFACTS/subscription_typing.png"
 [ "$((active))" = "$((settings))" ] || fail "the internet window took the keyboard (the active window: $active)"
+# It stands below the window the user types in, where it covers nothing of it.
+stacked_above "$settings" "$internet" ||
+  fail "the internet window came up over ホームページ定期購読設定, where the user types (stacking from the top: $(xwininfo -root -children | awk '/^ +0x/{print $1, $2, $3}' | head -n 8 | tr '\n' ';'))"
 
 # The internet window is put aside, and 更新 (2880,2790 twips) writes what was typed.
 xdotool windowmove "$internet" 0 520
