@@ -84,8 +84,9 @@ protected:
                 if (!flags.testFlag(Qt::WindowStaysOnTopHint) || flags.testFlag(Qt::X11BypassWindowManagerHint))
                     return;
                 AskToKeepAbove(guarded);
-                // Put back among the windows kept above, it comes in front of them, as shown.
-                guarded->raise();
+                // Put back among the windows kept above, it comes in front of them, as shown;
+                // a window that opens by itself is left where it was put, clear of the user's.
+                if (!guarded->testAttribute(Qt::WA_ShowWithoutActivating)) guarded->raise();
             },
             Qt::QueuedConnection);
         return false;
