@@ -20,6 +20,7 @@ void applyAlwaysOnTop() {
     const bool on = store.ticks[8] == 1;
     if (on) {
         SetAssistantWindowsTopmost();
+        KeepShownWindowsOnTopWithOurs();
     } else {
         ClearAssistantWindowsTopmost();
         DropOnTopForOthers();

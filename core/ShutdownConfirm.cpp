@@ -1,4 +1,5 @@
 #include "core/ShutdownConfirm.h"
+#include "core/WindowStacking.h"
 #include "runtime/timer.h"
 
 #include "core/SpeechBalloon.h"
@@ -57,6 +58,8 @@ Form22::Form22() : rt::Form(Border::Tool) {
 void Form22::Form_Load() {
     const QRect screen = plat::services().screen->screenTwips();
     Move(screen.width() / 2.0 - Width() / 2.0, screen.height() / 2.0 - Height() / 2.0);
+    // The last window of the run stands in the screen's middle, whatever else is left there.
+    KeepOwnPlace(*this);
     plat::services().topmost->setTopmost(this, true);
     Show();
     Countdown = 999;

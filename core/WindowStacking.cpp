@@ -51,6 +51,13 @@ QList<QRect> launcherBar() {
     return {QRect(screenPixels().right() + 1 - r.width(), r.top(), r.width(), r.height())};
 }
 
+// A framed window of ours where the user works: not her shaped windows, balloons, panels
+// and bars, nor a window kept off the screen (the taskbar title only stands for its button).
+bool isUsersWindow(const rt::Form& form) {
+    return form.isWindow() && form.isVisible() && !form.windowFlags().testFlag(Qt::FramelessWindowHint) &&
+           form.frameGeometry().intersects(screenPixels());
+}
+
 bool meetsAny(const QRect& r, const QList<QRect>& rects) {
     for (const QRect& a : rects)
         if (r.intersects(a)) return true;
@@ -110,6 +117,18 @@ void StandAboveKeptOnTop(QWidget* window) {
         dropped = true;
     }
     if (dropped) plat::RaiseWithItsBoxes(window);
+}
+
+void KeepShownWindowsOnTopWithOurs() {
+    if (!OptionTicked(8)) return;
+    plat::Topmost& topmost = *plat::services().topmost;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        auto* form = qobject_cast<rt::Form*>(w);
+        if (!form || !isUsersWindow(*form) || topmost.isTopmost(form)) continue;
+        // Shown now, it would come up kept on top with hers.
+        topmost.setTopmost(form, true);
+        form->setProperty(OnTopForOthers, true);
+    }
 }
 
 void DropOnTopForOthers() {

@@ -18,6 +18,9 @@ class Form;
 // Then it comes to the front. With "always on top" switched off it is never kept on top: it
 // comes to the front and is made the active window.
 void StandAboveOurWindows(QWidget* window);
+// "Always on top" was switched on: the windows of ours that are shown are kept on top with
+// hers, as each would be had it come up with the option on.
+void KeepShownWindowsOnTopWithOurs();
 // "Always on top" was switched off: the windows kept on top only because one of ours was
 // when they came up are ordinary windows again.
 void DropOnTopForOthers();

@@ -63,9 +63,50 @@ void RealShaper::clearShape(QWidget* window) {
     if (window) window->clearMask();
 }
 
+namespace {
+
+// Each time a window kept on top is shown, once the toolkit has mapped it, the window
+// manager is asked again to keep it above (see AskToKeepAbove), and it is raised there.
+class KeptAboveWhenShown : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        auto* w = qobject_cast<QWidget*>(watched);
+        if (event->type() != QEvent::Show || !w || !w->isWindow()) return false;
+        QPointer<QWidget> guarded(w);
+        QMetaObject::invokeMethod(
+            this,
+            [guarded] {
+                if (!guarded || !guarded->isVisible()) return;
+                const Qt::WindowFlags flags = guarded->windowFlags();
+                if (!flags.testFlag(Qt::WindowStaysOnTopHint) || flags.testFlag(Qt::X11BypassWindowManagerHint))
+                    return;
+                AskToKeepAbove(guarded);
+                // Put back among the windows kept above, it comes in front of them, as shown;
+                // a window that opens by itself is left where it was put, clear of the user's.
+                if (!guarded->testAttribute(Qt::WA_ShowWithoutActivating)) guarded->raise();
+            },
+            Qt::QueuedConnection);
+        return false;
+    }
+};
+
+void keepAboveWhenShown(QWidget* w) {
+    static KeptAboveWhenShown* watch = new KeptAboveWhenShown(qApp);
+    constexpr char Watched[] = "merrowinKeptAboveWhenShown";
+    if (w->property(Watched).toBool()) return;
+    w->setProperty(Watched, true);
+    w->installEventFilter(watch);
+}
+
+} // namespace
+
 void RealTopmost::setTopmost(QWidget* window, bool on) {
     if (!window) return;
     QWidget* w = window->window();
+    if (on) keepAboveWhenShown(w);
     Qt::WindowFlags flags = w->windowFlags();
     if (flags.testFlag(Qt::WindowStaysOnTopHint) != on) {
         flags.setFlag(Qt::WindowStaysOnTopHint, on);

@@ -229,6 +229,27 @@ void AskForFrame(const QWidget* window) {
     xcb_flush(c);
 }
 
+void AskToKeepAbove(const QWidget* window) {
+    xcb_connection_t* c = x11Connection();
+    const xcb_window_t id = nativeWindow(window);
+    if (!c || id == XCB_WINDOW_NONE) return;
+    static const xcb_atom_t state = internAtom(c, "_NET_WM_STATE");
+    static const xcb_atom_t above = internAtom(c, "_NET_WM_STATE_ABOVE");
+    if (state == XCB_ATOM_NONE || above == XCB_ATOM_NONE) return;
+    xcb_client_message_event_t event{};
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = id;
+    event.type = state;
+    event.data.data32[0] = 1; // add
+    event.data.data32[1] = above;
+    event.data.data32[3] = 1; // asked by the program itself
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    xcb_send_event(c, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                   reinterpret_cast<const char*>(&event));
+    xcb_flush(c);
+}
+
 void WatchFrames(std::function<void(QWidget*)> announced) {
     if (!x11Connection()) return;
     static FrameWatch* watch = [] {

@@ -56,6 +56,13 @@ bool FramesAnnounced();
 // it can be placed whole on the screen from the start.
 void AskForFrame(const QWidget* window);
 
+// Asks the window manager to keep the shown top-level `window` above ordinary windows. The
+// toolkit names that state on the window before mapping it, but a window hidden and shown
+// again at once (her panel, closed and opened by one click on her) is mapped before the
+// window manager has taken the hide in, and its clearing the state of the hidden window
+// then wipes what the toolkit named: the window came back as an ordinary one.
+void AskToKeepAbove(const QWidget* window);
+
 // Calls `announced` with every top-level window of ours whose frame the window manager
 // announces or changes. Called from the toolkit's event reading: the handler should queue
 // its work rather than move windows there.

@@ -12,7 +12,6 @@
 #include "schedule/WeeklyNoticePopup.h"
 #include "core/MessageTable.h"
 #include "core/AssistantState.h"
-#include "core/WindowStacking.h"
 #include "platform/services.h"
 #include "runtime/text/numtext.h"
 
@@ -100,7 +99,7 @@ void ScheduleRemindersStep(Form1& f) {
         if (toSay) {
             QueueMessage(QString::fromLatin1(toSay->code), {item.mid(5, 17)});
             today.ShowReminder(i, toSay->minutesBefore == 0);
-            KeepNoticeClearOfToday();
+            KeepNoticeInFrontOfToday();
         }
         f.Timer6.SetInterval((61 - now.time().second()) * 1000);
     }
@@ -172,17 +171,14 @@ void CheckTimedNotices() {
         if (OptionTicked(16)) plat::services().beep->beep();
         popup.Show();
         popup.raise();
-        KeepNoticeClearOfToday();
+        KeepNoticeInFrontOfToday();
     }
     // An emptied caption lets the same comment come again at its next due minute.
     if (due.isEmpty() && !popup.Visible()) popup.Label1->SetCaption(QString());
 }
 
-void KeepNoticeClearOfToday() {
+void KeepNoticeInFrontOfToday() {
+    // The card stays where it came up, in the screen's middle: a notice is looked for there.
     rt::Form* popup = rt::FormRegistry::find(typeid(Form21));
-    if (!popup || !popup->isVisible()) return;
-    QList<QRect> today;
-    if (rt::Form* f = rt::FormRegistry::find(typeid(Form9)); f && f->isVisible()) today << f->frameGeometry();
-    PlaceClearOfHer(*popup, today);
-    popup->raise();
+    if (popup && popup->isVisible()) popup->raise();
 }

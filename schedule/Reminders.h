@@ -54,6 +54,6 @@ void CheckTimedNotices();
 // popup caption left to clear (and the windows the check loads are loaded).
 bool TimedNoticesIdle();
 
-// The weekly notice pop-up, while shown, stands clear of today's schedule window and of her
-// windows, so that a notice and a reminder of the same minute can both be read.
-void KeepNoticeClearOfToday();
+// The weekly notice pop-up, while shown, stays in front of today's schedule window brought up
+// by a reminder of the same minute: a card clicked away leaves the reminder to be read.
+void KeepNoticeInFrontOfToday();

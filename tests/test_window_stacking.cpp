@@ -3,6 +3,13 @@
 
 #include "core/AssistantWindow.h"
 #include "core/LauncherBar.h"
+#include "core/Exit.h"
+#include "core/ShutdownConfirm.h"
+#include "core/SpeechBalloon.h"
+#include "core/MiniWindow.h"
+#include "core/TaskbarTitle.h"
+#include "address/AddressBook.h"
+#include "address/AddressSettings.h"
 #include "panel/CommandPanel.h"
 #include "panel/OptionsDialog.h"
 #include "schedule/DictionaryRegister.h"
@@ -195,6 +202,128 @@ class TestWindowStacking : public QObject {
         QVERIFY(!onTop(&today));
     }
 
+    // Whatever the ticks of "always on top" in the options dialog, the windows kept on top
+    // afterwards are the ones a start with the last setting keeps on top with the same
+    // windows open: the options dialog, today's schedule (kept on top by its load step) and
+    // the schedule book opened from it.
+    void onTopAfterTicksAsAfterAStart_data() {
+        QTest::addColumn<bool>("atStart");
+        QTest::addColumn<QList<int>>("ticks");
+        QTest::newRow("on, off, on") << true << QList<int>{0, 1};
+        QTest::newRow("on, off") << true << QList<int>{0};
+        QTest::newRow("on, off, on, off, on") << true << QList<int>{0, 1, 0, 1};
+        QTest::newRow("off, on") << false << QList<int>{1};
+        QTest::newRow("off, on, off") << false << QList<int>{1, 0};
+        QTest::newRow("off, on, off, on") << false << QList<int>{1, 0, 1};
+    }
+    void onTopAfterTicksAsAfterAStart() {
+        QFETCH(bool, atStart);
+        QFETCH(QList<int>, ticks);
+        const auto openAndRead = [this](bool setting, const QList<int>& toTick) {
+            startWith(setting);
+            Form6& options = rt::form<Form6>();
+            options.Show();
+            settle();
+            Form9& today = rt::form<Form9>();
+            KeepOnTopTillTurnedFrom(&today); // as its load step does with op5
+            today.Show();
+            settle();
+            today.Command1_Click();
+            settle();
+            for (int value : toTick) {
+                options.Check8->SetValue(value);
+                settle();
+            }
+            QStringList state;
+            for (auto [name, w] : std::initializer_list<std::pair<const char*, QWidget*>>{
+                     {"her", &rt::form<Form1>()}, {"options", &options}, {"today", &today},
+                     {"book", &rt::form<sr001>()}, {"bar", &rt::form<Form25>()}})
+                state << QStringLiteral("%1 %2").arg(name, onTop(w) ? "on top" : "ordinary");
+            return state.join(QStringLiteral(", "));
+        };
+        const QString afterTicks = openAndRead(atStart, ticks);
+        cleanup();
+        const QString afterStart = openAndRead(ticks.last() == 1, {});
+        QCOMPARE(afterTicks, afterStart);
+    }
+
+    // A goodbye refused by the open address book (キャンセル to 終了確認) leaves her windows
+    // as they were: her panel opened afterwards is kept on top as before with "always on
+    // top", an ordinary window without it, and its items answer.
+    void aRefusedQuitLeavesThePanelAsBefore_data() {
+        QTest::addColumn<bool>("alwaysOnTop");
+        QTest::addColumn<QString>("goodbye");
+        for (bool on : {true, false}) {
+            const char* setting = on ? "always on top: " : "always on top off: ";
+            QTest::newRow(qPrintable(QString(setting) + "panel's quit")) << on << "panel";
+            QTest::newRow(qPrintable(QString(setting) + "compact panel's quit")) << on << "compact";
+            QTest::newRow(qPrintable(QString(setting) + "taskbar button closed")) << on << "taskbar";
+        }
+    }
+    void aRefusedQuitLeavesThePanelAsBefore() {
+        QFETCH(bool, alwaysOnTop);
+        QFETCH(QString, goodbye);
+        startWith(alwaysOnTop);
+        fx->writeFile("ｱﾄﾞﾚｽ/mst_data.csv", QByteArray());
+        fx->writeFile("ｱﾄﾞﾚｽ/add_setup.ini", QByteArray());
+        OpenAddressBook();
+        settle();
+        add_main& book = rt::form<add_main>();
+        QVERIFY(book.Visible());
+        const auto onTopState = [&] {
+            QStringList state;
+            for (auto [name, w] : std::initializer_list<std::pair<const char*, QWidget*>>{
+                     {"her", &rt::form<Form1>()}, {"panel", ActiveCommandPanel()},
+                     {"compact panel", &rt::form<Form10_a>()}, {"book", &book}})
+                state << QStringLiteral("%1 %2").arg(name, onTop(w) ? "on top" : "ordinary");
+            return state.join(QStringLiteral(", "));
+        };
+        const QString before = onTopState();
+        fake::MessageBoxes& boxes = *fx->env.fakes.boxes;
+        boxes.expect(plat::mb::Cancel, "データは保存されません。");
+        if (goodbye == "taskbar") {
+            rt::form<Form14>().Show();
+            QVERIFY(rt::unload<Form14>(0));
+            // Her queue, quiet here, would say the goodbye and then end her as this does.
+            QuitAssistant(99);
+        } else {
+            CommandPanel& panel = goodbye == "compact" ? static_cast<CommandPanel&>(rt::form<Form10_a>())
+                                                       : static_cast<CommandPanel&>(*ActiveCommandPanel());
+            if (goodbye == "compact") {
+                Form5& mini = rt::form<Form5>();
+                EnterMiniMode();
+                QVERIFY(mini.Visible());
+                panel.Show();
+            } else {
+                ShowCommandPanel();
+            }
+            settle();
+            panel.Picture6_MouseDown();
+            panel.Picture6_MouseUp();
+        }
+        const auto asked = [&boxes] {
+            for (const auto& b : boxes.shown)
+                if (b.title == QStringLiteral("終了確認")) return true;
+            return false;
+        };
+        QVERIFY(fx->env.scheduler().advanceUntil(asked, 120000));
+        settle();
+        QVERIFY(book.Visible());
+        if (goodbye == "compact") LeaveMiniMode();
+        QCOMPARE(onTopState(), before);
+        // Her next click opens the panel where it was, and its item おぷしょん opens the dialog.
+        rt::form<Form1>().Show();
+        ShowCommandPanel();
+        settle();
+        CommandPanel& panel = *ActiveCommandPanel();
+        QVERIFY(panel.isVisible());
+        QCOMPARE(onTop(&panel), alwaysOnTop);
+        QVERIFY(panel.Picture2(1)->isEnabled());
+        panel.Picture2_MouseUp(1);
+        settle();
+        QVERIFY(rt::form<Form6>().isVisible());
+    }
+
     // A window on top only because one of ours was steps back when shown again with none of
     // ours on top, and as soon as "always on top" is switched off.
     void onTopOnlyWhileAnotherIs_data() {
@@ -317,9 +446,7 @@ class TestWindowStacking : public QObject {
         QVERIFY2(meets.isEmpty(), qPrintable(meets));
     }
 
-    // Windows that come up together each stand where they can be read whole: the weekly
-    // notices beside the memo that opened them, and a weekly pop-up clear of today's
-    // schedule that a reminder of the same minute brings up.
+    // The weekly notices open beside the memo that opened them, where both can be read whole.
     void theNoticesOpenBesideTheMemo() {
         startWith(true);
         Form4& memo = rt::form<Form4>();
@@ -335,21 +462,58 @@ class TestWindowStacking : public QObject {
         QVERIFY2(QRect(0, 0, 1024, 768 - 40).contains(n), qPrintable(QString("%1,%2").arg(n.x()).arg(n.y())));
     }
 
-    void aWeeklyPopupAndAReminderOfOneMinute() {
+    // Windows that a rule of their own places keep that place when they are shown: the weekly
+    // notice card in the screen's middle (also with a reminder of the same minute bringing up
+    // today's schedule, which the card then stands in front of), today's schedule docked
+    // beside her, the shut-down confirmation in the screen's middle.
+    void ownPlaceKept_data() {
+        QTest::addColumn<QString>("window");
+        QTest::newRow("weekly notice card") << "card";
+        QTest::newRow("weekly notice card and a reminder of the same minute") << "card and reminder";
+        QTest::newRow("today's schedule docked by a reminder") << "today";
+        QTest::newRow("today's schedule docked partly below the screen") << "today low";
+        QTest::newRow("shut-down confirmation") << "shut-down";
+    }
+    void ownPlaceKept() {
+        QFETCH(QString, window);
         startWith(true);
+        Form1& her = rt::form<Form1>();
         const QDateTime now = plat::services().clock->now();
         const QString hhmm = now.time().toString(QStringLiteral("HH:mm"));
-        rt::form<Form20>().List1->AddItem(hhmm + QStringLiteral("月火水木金土日>ゴミ出しの日です"));
         Form9& today = rt::form<Form9>();
         today.List1->Clear();
         today.List1->AddItem(hhmm + QStringLiteral("会議") + QString(18, QChar(0x3000)) + QStringLiteral("資料"));
-        CheckTimedNotices();
-        Form21& popup = rt::form<Form21>();
-        QVERIFY(popup.isVisible());
-        rt::form<Form1>().Timer6_Timer();
-        QVERIFY(today.isVisible());
-        const QString meets = overlapText(popup.frameGeometry(), QList<QRect>{today.frameGeometry()});
-        QVERIFY2(meets.isEmpty(), qPrintable(meets));
+        rt::Form* f = nullptr;
+        QPoint expected;
+        const auto centred = [](const rt::Form& w) {
+            return QPoint(int(15360 / 2.0 - w.Width() / 2.0), int(11520 / 2.0 - w.Height() / 2.0));
+        };
+        if (window.startsWith("card")) {
+            rt::form<Form20>().List1->AddItem(hhmm + QStringLiteral("月火水木金土日>ゴミ出しの日です"));
+            CheckTimedNotices();
+            f = &rt::form<Form21>();
+            expected = centred(*f);
+            if (window == "card and reminder") {
+                her.Timer6_Timer();
+                QVERIFY(today.isVisible());
+            }
+        } else if (window.startsWith("today")) {
+            // Near the screen's bottom she leaves her side below the screen's edge for it.
+            if (window == "today low") her.Move(her.Left(), 11520 - her.Height() / 2.0);
+            her.Timer6_Timer();
+            f = &today;
+            expected = QPoint(int(her.Left() + her.Width()), int(her.Top() + rt::form<Form15>().Height()));
+        } else {
+            f = &rt::form<Form22>();
+            f->Show();
+            expected = centred(*f);
+        }
+        settle();
+        QVERIFY(f->isVisible());
+        const QPoint at(int(f->Left()), int(f->Top()));
+        QVERIFY2(std::abs(at.x() - expected.x()) <= 15 && std::abs(at.y() - expected.y()) <= 15,
+                 qPrintable(QStringLiteral("%1 stands at %2,%3 twips, not at its own place %4,%5")
+                                .arg(f->objectName()).arg(at.x()).arg(at.y()).arg(expected.x()).arg(expected.y())));
     }
 };
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # With an entry half an hour ahead in today's day file, she says its reminder in her balloon
-# (the activity log keeps what she says); a weekly notice for this minute pops up its card.
+# (the activity log keeps what she says); a weekly notice for this minute pops up its card in
+# the screen's middle.
 source "$(dirname "$0")/lib.sh" "$1"
 start_x
 cp -r "$INSTALL_SRC" "$APPDIR"
@@ -46,6 +47,12 @@ for corner in "$X $Y" "$((X + 349)) $Y" "$X $((Y + 61))" "$((X + 349)) $((Y + 61
   case "$c" in "#e0e0e0" | "#ff00ff") fail "the card's corner $corner shows $c" ;; esac
 done
 echo "card at $X,$Y"
+# It stands where its own rule puts it, in the screen's middle, over her who stands there
+# too: not moved aside once shown.
+program_idle || fail "the program did not go idle with the card shown"
+eval "$(xdotool getwindowgeometry --shell "$card")"
+[ "$X" -eq $(((1024 - 350) / 2)) ] && [ "$Y" -eq $(((768 - 62) / 2)) ] ||
+  fail "the card stands at $X,$Y, not in the screen's middle ($(((1024 - 350) / 2)),$(((768 - 62) / 2)))"
 
 # The reminder: its words reach the log as she starts to say them.
 said=""

@@ -3,7 +3,8 @@
 # today's schedule (which keeps itself on top) and the page subscription settings from the
 # options dialog (kept on top with the shipped "always on top") stand above every window of
 # ours and clear of her; switching "always on top" off leaves the dialog above today's
-# schedule; a double-click on her opens her panel and nothing from it.
+# schedule, and switching it on again keeps today's schedule and the schedule book opened
+# from it on top again; a double-click on her opens her panel and nothing from it.
 source "$(dirname "$0")/lib.sh" "$1"
 source "$(dirname "$0")/placement.sh"
 start_x
@@ -25,6 +26,16 @@ echo "today at $(frame_of "$today"), browser at $(frame_of "$browser"), she at $
 usable "$browser" "the browser"
 close_as_user "$browser" "the browser"
 
+# ---- The schedule book from today's schedule (ｽｹｼﾞｭｰﾙ管理 at 3480,3000 twips), put by the
+# user at the screen's bottom left, out of the way.
+read -r cx cy <<<"$(client_of "$today")"
+xdotool mousemove $((cx + 276)) $((cy + 212)) click 1
+book=$(wait_window '^スケジュール管理$' 300) || fail "ｽｹｼﾞｭｰﾙ管理 did not open the schedule book"
+settle "$book"
+read -r _ _ _ bh <<<"$(frame_of "$book")"
+xdotool windowmove "$book" 0 $((768 - bh))
+settle "$book"
+
 # ---- The page subscription settings from the options dialog.
 options=$(open_from_panel "$her" 368 64 '^おぷしょん$') || fail "the options item did not open the options dialog"
 settle "$options"
@@ -45,7 +56,8 @@ close_as_user "$settings" "the subscription settings"
 
 # ---- "Always on top" switched off (常に手前に表示する, the eighth box, at 3000,1740 twips)
 # with the dialog over today's schedule, which keeps itself on top: the dialog the user works
-# in stays above it. Then switched on again, as shipped.
+# in stays above it. Then switched on again, as shipped: today's schedule and the schedule
+# book are kept on top again, as at a start with the option on.
 read -r tx ty _ <<<"$(frame_of "$today")"
 xdotool windowmove "$options" "$tx" $((ty + 20))
 settle "$options"
@@ -57,6 +69,11 @@ wait_until 300 stacked_above "$options" "$today" ||
 screenshot "$ARTIFACTS/stacking_option_off.png"
 xdotool mousemove $((cx + 208)) $((cy + 124)) click 1
 wait_until 300 sh -c "xprop -id $her _NET_WM_STATE | grep -q _NET_WM_STATE_ABOVE" || fail "ticking the option again kept her below"
+for w in "$today" "$book"; do
+  wait_until 300 sh -c "xprop -id $w _NET_WM_STATE | grep -q _NET_WM_STATE_ABOVE" ||
+    fail "ticking the option again left '$(xdotool getwindowname "$w")' an ordinary window ($(xprop -id "$w" _NET_WM_STATE))"
+done
+close_as_user "$book" "the schedule book"
 close_as_user "$options" "the options dialog"
 
 # ---- A double-click on her: the panel opens and stays, and nothing of it acts.
