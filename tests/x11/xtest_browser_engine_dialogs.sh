@@ -4,7 +4,7 @@
 # machine answering 401) and a certificate question (a server with a certificate of its own
 # making) each stand in front of the browser and hold the keyboard; a download is never
 # silent; a question's text with markup in it is shown as written; a very long message stands
-# whole on the screen. Closed while the file chooser or the colour picker is open, the browser
+# whole on the screen. Closed while the file chooser, the colour picker or a sign-in is open, the browser
 # goes with it and the engine's host lives on: a crash of the host is told from its quiet end
 # a while after its last page by what the program's log says of the host's end.
 source "$(dirname "$0")/lib.sh" "$1"
@@ -13,19 +13,22 @@ XSCREEN=1280x800 start_x
 SCREEN_W=1280 SCREEN_H=800
 mkdir -p "$WORK/site"
 
-# The pages' server, on this machine only: files from the site folder, and /secret only for
-# the user u with the password p (401 until then, with a realm in markup).
+# The pages' server, on this machine only: files from the site folder, and /secret once for
+# the user u with the password p (401 otherwise, with a realm in markup: the engine, which
+# keeps the name and password it was given, asks for them again).
 cat >"$WORK/server.py" <<'EOF'
 import base64, http.server, sys
+let_in = [True]
 class Handler(http.server.SimpleHTTPRequestHandler):
     def do_GET(self):
         if self.path.startswith("/secret"):
-            if self.headers.get("Authorization") != "Basic " + base64.b64encode(b"u:p").decode():
+            if not let_in[0] or self.headers.get("Authorization") != "Basic " + base64.b64encode(b"u:p").decode():
                 self.send_response(401)
                 self.send_header("WWW-Authenticate", 'Basic realm="<b>secret</b>"')
                 self.send_header("Content-Length", "0")
                 self.end_headers()
                 return
+            let_in[0] = False
             body = b'<!DOCTYPE html><html><body style="margin:0;background:#3456ab">in</body></html>'
             self.send_response(200)
             self.send_header("Content-Type", "text/html")
@@ -171,9 +174,9 @@ if [ -n "$TLS_SITE" ]; then
   wait_page_colour "$web" "#12ab34" 100 || fail "the home page did not come back after the certificate question"
 fi
 
-# Closed with its close box while the file chooser, then the colour picker is open: the
+# Closed with its close box while the file chooser, the colour picker, a sign-in is open: the
 # browser goes with the dialog, the engine's host does not crash, and the browser opens again.
-for case in "8 ^開く$ file chooser" "40 色 colour picker"; do
+for case in "8 ^開く$ file chooser" "40 色 colour picker" "200 ^サインイン site's sign-in"; do
   read -r at title what <<<"$case"
   row "$at"
   dialog=$(comes "$title" "$what")
