@@ -55,13 +55,13 @@ class HostProcess : public QProcess {
     HostProcess() : killer_(kWebHostKillMs, false) {
         killer_.onTimer = [this] {
             killer_.SetEnabled(false);
-            kill();
+            killHost();
         };
     }
     ~HostProcess() override {
         // A kill cannot be refused: only the process's end is collected here.
         if (state() != NotRunning) {
-            kill();
+            killHost();
             waitForFinished(1000);
         }
     }
@@ -69,6 +69,16 @@ class HostProcess : public QProcess {
     void ask() {
         closeWriteChannel();
         if (state() != NotRunning && !killer_.Enabled()) killer_.SetEnabled(true);
+    }
+    // A host that went down on a signal this program did not send it crashed: the log says
+    // so, with the signal (a host ended for want of pages is no crash, and says nothing).
+    void noteEnd() {
+        if (exitStatus() == CrashExit && !killed_) qWarning("the web page host crashed (signal %d)", exitCode());
+    }
+    // Ends it at once: the program's own kill is no crash.
+    void killHost() {
+        killed_ = true;
+        kill();
     }
     // Asks it to end and lets go of it: it goes once it has ended. The application keeps
     // it until then, and kills it should the program end first.
@@ -82,6 +92,7 @@ class HostProcess : public QProcess {
         // What it still says is read and dropped, so that it is never stuck telling it.
         QObject::connect(this, &QProcess::readyReadStandardOutput, this, [this] { readAllStandardOutput(); });
         QObject::connect(this, &QProcess::finished, this, [this] {
+            noteEnd();
             killer_.SetEnabled(false);
             deleteLater();
         });
@@ -90,6 +101,7 @@ class HostProcess : public QProcess {
 
   private:
     rt::Timer killer_;
+    bool killed_ = false;
 };
 
 // The host program, started with its standard input and output as the channel.
@@ -102,10 +114,13 @@ class ProcessLink : public WebHostLink {
                 if (received) received(m);
             if (decoder_.broken()) {
                 qWarning("the web page host said something that is no message; it is ended");
-                process_->kill();
+                process_->killHost();
             }
         });
-        QObject::connect(process_, &QProcess::finished, [this] { gone(); });
+        QObject::connect(process_, &QProcess::finished, [this] {
+            process_->noteEnd();
+            gone();
+        });
         QObject::connect(process_, &QProcess::errorOccurred, [this](QProcess::ProcessError e) {
             if (e == QProcess::FailedToStart) {
                 qWarning("web pages cannot be shown: %s", qPrintable(process_->errorString()));

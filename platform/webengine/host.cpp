@@ -19,6 +19,7 @@
 #include <QSocketNotifier>
 #include <QTimer>
 #include <QWindow>
+#include <QWebEngineDownloadRequest>
 #include <QWebEngineHistory>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
@@ -379,6 +380,23 @@ int main(int argc, char** argv) {
     // Pages that do not name their encoding are read as Japanese pages of their time were
     // written (and as the history page is).
     QWebEngineProfile::defaultProfile()->settings()->setDefaultTextEncoding(QStringLiteral("Shift_JIS"));
+    // This browser saves no files: what a page would download (a download link, a page or an
+    // image saved from its menu) is dropped, and the user is told so in front of the page.
+    QObject::connect(QWebEngineProfile::defaultProfile(), &QWebEngineProfile::downloadRequested,
+                     [](QWebEngineDownloadRequest* download) {
+                         const QString name = download->downloadFileName();
+                         QPointer<webhost::Page> page = dynamic_cast<webhost::Page*>(download->page());
+                         download->cancel();
+                         if (!page) {
+                             qWarning("merrowin-web: a download of no page's was dropped: %s", qPrintable(name));
+                             return;
+                         }
+                         // Told once the engine has left its signal: the dialog waits for the user.
+                         QTimer::singleShot(0, page.data(), [page, name] {
+                             if (page) page->tellNotSaved(name);
+                         });
+                     });
+    webhost::OwnPageDialogs();
     ClickFocus clickFocus;
     app.installEventFilter(&clickFocus);
     auto host = std::make_unique<Host>();

@@ -1,12 +1,18 @@
 #include "platform/webengine/pagedialogs.h"
+#include "platform/webengine/dialogbox.h"
 
+#include <QAuthenticator>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileDialog>
 #include <QGuiApplication>
-#include <QInputDialog>
+#include <QLineEdit>
 #include <QMenu>
-#include <QMessageBox>
 #include <QPushButton>
+#include <QTimer>
 #include <QTranslator>
+#include <QWebEngineCertificateError>
+#include <QWebEngineView>
 #include <QWindow>
 #include <cstring>
 #include <memory>
@@ -111,6 +117,33 @@ QString titled(const char* kind, const QUrl& origin) {
     return origin.host().isEmpty() ? k : k + QStringLiteral(" - ") + origin.host();
 }
 
+// Gives a dialog of the host's, as it is shown, the program's window that shows its page as
+// owner. A dialog owned by another dialog (a question of the file chooser's) stays with that
+// one; one of no page's is left as it is.
+class DialogOwner : public QObject {
+  public:
+    using QObject::QObject;
+
+  protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() != QEvent::Show) return false;
+        auto* dialog = qobject_cast<QDialog*>(o);
+        if (!dialog || !dialog->isWindow() || !dialog->parentWidget()) return false;
+        auto* view = qobject_cast<QWebEngineView*>(dialog->parentWidget()->window());
+        auto* page = view ? dynamic_cast<Page*>(view->page()) : nullptr;
+        if (!page || QGuiApplication::platformName() != QLatin1String("xcb")) return false;
+        const xcb_window_t program = managedWindowHolding(xcb_window_t(page->programWindow()));
+        QWindow* handle = dialog->windowHandle();
+        if (!program || !handle) return false;
+        if (handle->transientParent() && handle->transientParent()->winId() == WId(program)) return false;
+        // The foreign window goes with the dialog (the dialog forgets it by itself).
+        QWindow* owner = QWindow::fromWinId(WId(program));
+        QObject::connect(dialog, &QObject::destroyed, owner, [owner] { delete owner; });
+        handle->setTransientParent(owner);
+        return false;
+    }
+};
+
 } // namespace
 
 void SpeakEngineJapanese() {
@@ -129,54 +162,69 @@ void JapaneseMenu(QMenu* menu) {
     }
 }
 
-Page::Page(QObject* parent, std::function<unsigned long()> window)
-    : QWebEnginePage(parent), window_(std::move(window)) {}
+void OwnPageDialogs() {
+    static DialogOwner* installed = nullptr;
+    if (installed) return;
+    installed = new DialogOwner(QCoreApplication::instance());
+    QCoreApplication::instance()->installEventFilter(installed);
+}
+
+Page::Page(QWidget* view, std::function<unsigned long()> window)
+    : QWebEnginePage(view), window_(std::move(window)) {
+    connect(this, &QWebEnginePage::authenticationRequired, this,
+            [this](const QUrl& url, QAuthenticator* a) { signIn(url, a, QString()); });
+    connect(this, &QWebEnginePage::proxyAuthenticationRequired, this,
+            [this](const QUrl& url, QAuthenticator* a, const QString& proxy) { signIn(url, a, proxy); });
+    connect(this, &QWebEnginePage::certificateError, this, [this](const QWebEngineCertificateError& error) {
+        // One the engine does not let pass is refused on its own, with its own page saying so.
+        if (!error.isOverridable()) return;
+        QWebEngineCertificateError asked = error;
+        asked.defer();
+        // Asked once the engine has left its signal: the dialog waits for the user.
+        QTimer::singleShot(0, this, [this, asked]() mutable { questionCertificate(asked); });
+    });
+}
 
 Page::~Page() {
-    if (dialog_) dialog_->reject();
+    for (const QPointer<QDialog>& d : open_)
+        if (d) d->reject();
+}
+
+QWidget* Page::view() const {
+    return qobject_cast<QWidget*>(parent());
 }
 
 void Page::dismiss(std::function<void()> done) {
     dismissed_ = std::move(done);
-    if (dialog_) dialog_->reject();
+    for (const QPointer<QDialog>& d : open_)
+        if (d) d->reject();
 }
 
-// The dialog belongs to the program's window that shows the page: the window manager puts it
-// in front of that window, also of one kept above all others, and the user sees what the
-// page waits for. It waits for the user, and holds the host's other pages meanwhile, as a
-// browser's page dialog does.
+// The dialog waits for the user, and holds the host's other pages meanwhile, as a browser's
+// page dialog does; its owner is given as it is shown (DialogOwner).
 bool Page::ask(QDialog& dialog) {
     dialog.setWindowModality(Qt::ApplicationModal);
-    std::unique_ptr<QWindow> owner;
-    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
-        if (const xcb_window_t program = managedWindowHolding(xcb_window_t(window_ ? window_() : 0))) {
-            owner.reset(QWindow::fromWinId(WId(program)));
-            dialog.winId();
-            if (owner && dialog.windowHandle()) dialog.windowHandle()->setTransientParent(owner.get());
-        }
+    if (auto* box = dynamic_cast<DialogBox*>(&dialog)) {
+        QWidget* v = view();
+        box->fitInto(DialogArea(v ? v->mapToGlobal(v->rect().center()) : QPoint()));
     }
-    asking_ = true;
-    dialog_ = &dialog;
+    open_.emplace_back(&dialog);
     dialog.exec();
-    asking_ = false;
-    dialog_ = nullptr;
-    if (dialog.windowHandle()) dialog.windowHandle()->setTransientParent(nullptr);
-    if (dismissed_) {
-        // The page was closed meanwhile: no answer, and it goes once the engine is done.
+    std::erase_if(open_, [&dialog](const QPointer<QDialog>& d) { return !d || d == &dialog; });
+    if (!dismissed_) return true;
+    // The page was closed meanwhile: no answer, and it goes once the engine is done.
+    if (open_.empty()) {
         const std::function<void()> done = std::move(dismissed_);
         dismissed_ = nullptr;
         done();
-        return false;
     }
-    return true;
+    return false;
 }
 
 void Page::javaScriptAlert(const QUrl& origin, const QString& msg) {
-    QMessageBox box(QMessageBox::Information, titled("ページからのお知らせ", origin), msg);
-    box.setTextFormat(Qt::PlainText);
-    QPushButton* ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
-    box.setDefaultButton(ok);
-    box.setEscapeButton(ok);
+    DialogBox box(view(), titled("ページからのお知らせ", origin), msg, DialogBox::Icon::Information);
+    QPushButton* ok = box.addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
+    box.setDefault(ok);
     ask(box);
 }
 
@@ -184,30 +232,107 @@ bool Page::javaScriptConfirm(const QUrl& origin, const QString& msg) {
     // The engine asks before a page is left through a confirmation of its own words.
     const bool leaving =
         msg == QLatin1String(kLeaveQuestion) || msg == japaneseFor(QLatin1String(kLeaveQuestion));
-    QMessageBox box(QMessageBox::Question,
-                    leaving ? titled("このページを離れますか", origin) : titled("ページからの確認", origin),
-                    leaving ? japaneseFor(QLatin1String(kLeaveQuestion)) : msg);
-    box.setTextFormat(Qt::PlainText);
-    QPushButton* yes =
-        box.addButton(leaving ? QStringLiteral("離れる") : QStringLiteral("OK"), QMessageBox::AcceptRole);
-    QPushButton* no = box.addButton(QStringLiteral("キャンセル"), QMessageBox::RejectRole);
-    box.setDefaultButton(yes);
-    box.setEscapeButton(no);
-    return ask(box) && box.clickedButton() == yes;
+    DialogBox box(view(),
+                  leaving ? titled("このページを離れますか", origin) : titled("ページからの確認", origin),
+                  leaving ? japaneseFor(QLatin1String(kLeaveQuestion)) : msg, DialogBox::Icon::Question);
+    QPushButton* yes = box.addButton(leaving ? QStringLiteral("離れる") : QStringLiteral("OK"),
+                                     QDialogButtonBox::AcceptRole);
+    box.addButton(QStringLiteral("キャンセル"), QDialogButtonBox::RejectRole);
+    box.setDefault(yes);
+    return ask(box) && box.result() == QDialog::Accepted;
 }
 
 bool Page::javaScriptPrompt(const QUrl& origin, const QString& msg, const QString& defaultValue,
                             QString* result) {
-    QInputDialog box;
-    box.setWindowTitle(titled("ページからの入力", origin));
-    box.setInputMode(QInputDialog::TextInput);
-    box.setLabelText(msg);
-    box.setTextValue(defaultValue);
-    box.setOkButtonText(QStringLiteral("OK"));
-    box.setCancelButtonText(QStringLiteral("キャンセル"));
+    DialogBox box(view(), titled("ページからの入力", origin), msg);
+    QLineEdit* answer = box.addField(QString(), defaultValue);
+    QPushButton* ok = box.addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
+    box.addButton(QStringLiteral("キャンセル"), QDialogButtonBox::RejectRole);
+    box.setDefault(ok);
     if (!ask(box) || box.result() != QDialog::Accepted) return false;
-    if (result) *result = box.textValue();
+    if (result) *result = answer->text();
     return true;
+}
+
+QStringList Page::chooseFiles(FileSelectionMode mode, const QStringList& oldFiles, const QStringList&) {
+    QFileDialog dialog(view());
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setDirectory(QDir::homePath());
+    switch (mode) {
+    case FileSelectOpen:
+        dialog.setWindowTitle(QStringLiteral("開く"));
+        dialog.setFileMode(QFileDialog::ExistingFile);
+        break;
+    case FileSelectOpenMultiple:
+        dialog.setWindowTitle(QStringLiteral("開く"));
+        dialog.setFileMode(QFileDialog::ExistingFiles);
+        break;
+    case FileSelectUploadFolder:
+        dialog.setWindowTitle(japaneseFor(QStringLiteral("Select folder to upload")));
+        dialog.setFileMode(QFileDialog::Directory);
+        dialog.setOption(QFileDialog::ShowDirsOnly);
+        break;
+    case FileSelectSave:
+        dialog.setWindowTitle(QStringLiteral("名前を付けて保存"));
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setFileMode(QFileDialog::AnyFile);
+        if (!oldFiles.value(0).isEmpty()) dialog.selectFile(oldFiles.value(0));
+        break;
+    }
+    if (!ask(dialog) || dialog.result() != QDialog::Accepted) return {};
+    return dialog.selectedFiles();
+}
+
+// A site (or the proxy on the way to it) that asks who the user is: the user's name and
+// password, or no sign-in (the site's own page saying so follows).
+void Page::signIn(const QUrl& url, QAuthenticator* authenticator, const QString& proxy) {
+    const QString who = proxy.isEmpty() ? url.host() : proxy;
+    QString text =
+        (proxy.isEmpty() ? QStringLiteral("%1 へのサインインにはユーザー名とパスワードが必要です。")
+                         : QStringLiteral("プロキシ %1 を通るにはユーザー名とパスワードが必要です。"))
+            .arg(who);
+    if (authenticator && !authenticator->realm().isEmpty())
+        text += QStringLiteral("\nサイトからのメッセージ: ") + authenticator->realm();
+    DialogBox box(view(), titled("サインイン", proxy.isEmpty() ? url : QUrl()), text,
+                  DialogBox::Icon::Question);
+    QLineEdit* user = box.addField(QStringLiteral("ユーザー名:"), QString());
+    QLineEdit* password = box.addField(QStringLiteral("パスワード:"), QString(), true);
+    QPushButton* ok = box.addButton(QStringLiteral("サインイン"), QDialogButtonBox::AcceptRole);
+    box.addButton(QStringLiteral("キャンセル"), QDialogButtonBox::RejectRole);
+    box.setDefault(ok);
+    const bool given = ask(box) && box.result() == QDialog::Accepted;
+    if (!authenticator) return;
+    if (!given) {
+        *authenticator = QAuthenticator(); // no sign-in: the engine takes a null one as refused
+        return;
+    }
+    authenticator->setUser(user->text());
+    authenticator->setPassword(password->text());
+}
+
+// A site whose certificate the engine cannot trust but lets the user pass: asked, the answer
+// "no" unless the user says go on.
+void Page::questionCertificate(QWebEngineCertificateError error) {
+    DialogBox box(view(), titled("証明書の確認", error.url()),
+                  QStringLiteral("%1 の証明書は信頼できません。\n%2\n\nこのまま開きますか？")
+                      .arg(error.url().host(), error.description()),
+                  DialogBox::Icon::Warning);
+    box.addButton(QStringLiteral("開く"), QDialogButtonBox::AcceptRole);
+    QPushButton* no = box.addButton(QStringLiteral("キャンセル"), QDialogButtonBox::RejectRole);
+    box.setDefault(no);
+    if (ask(box) && box.result() == QDialog::Accepted)
+        error.acceptCertificate();
+    else
+        error.rejectCertificate();
+}
+
+void Page::tellNotSaved(const QString& name) {
+    QString text = QStringLiteral("このブラウザはファイルを保存しません。");
+    if (!name.isEmpty()) text += QStringLiteral("\n「%1」は保存されませんでした。").arg(name);
+    DialogBox box(view(), QStringLiteral("ファイルの保存"), text, DialogBox::Icon::Information);
+    QPushButton* ok = box.addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
+    box.setDefault(ok);
+    ask(box);
 }
 
 } // namespace webhost

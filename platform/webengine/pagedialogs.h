@@ -1,15 +1,19 @@
 #pragma once
 // What a page says to the user through the engine's host: its own dialogs (alert, confirm,
-// prompt, the question before it is left) and the engine's words around it (the page's
-// right-click menu), in Japanese, the dialogs standing in front of the program's window
-// that shows the page.
+// prompt, the question before it is left), the engine's dialogs for it (a file to upload, a
+// colour, a sign-in, a certificate question, a file it would save) and the engine's words
+// around it (the page's right-click menu), in Japanese, every dialog standing in front of the
+// program's window that shows the page.
 
 #include <QPointer>
 #include <QWebEnginePage>
 #include <functional>
+#include <vector>
 
+class QAuthenticator;
 class QDialog;
 class QMenu;
+class QWebEngineCertificateError;
 
 namespace webhost {
 
@@ -21,31 +25,46 @@ void SpeakEngineJapanese();
 // Japanese.
 void JapaneseMenu(QMenu* menu);
 
+// Every dialog the host shows for a page (its own and the engine's, the colour picker among
+// them) belongs to the program's window that shows the page: the window manager stands it in
+// front of that window, also of one kept above all others. Installed once on the application.
+void OwnPageDialogs();
+
 // A page whose dialogs are the program's own. The dialogs wait for the user in an event loop
 // of their own, while the host goes on taking the program's messages; one of those may close
 // the page, which must then wait until the dialog has returned (dismiss).
 class Page : public QWebEnginePage {
   public:
-    // window: the native window of the program's that shows the page (none while not shown).
-    Page(QObject* parent, std::function<unsigned long()> window);
+    // view: the page's view, whose dialogs these are. window: the native window of the
+    // program's that shows the page (none while not shown).
+    Page(QWidget* view, std::function<unsigned long()> window);
     ~Page() override;
 
-    bool asking() const { return asking_; }
-    // Closes the open dialog with no answer; then, once the dialog has returned, done.
+    // The native window of the program's that shows the page.
+    unsigned long programWindow() const { return window_ ? window_() : 0ul; }
+    bool asking() const { return !open_.empty(); }
+    // Closes the open dialogs with no answer; then, once they have returned, done.
     void dismiss(std::function<void()> done);
+    // This browser saves no files: a download the page asked for is dropped, and the user is
+    // told so (name: the file's name).
+    void tellNotSaved(const QString& name);
 
   protected:
     void javaScriptAlert(const QUrl& origin, const QString& msg) override;
     bool javaScriptConfirm(const QUrl& origin, const QString& msg) override;
     bool javaScriptPrompt(const QUrl& origin, const QString& msg, const QString& defaultValue,
                           QString* result) override;
+    QStringList chooseFiles(FileSelectionMode mode, const QStringList& oldFiles,
+                            const QStringList& acceptedMimeTypes) override;
 
   private:
     // Shows the dialog until the user answers it; false when the page was closed meanwhile.
     bool ask(QDialog& dialog);
+    void signIn(const QUrl& url, QAuthenticator* authenticator, const QString& proxy);
+    void questionCertificate(QWebEngineCertificateError error);
+    QWidget* view() const;
     std::function<unsigned long()> window_;
-    bool asking_ = false;
-    QPointer<QDialog> dialog_;
+    std::vector<QPointer<QDialog>> open_; // the dialogs waiting for the user, the newest last
     std::function<void()> dismissed_;
 };
 

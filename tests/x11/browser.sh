@@ -70,6 +70,10 @@ helper_pids() {
     for c in $(pgrep -P "$h" 2>/dev/null); do pgrep -P "$c" 2>/dev/null || true; done
   done
 }
+# What the program's log says of a crash of the engine's host (a signal it was not sent, an end
+# while it still had pages, the C library's own words); fails (status 1) when it says none. A
+# host that ended a while after its last page, as it should, says nothing there.
+host_crash() { grep -E 'the web page host (crashed|ended by itself)|free\(\)|Segmentation|Aborted' "$WORK/program.log"; }
 rss_kb() { awk '/^VmRSS/ {print $2}' /proc/"$1"/status 2>/dev/null || echo 0; }
 
 # What the pages shown said, as the engine's host writes it to $MERROWIN_WEB_TEXT (exported as

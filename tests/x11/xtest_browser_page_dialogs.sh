@@ -81,16 +81,19 @@ answer '^このページを離れますか - 127\.0\.0\.1$' "question before lea
 wait_page_colour "$web" "#12ab34" 100 || fail "the page was not left after the answer to leave"
 
 # Closed with its close box while its page waits for an answer, the browser goes with the
-# dialog, and the engine's host lives on: opened again, the browser shows its page.
+# dialog, and the engine's host lives on: opened again, the browser shows its page. (The host
+# ends by itself a while after its last page, and a slow machine may open the browser again
+# only after that: a crash is told by what the program's log says of the host's end, not by
+# another host running.)
 xdotool mousemove $((OX + 160)) $((OY + 96 + 60)) click 1
 dialog=$(wait_window '^ページからのお知らせ' 300) || fail "no page's alert came the second time"
-hosts=$(host_pids)
 eval "$(xdotool getwindowgeometry --shell "$web")"
 xdotool mousemove $((OX + WIDTH - 10)) $((OY - 10)) click 1
 wait_until 100 eval '! shown "$web"' || fail "the browser did not close while its page asked"
 wait_until 100 eval '! shown "$dialog"' || fail "the page's alert stayed after the browser closed"
 web=$(open_browser "$her")
 wait_page_colour "$web" "#12ab34" || { screenshot "$ARTIFACTS/browser_dialogs_again.png"; fail "the browser opened again shows no page"; }
-[ "$(host_pids)" = "$hosts" ] || fail "the engine's host ended with the page closed under its dialog"
+crash=$(host_crash) &&
+  fail "the engine's host crashed with the page closed under its dialog: $crash"
 kill -0 "$PROGRAM_PID" || fail "the program ended"
 echo "PASS"
