@@ -1019,7 +1019,7 @@ void TestPostcard::aReplacingPageLeavesNothingUnknownBehind() {
     const QStringList hers{QStringLiteral("年賀.pdf.backup"), QStringLiteral(".年賀.pdf.merrowin-tmp-mine"),
                            QStringLiteral(".年賀.PDF.merrowin-tmp-Ab3dEf"),
                            QStringLiteral("年賀.pdf.Ab3dEf")};
-    for (const QString& name : QStringList(hers) << killed)
+    for (const QString& name : hers + QStringList{killed})
         writeBytes(folder.filePath(name), "x");
     const auto files = [&folder] { return folder.entryList(QDir::Files | QDir::Hidden); };
     fx.env.fakes.all().printer = plat::makePdfPrinter(mine);
