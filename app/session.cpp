@@ -3,9 +3,13 @@
 #include "core/AssistantWindow.h"
 #include "runtime/form.h"
 
-#include <QGuiApplication>
+#include <QAbstractEventDispatcher>
+#include <QApplication>
+#include <QDialog>
 #include <QSessionManager>
 #include <QSocketNotifier>
+#include <QThread>
+#include <QTimer>
 #include <csignal>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -20,7 +24,54 @@ void onSignal(int) {
     [[maybe_unused]] const ssize_t n = ::write(signalPipe[1], &c, 1);
 }
 
+// Nobody is there to answer a question at the session's end, and the system kills her a
+// little later: a question or menu on screen is closed at once as a cancel (a message box
+// gives its close answer, a dialog is rejected), so its own caller goes on as it would after
+// a cancel.
+void closeOpenQuestions() {
+    for (int guard = 0; guard < 16; ++guard) {
+        QWidget* popup = QApplication::activePopupWidget();
+        if (!popup) break;
+        popup->close();
+    }
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        auto* dialog = qobject_cast<QDialog*>(w);
+        if (!dialog || !dialog->isVisible() || dialog->windowModality() == Qt::NonModal) continue;
+        dialog->reject();
+    }
+}
+
+int loopLevel() {
+    return QThread::currentThread()->loopLevel();
+}
+
+QMetaObject::Connection waitingForLoops;
+
+void sessionEnds();
+
+// The end is carried out in the program's own loop, once the loops of the questions just
+// closed have returned: closing the windows under a question that is still returning would
+// pull its window away from the code that asked it. No polling: the dispatcher says when a
+// loop has nothing left to do.
+void afterQuestionsReturn(int level) {
+    if (waitingForLoops) return;
+    waitingForLoops = QObject::connect(QAbstractEventDispatcher::instance(),
+                                       &QAbstractEventDispatcher::aboutToBlock, qApp, [level] {
+                                           if (loopLevel() >= level) return;
+                                           QObject::disconnect(waitingForLoops);
+                                           waitingForLoops = {};
+                                           QTimer::singleShot(0, qApp, sessionEnds);
+                                       });
+}
+
 void sessionEnds() {
+    closeOpenQuestions();
+    // A second signal while the first waits changes nothing.
+    if (waitingForLoops) return;
+    if (loopLevel() > 1) {
+        afterQuestionsReturn(loopLevel());
+        return;
+    }
     if (rt::isLoaded<Form1>()) rt::unloadForm(&rt::form<Form1>(), rt::AppWindows);
 }
 

@@ -3,5 +3,6 @@
 // The end of the user's session reaches the assistant as a close request with the
 // session-ending reason, so that she writes her settings and log line before she goes:
 // the session manager's request, and SIGTERM and SIGHUP (a logout that ends the
-// session's processes).
+// session's processes). A question on screen then is closed as a cancel, and the end follows
+// as soon as it has returned: nobody is there to answer it, and the system kills her soon.
 void watchSessionEnd();

@@ -7,7 +7,8 @@
 // in rank order. A window that refuses to close normally stays and the exit goes on; one
 // whose refusal stops the exit is asked before anything else happens, and its refusal (a
 // "Cancel" to its own closing question) ends the exit there with nothing written, stopped
-// or closed. Rows added to ExitCloseTable (tests) join the order by their rank.
+// or closed; not so the session's end, which goes on whatever the answer. Rows added to ExitCloseTable
+// (tests) join the order by their rank.
 
 #include "runtime/form.h"
 

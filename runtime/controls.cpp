@@ -756,7 +756,24 @@ void DirListBox::Refresh() {
         add(d.absoluteFilePath(name), name, int(chain.size()), closed);
     // Its own folder is the row picked and in sight, also in a list one row high.
     setCurrentRow(ancestors_);
-    scrollToItem(own, QAbstractItemView::EnsureVisible);
+    keepFolderInView();
+}
+
+void DirListBox::keepFolderInView() {
+    if (QListWidgetItem* own = item(ancestors_)) scrollToItem(own, QAbstractItemView::EnsureVisible);
+}
+
+// A list that grows to hold every row loses its scrolled place, and one built while hidden
+// was scrolled for a size it does not have: after either, the folder would be out of
+// sight below the root. A row already in sight stays where it is.
+void DirListBox::resizeEvent(QResizeEvent* e) {
+    QListWidget::resizeEvent(e);
+    keepFolderInView();
+}
+
+void DirListBox::showEvent(QShowEvent* e) {
+    QListWidget::showEvent(e);
+    keepFolderInView();
 }
 
 FileListBox::FileListBox(QWidget* parent) : QListWidget(parent), TwipsGeometry(this) {

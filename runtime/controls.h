@@ -382,7 +382,14 @@ public:
     void Refresh();
     Handler Change;
 
-private:
+  protected:
+    void resizeEvent(QResizeEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+
+  private:
+    // Brings the folder's own row into sight (it may lie below the list's height, under
+    // the folders it lies in).
+    void keepFolderInView();
     QString path_;
     int ancestors_ = 0; // rows above the folder's own
 };

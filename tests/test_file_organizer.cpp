@@ -728,6 +728,53 @@ class TestFileOrganizer : public QObject {
         f.ListMouseMove(-1);
         QCOMPARE(f.Dir4->Height(), 300);
     }
+
+    // The four folder lists show their own folder (below the folders it lies in) whatever
+    // their height: when the window opens, after the mouse made them grow and shrink back,
+    // and when the window opens again in the same run, hidden or closed before.
+    void folderListsKeepTheirFolderInSight() {
+        QVERIFY(settings(0).save(path("torvik.ini")));
+        const auto outOfSight = [this] {
+            QCoreApplication::processEvents();
+            Form8& f = f8();
+            QStringList out;
+            for (rt::DirListBox* d : {f.Dir1, f.Dir2, f.Dir3, f.Dir4}) {
+                const int own = d->count() - d->ListCount() - 1;
+                const QRect row = d->visualItemRect(d->item(own)), seen = d->viewport()->rect();
+                if (seen.intersected(row).height() < std::min(row.height(), seen.height()))
+                    out << QString("%1 (row %2 at %3, %4 pixels high, top row %5)")
+                               .arg(d->Path())
+                               .arg(own)
+                               .arg(row.top())
+                               .arg(seen.height())
+                               .arg(d->itemAt(1, 1) ? d->itemAt(1, 1)->text().trimmed() : QString());
+            }
+            return out.join("; ");
+        };
+        // The panel's item, as she opens it, then the page with the lists.
+        const auto open = [this] {
+            rt::form<Form10>().RunCommandItem(4);
+            QCoreApplication::processEvents();
+            if (!f8().Dir1->isVisible()) f8().Command2_Click();
+            QCoreApplication::processEvents();
+            for (rt::DirListBox* d : {f8().Dir1, f8().Dir2, f8().Dir3, f8().Dir4})
+                if (!d->isVisible()) return false;
+            return f8().Visible();
+        };
+        QVERIFY(open());
+        QCOMPARE(outOfSight(), QString());
+        for (int list : {0, 1, 2, 3}) {
+            f8().ListMouseMove(list);
+            f8().ListMouseMove(-1);
+        }
+        QCOMPARE(outOfSight(), QString());
+        f8().Command4_Click(); // hidden while its units may run
+        QVERIFY(open());
+        QCOMPARE(outOfSight(), QString());
+        QVERIFY(rt::unload<Form8>(rt::FormCode));
+        QVERIFY(open());
+        QCOMPARE(outOfSight(), QString());
+    }
 };
 
 QTEST_MAIN(TestFileOrganizer)

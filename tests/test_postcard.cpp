@@ -8,6 +8,7 @@
 #include "postcard/PostcardWindow.h"
 #include "postcard/PrintEngine.h"
 #include "runtime/text/cp932.h"
+#include "runtime/text/linefile.h"
 #include "runtime/text/numtext.h"
 #include "support/fakes.h"
 #include "support/files.h"
@@ -119,6 +120,9 @@ class TestPostcard : public QObject {
     void printToChosenFileKeepsEveryCard();
     void laterPrintsKeepEarlierCards();
     void printSetUpWithoutAPrinter();
+    void aLaterSetUpTakesBackTheOverwrite_data();
+    void aLaterSetUpTakesBackTheOverwrite();
+    void aReplacingPageLeavesNothingUnknownBehind();
     void postcodeInRealBoxes_data();
     void postcodeInRealBoxes();
     void pictureShowsRealBoxes();
@@ -963,6 +967,90 @@ void TestPostcard::printSetUpWithoutAPrinter() {
     QVERIFY(QFileInfo(mine2).size() > 0);
     QVERIFY(QFileInfo(mine).dir().entryList({QStringLiteral("年賀.pdf.*")}, QDir::Files).isEmpty());
     w.Command4_Click();
+}
+
+// A yes to overwrite her file holds until the next opening of the set-up: left there with a
+// cancel, or with a no to the overwrite and then a cancel, the next card goes beside the
+// file and the file stays as it was.
+void TestPostcard::aLaterSetUpTakesBackTheOverwrite_data() {
+    QTest::addColumn<bool>("noFirst");
+    QTest::newRow("cancel") << false;
+    QTest::newRow("no to the overwrite, then cancel") << true;
+}
+void TestPostcard::aLaterSetUpTakesBackTheOverwrite() {
+    QFETCH(bool, noFirst);
+    Fixture fx;
+    const QString mine = fx.env.path(QStringLiteral("年賀.pdf"));
+    writeBytes(mine, "earlier card");
+    fx.env.fakes.all().printer = plat::makePdfPrinter(mine);
+    fx.engine.Command8_Click();
+    add_print1& w = card();
+    QString asked;
+    onPrintDialog([&](QPrintDialog& d) {
+        answerQuestion(QMessageBox::Yes, &asked);
+        pressOk(d);
+    });
+    w.Command3_Click();
+    QVERIFY2(asked.contains(mine), qPrintable(asked));
+    onPrintDialog([&, noFirst](QPrintDialog& d) {
+        if (noFirst) {
+            answerQuestion(QMessageBox::No, &asked);
+            pressOk(d);
+        }
+        d.reject();
+    });
+    w.Command3_Click();
+    w.Command2_Click();
+    QCOMPARE(readBytes(mine), QByteArray("earlier card"));
+    QVERIFY(QFileInfo(fx.env.path(QStringLiteral("年賀-2.pdf"))).size() > 0);
+    w.Command4_Click();
+}
+
+// A page that replaces her file is written first beside it under a name that says it is ours
+// (the form every save of ours gives its temporary file), and such a file left by a print
+// killed half-way is cleared by the next page into that file; files of hers that merely look
+// alike stay.
+void TestPostcard::aReplacingPageLeavesNothingUnknownBehind() {
+    Fixture fx;
+    const QString mine = fx.env.path(QStringLiteral("年賀.pdf"));
+    const QDir folder = QFileInfo(mine).absoluteDir();
+    writeBytes(mine, "earlier card");
+    const QString killed = QStringLiteral(".年賀.pdf.merrowin-tmp-Ab3dEf");
+    const QStringList hers{QStringLiteral("年賀.pdf.backup"), QStringLiteral(".年賀.pdf.merrowin-tmp-mine"),
+                           QStringLiteral(".年賀.PDF.merrowin-tmp-Ab3dEf"),
+                           QStringLiteral("年賀.pdf.Ab3dEf")};
+    for (const QString& name : hers + QStringList{killed})
+        writeBytes(folder.filePath(name), "x");
+    const auto files = [&folder] { return folder.entryList(QDir::Files | QDir::Hidden); };
+    fx.env.fakes.all().printer = plat::makePdfPrinter(mine);
+    fx.engine.Command8_Click();
+    QString asked;
+    onPrintDialog([&](QPrintDialog& d) {
+        answerQuestion(QMessageBox::Yes, &asked);
+        pressOk(d);
+    });
+    card().Command3_Click();
+    card().Command4_Click();
+
+    const QStringList before = files();
+    QStringList during;
+    QString error;
+    QVERIFY2(plat::services().printer->printPage(
+                 QSizeF(100, 148), [&](QPainter&) { during = files(); }, &error),
+             qPrintable(error));
+    QStringList added = during;
+    for (const QString& name : before)
+        added.removeAll(name);
+    QCOMPARE(added.size(), 1);
+    QString saving;
+    QVERIFY2(rt::isSaveLeftover(added[0], &saving) && saving == QStringLiteral("年賀.pdf"),
+             qPrintable(added[0]));
+    QVERIFY(readBytes(mine).startsWith("%PDF"));
+    QStringList after = files();
+    after.sort();
+    QStringList expected = QStringList(hers) << QStringLiteral("年賀.pdf");
+    expected.sort();
+    QCOMPARE(after, expected);
 }
 
 namespace {

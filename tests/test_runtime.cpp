@@ -707,6 +707,55 @@ private slots:
         QCOMPARE(list.List(-2), QString());
     }
 
+    // A folder list lower than its rows keeps its own folder in sight, below the folders it
+    // lies in: built while hidden, after growing to hold every row and shrinking back, when
+    // its window is hidden and shown again, and after a change of folder.
+    void folderListKeepsItsFolderInSight_data() {
+        QTest::addColumn<QString>("step");
+        for (const char* step : {"shown", "grown and shrunk", "window shown again",
+                                 "folder changed while hidden", "folder changed while shown"})
+            QTest::newRow(step) << QString(step);
+    }
+    void folderListKeepsItsFolderInSight() {
+        QFETCH(QString, step);
+        QTemporaryDir tmp;
+        const QString deep = QDir::cleanPath(QDir(tmp.path()).absoluteFilePath("a/b/c/d/e/f/g/h"));
+        QVERIFY(QDir().mkpath(deep + "/inside"));
+        QWidget window;
+        window.resize(200, 400);
+        auto* list = new rt::DirListBox(&window);
+        list->SetPath(deep);
+        const int rowHeight = list->sizeHintForRow(0);
+        list->setGeometry(0, 0, 180, rowHeight * 3 + 2 * list->frameWidth());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        if (step == "grown and shrunk") {
+            list->resize(180, rowHeight * (list->count() + 2));
+            list->resize(180, rowHeight * 3 + 2 * list->frameWidth());
+        } else if (step == "window shown again") {
+            window.hide();
+            window.show();
+        } else if (step == "folder changed while hidden") {
+            window.hide();
+            list->SetPath(QFileInfo(deep).absolutePath());
+            window.show();
+        } else if (step == "folder changed while shown") {
+            list->SetPath(QFileInfo(deep).absolutePath());
+        }
+        const int own = list->count() - list->ListCount() - 1;
+        QCOMPARE(list->item(own)->data(Qt::UserRole).toString(), list->Path());
+        const QRect seen = list->viewport()->rect(), row = list->visualItemRect(list->item(own));
+        QVERIFY2(
+            row.top() >= seen.top() && row.bottom() <= seen.bottom(),
+            qPrintable(
+                QString("the folder's row %1 lies at %2,%3 outside the list's %4 pixels; the top row is %5")
+                    .arg(own)
+                    .arg(list->visualItemRect(list->item(own)).top())
+                    .arg(list->visualItemRect(list->item(own)).bottom())
+                    .arg(seen.height())
+                    .arg(list->itemAt(1, 1) ? list->itemAt(1, 1)->text() : QString())));
+    }
+
     void wildcardPatterns_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("patterns");

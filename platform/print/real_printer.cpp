@@ -43,6 +43,34 @@ QString nextFreePdfName(const QString& first, int& job) {
     return name;
 }
 
+// A page that replaces a file is written first beside it under a hidden name of the form
+// every save of ours gives its temporary file (".name.merrowin-tmp-" and six letters), so
+// that one left by a print that was killed half-way is known for ours and cleared.
+const QLatin1String LeftoverMark(".merrowin-tmp-");
+
+QString leftoverTemplate(const QString& file) {
+    const QFileInfo info(file);
+    return info.dir().filePath(u'.' + info.fileName() + LeftoverMark + QStringLiteral("XXXXXX"));
+}
+
+// Clears, beside the file, what such pages of it left behind; only plain files of exactly
+// that form, never a link or a file of the user's.
+void removeLeftovers(const QString& file) {
+    const QFileInfo info(file);
+    const QDir dir = info.dir();
+    const QString prefix = u'.' + info.fileName() + LeftoverMark;
+    const QStringList names = dir.entryList({QStringLiteral("*") + LeftoverMark + QStringLiteral("*")},
+                                            QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& name : names) {
+        if (name.size() != prefix.size() + 6 || !name.startsWith(prefix)) continue;
+        bool letters = true;
+        for (const QChar c : QStringView(name).right(6))
+            letters = letters && c.unicode() < 128 && c.isLetterOrNumber();
+        const QFileInfo leftover(dir.filePath(name));
+        if (letters && !leftover.isSymLink() && leftover.isFile()) QFile::remove(leftover.filePath());
+    }
+}
+
 class QtPrinter : public Printer {
   public:
     // A file named from the start (the environment's, for a machine without a printer) is
@@ -53,6 +81,9 @@ class QtPrinter : public Printer {
         QPrinter& p = printer();
         // The dialog offers the file the user chose, not the numbered one the last page went to.
         if (!chosenPdf_.isEmpty() && p.outputFormat() == QPrinter::PdfFormat) p.setOutputFileName(chosenPdf_);
+        // Her last answer holds: a yes to overwrite given at an earlier opening is taken back
+        // by this one, whether it ends with a no to the overwrite or with a cancel.
+        replaceChosen_ = false;
         bool replace = false;
         const bool accepted = dialog_ ? dialog_(p, parent) : showDialog(p, parent, replace);
         if (!accepted) return false;
@@ -69,10 +100,11 @@ class QtPrinter : public Printer {
         pageFile_.clear();
         pageReplaces_ = false;
         if (printer_.outputFormat() == QPrinter::PdfFormat && !chosenPdf_.isEmpty()) {
+            removeLeftovers(chosenPdf_);
             if (replaceChosen_) {
                 // The page is written beside the file it replaces and takes its place only
                 // when whole: a page that fails leaves the old file as it was.
-                QTemporaryFile part(chosenPdf_ + QStringLiteral(".XXXXXX"));
+                QTemporaryFile part(leftoverTemplate(chosenPdf_));
                 part.setAutoRemove(false);
                 if (!part.open()) return fail(error, QStringLiteral("印刷できませんでした。"));
                 if (QFileInfo::exists(chosenPdf_)) part.setPermissions(QFile(chosenPdf_).permissions());
