@@ -382,9 +382,15 @@ public:
     void Refresh();
     Handler Change;
 
+protected:
+    void showEvent(QShowEvent* e) override;
+
 private:
+    // Gives the rows their folder icons and brings its own folder's row in sight.
+    void dress();
     QString path_;
-    int ancestors_ = 0; // rows above the folder's own
+    int ancestors_ = 0;    // rows above the folder's own
+    bool dressed_ = false; // the rows have their icons
 };
 
 class FileListBox : public QListWidget, public TwipsGeometry {
