@@ -14,8 +14,10 @@
 #   bench/startup_idle.sh [build folder] [idle seconds] [rounds] [other build or installation folder]
 # With another folder (say, a build of the starting point) that program runs in the same run,
 # interleaved with the others, and gets a column and a ratio of its own.
-# With MERROWIN_BENCH_NO_CLOCK=1 the clock mascot is switched off in the copied settings:
-# its walk is a visible animation, and this shows what the rest costs on its own.
+# With MERROWIN_BENCH_NO_CLOCK=1 the clock mascot and the time report are switched off in the
+# copied settings: the clock's walk is a visible animation, and at each full minute she types
+# the time into a balloon (some hundred wake-ups, in the idle time or not as the minute falls);
+# this shows what the rest costs on its own, nothing changing on the screen.
 # With MERROWIN_BENCH_SMAPS=<folder> each idle program's /proc/<pid>/smaps at the end of its
 # idle time is kept there (floor.smaps, walk.smaps, merrowin.smaps, other.smaps), to see where
 # the memory is, mapping by mapping.
@@ -35,7 +37,8 @@ openbox >/dev/null 2>&1 &
 sleep 0.5
 
 cp -r "$build/Merrowin" "$work/Merrowin"
-if [ -n "${MERROWIN_BENCH_NO_CLOCK:-}" ]; then sed -i 's/^op2=1/op2=0/' "$work/Merrowin/sys.ini"; fi
+no_clock() { sed -i -e 's/^op2=1/op2=0/' -e 's/^op3=1/op3=0/' "$1/sys.ini"; }
+if [ -n "${MERROWIN_BENCH_NO_CLOCK:-}" ]; then no_clock "$work/Merrowin"; fi
 # The floor runs as the program does: the program turns off drawing through shared memory for
 # itself (her small windows cost less sent over the connection), so the floor does too.
 floor=(env QT_XCB_NO_MITSHM=1 "$build/bench/merrowin-bench-floor" "$build/builtin/char0_full.png")
@@ -43,7 +46,7 @@ merrowin=("$work/Merrowin/merrowin")
 if [ -n "$other" ]; then
   [ -d "$other/Merrowin" ] && other=$other/Merrowin
   cp -r "$other" "$work/Other"
-  if [ -n "${MERROWIN_BENCH_NO_CLOCK:-}" ]; then sed -i 's/^op2=1/op2=0/' "$work/Other/sys.ini"; fi
+  if [ -n "${MERROWIN_BENCH_NO_CLOCK:-}" ]; then no_clock "$work/Other"; fi
 fi
 
 # first_frame <command...>: ms from just before the process starts to its first painted

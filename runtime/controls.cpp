@@ -732,10 +732,8 @@ void DirListBox::Refresh() {
         chain.prepend(d.absolutePath());
         if (d.isRoot() || !d.cdUp()) break;
     }
-    const QIcon open = style()->standardIcon(QStyle::SP_DirOpenIcon);
-    const QIcon closed = style()->standardIcon(QStyle::SP_DirClosedIcon);
-    const auto add = [this](const QString& path, const QString& name, int depth, const QIcon& icon) {
-        auto* it = new QListWidgetItem(icon, QString(), this);
+    const auto add = [this](const QString& path, const QString& name, int depth) {
+        auto* it = new QListWidgetItem(this);
         it->setData(Qt::UserRole, path);
         it->setToolTip(path);
         // The step in, drawn as blanks of the list's own font.
@@ -744,7 +742,7 @@ void DirListBox::Refresh() {
     };
     for (int i = 0; i < chain.size(); ++i) {
         const QString name = i == 0 ? chain[i] : QFileInfo(chain[i]).fileName();
-        add(chain[i], name, i, open);
+        add(chain[i], name, i);
     }
     ancestors_ = int(chain.size()) - 1;
     QListWidgetItem* own = item(ancestors_);
@@ -753,10 +751,17 @@ void DirListBox::Refresh() {
     own->setFont(bold);
     const QDir d(path_);
     for (const QString& name : d.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase))
-        add(d.absoluteFilePath(name), name, int(chain.size()), closed);
-    // Its own folder is the row picked and in sight, also in a list one row high.
+        add(d.absoluteFilePath(name), name, int(chain.size()));
+    // Its own folder is the row picked.
     setCurrentRow(ancestors_);
-    keepFolderInView();
+    dressed_ = false;
+    // A list nobody sees (her own hidden one, made before her first frame; the organizer's
+    // while it is closed) is dressed when it is shown: its icons would look up the icon theme
+    // and bringing its row in sight would lay out every row, loading the font database.
+    if (isVisible()) {
+        dress();
+        keepFolderInView();
+    }
 }
 
 void DirListBox::keepFolderInView() {
@@ -768,12 +773,22 @@ void DirListBox::keepFolderInView() {
 // sight below the root. A row already in sight stays where it is.
 void DirListBox::resizeEvent(QResizeEvent* e) {
     QListWidget::resizeEvent(e);
-    keepFolderInView();
+    if (isVisible()) keepFolderInView();
 }
 
 void DirListBox::showEvent(QShowEvent* e) {
     QListWidget::showEvent(e);
+    dress();
     keepFolderInView();
+}
+
+void DirListBox::dress() {
+    if (dressed_ || count() == 0) return;
+    dressed_ = true;
+    const QIcon open = style()->standardIcon(QStyle::SP_DirOpenIcon);
+    const QIcon closed = style()->standardIcon(QStyle::SP_DirClosedIcon);
+    for (int i = 0; i < count(); ++i)
+        item(i)->setIcon(i <= ancestors_ ? open : closed);
 }
 
 FileListBox::FileListBox(QWidget* parent) : QListWidget(parent), TwipsGeometry(this) {

@@ -387,11 +387,14 @@ public:
     void showEvent(QShowEvent* e) override;
 
   private:
+    // Gives the rows their folder icons, once a list is shown.
+    void dress();
     // Brings the folder's own row into sight (it may lie below the list's height, under
     // the folders it lies in).
     void keepFolderInView();
     QString path_;
-    int ancestors_ = 0; // rows above the folder's own
+    int ancestors_ = 0;    // rows above the folder's own
+    bool dressed_ = false; // the rows have their icons
 };
 
 class FileListBox : public QListWidget, public TwipsGeometry {

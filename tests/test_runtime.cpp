@@ -15,6 +15,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QtTest>
 
 namespace {
@@ -754,6 +755,52 @@ private slots:
                     .arg(list->visualItemRect(list->item(own)).bottom())
                     .arg(seen.height())
                     .arg(list->itemAt(1, 1) ? list->itemAt(1, 1)->text() : QString())));
+    }
+
+    // A folder list nobody sees (her own hidden one, made before her first frame) does none of
+    // its drawing's work: no folder icons (looked up in the icon theme) and no row brought in
+    // sight (which lays out every row and loads the font database). Shown, its rows have their
+    // icons and its own folder is in sight in a list one row high, also after a change of
+    // folder while it was hidden, and at once for a change while it is shown.
+    void folderListDressedOnlyWhenShown() {
+        QTemporaryDir tmp;
+        const QString deep = QDir::cleanPath(QDir(tmp.path()).absoluteFilePath("a/b/c/d/e/f"));
+        const QString other = QDir::cleanPath(QDir(tmp.path()).absoluteFilePath("g/h/i/j/k/l/m"));
+        QVERIFY(QDir().mkpath(deep + "/sub") && QDir().mkpath(other + "/sub"));
+        QWidget window;
+        window.resize(200, 200);
+        auto* list = new rt::DirListBox(&window);
+        list->setGeometry(0, 0, 180, 26);
+        const auto iconsMade = [list](bool made) {
+            for (int i = 0; i < list->count(); ++i)
+                if (list->item(i)->icon().isNull() == made) return false;
+            return true;
+        };
+        const auto ownInSight = [list] {
+            const QListWidgetItem* own = list->item(list->count() - list->ListCount() - 1);
+            return list->viewport()->rect().contains(list->visualItemRect(own).center());
+        };
+        struct Step {
+            const char* what;
+            QString path;
+            bool shown;
+        };
+        const Step steps[] = {
+            {"hidden, made and moved to a folder", deep, false},
+            {"shown", deep, true},
+            {"hidden, moved to another folder", other, false},
+            {"shown again", other, true},
+            {"moved back while shown", deep, true},
+        };
+        for (const Step& step : steps) {
+            window.setVisible(step.shown);
+            list->SetPath(step.path);
+            QCOMPARE(list->Path(), step.path);
+            QVERIFY2(iconsMade(step.shown), step.what);
+            if (step.shown) QVERIFY2(ownInSight(), step.what);
+            // Never shown yet: no row was brought in sight.
+            if (&step == steps) QCOMPARE(list->verticalScrollBar()->value(), 0);
+        }
     }
 
     void wildcardPatterns_data() {
