@@ -6,6 +6,7 @@
 
 #include "address/AddressRecord.h"
 #include "address/Pieces.h"
+#include "support/book_pieces.h"
 #include "support/files.h"
 
 #include <QTemporaryDir>
@@ -29,12 +30,6 @@ QByteArray utf8(const char* text) {
     return QByteArray(text);
 }
 
-struct PiecesChosen {
-    explicit PiecesChosen(int n) { PiecesAtMost = n; }
-    ~PiecesChosen() { PiecesAtMost = 0; }
-    PiecesChosen(const PiecesChosen&) = delete;
-    PiecesChosen& operator=(const PiecesChosen&) = delete;
-};
 
 } // namespace
 

@@ -7,6 +7,7 @@
 #include "address/Pieces.h"
 #include "address/TextBlock.h"
 #include "runtime/text/cp932.h"
+#include "support/book_pieces.h"
 #include "support/files.h"
 
 #include <QTemporaryDir>
@@ -16,15 +17,7 @@ using namespace address;
 
 namespace {
 
-// The pieces a large book is read in, chosen here rather than by the machine's processors:
-// on one or two processors the pieces' ends and their joining would never be met.
 constexpr int BookPieces = 4;
-struct PiecesChosen {
-    explicit PiecesChosen(int n) { PiecesAtMost = n; }
-    ~PiecesChosen() { PiecesAtMost = 0; }
-    PiecesChosen(const PiecesChosen&) = delete;
-    PiecesChosen& operator=(const PiecesChosen&) = delete;
-};
 
 } // namespace
 

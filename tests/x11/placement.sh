@@ -121,3 +121,12 @@ cover_of() {
     NF == 4 { a += span(x, w, $1, $3) * span(y, h, $2, $4) }
     END { print a + 0 }'
 }
+
+# start_with_today: the program started with the shipped options (always on top, today's
+# schedule at start) and the arc panel; $her is her window and $today today's schedule, settled.
+start_with_today() {
+  start_program "s/^op13=[^\r]*/op13=0,0/"
+  her=$(wait_for_her) || exit 1
+  today=$(wait_window '^本日の予定$' 1200) || fail "today's schedule did not come up at start"
+  settle "$today"
+}

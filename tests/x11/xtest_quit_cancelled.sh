@@ -7,11 +7,7 @@
 source "$(dirname "$0")/lib.sh" "$1"
 source "$(dirname "$0")/placement.sh"
 start_x
-# The shipped options (always on top, today's schedule at start); the arc panel.
-start_program "s/^op13=[^\r]*/op13=0,0/"
-her=$(wait_for_her) || exit 1
-today=$(wait_window '^本日の予定$' 1200) || fail "today's schedule did not come up at start"
-settle "$today"
+start_with_today
 
 # click_her: a click on her middle, once the last click is no longer half of a double-click.
 click_her() {

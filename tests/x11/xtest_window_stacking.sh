@@ -9,12 +9,7 @@ source "$(dirname "$0")/lib.sh" "$1"
 source "$(dirname "$0")/placement.sh"
 start_x
 
-# The shipped options: always on top, today's schedule at start; the arc panel.
-start_program "s/^op13=[^\r]*/op13=0,0/"
-
-her=$(wait_for_her) || exit 1
-today=$(wait_window '^本日の予定$' 1200) || fail "today's schedule did not come up at start"
-settle "$today"
+start_with_today
 
 # ---- Help from today's schedule: its "?" at 5400,2640 twips.
 read -r cx cy <<<"$(client_of "$today")"
