@@ -13,18 +13,8 @@ no_key_colour() {
   [ "${n%.*}" = "0" ] || fail "$n pixels near the key colour in $1 ($2)"
 }
 
-start_with() { # skin; writes extra files through the function "prepare" when it is set
-  rm -rf "$APPDIR"
-  cp -r "$INSTALL_SRC" "$APPDIR"
-  sed -i "s/^op13=[^\r]*/op13=0,$1/" "$APPDIR/sys.ini"
-  [ -n "${2:-}" ] && "$2"
-  "$APPDIR/merrowin" >"$WORK/program.log" 2>&1 &
-  PROGRAM_PID=$!
-}
-stop_program() {
-  kill "$PROGRAM_PID" 2>/dev/null || true
-  wait "$PROGRAM_PID" 2>/dev/null || true
-  PROGRAM_PID=
+start_with() { # skin; writes extra files through the function named second, if any
+  start_afresh "s/^op13=[^\r]*/op13=0,$1/" "${2:-}"
 }
 client_origin() { # prints the client area's absolute X and Y of a window
   xwininfo -id "$1" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4} END {print x, y}'

@@ -52,10 +52,25 @@ start_x() {
 # Lays out a fresh installation folder from the build's and starts the program there.
 start_program() {
   cp -r "$INSTALL_SRC" "$APPDIR"
-  # A check's own settings: a sed script applied to the shipped sys.ini.
+  # A check's own settings: a sed script applied to the shipped sys.ini; then a function of
+  # the check's that writes files of its own into the folder.
   [ -z "${1:-}" ] || sed -i "$1" "$APPDIR/sys.ini"
+  [ -z "${2:-}" ] || "$2"
   "$APPDIR/merrowin" >"$WORK/program.log" 2>&1 &
   PROGRAM_PID=$!
+}
+
+# start_afresh: as start_program, in an installation folder laid out anew (a check's next start).
+start_afresh() {
+  rm -rf "$APPDIR"
+  start_program "$@"
+}
+
+# Ends the program started last and waits for it.
+stop_program() {
+  kill "$PROGRAM_PID" 2>/dev/null || true
+  wait "$PROGRAM_PID" 2>/dev/null || true
+  PROGRAM_PID=
 }
 
 # Lists the visible named windows, sorted. xdotool stops with an X error when a window

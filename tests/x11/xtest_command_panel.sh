@@ -8,20 +8,9 @@ start_x
 # Starts the program with the menu layout and skin "op13=<layout>,<skin>"; with a left
 # position in pixels she starts there (her last position).
 start_with() {
-  rm -rf "$APPDIR"
-  cp -r "$INSTALL_SRC" "$APPDIR"
-  sed -i "s/^op13=[^\r]*/op13=$1,$2/" "$APPDIR/sys.ini"
-  if [ -n "${3:-}" ]; then
-    sed -i "1s/^[^\r]*/ $(($3 * 15))/; 2s/^[^\r]*/ 3000/; s/^op1=0/op1=1/" "$APPDIR/sys.ini"
-  fi
-  "$APPDIR/merrowin" >"$WORK/program.log" 2>&1 &
-  PROGRAM_PID=$!
-}
-
-stop_program() {
-  kill "$PROGRAM_PID" 2>/dev/null || true
-  wait "$PROGRAM_PID" 2>/dev/null || true
-  PROGRAM_PID=
+  local edits="s/^op13=[^\r]*/op13=$1,$2/"
+  [ -z "${3:-}" ] || edits+="; 1s/^[^\r]*/ $(($3 * 15))/; 2s/^[^\r]*/ 3000/; s/^op1=0/op1=1/"
+  start_afresh "$edits"
 }
 
 panel_window() { search_windows --onlyvisible --name '^コマンド$' 2>/dev/null | head -n 1 || true; }

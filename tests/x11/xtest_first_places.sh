@@ -9,12 +9,6 @@ source "$(dirname "$0")/lib.sh" "$1"
 source "$(dirname "$0")/placement.sh"
 start_x
 
-stop_program() {
-  kill "$PROGRAM_PID" 2>/dev/null || true
-  wait "$PROGRAM_PID" 2>/dev/null || true
-  PROGRAM_PID=
-}
-
 # ---- The quick memo, shipped settings with its option on.
 start_program "s/^op19=0/op19=1/"
 her=$(wait_for_her) || exit 1
