@@ -484,7 +484,14 @@ LoadResult LoadMasterRecordsSorted(const QString& path, const SortedRecordSink& 
         for (const LinesRead& p : parts) sum += p.*n;
         return sum;
     };
-    r.eitherAsUtf8 = total(&LinesRead::either) > 0 && total(&LinesRead::utf8) > total(&LinesRead::cp932);
+    // The rule of IsUtf8Book, from the stretches' counts; a tie is rare enough (a small book) to
+    // be settled from the file once more.
+    const qsizetype utf8Only = total(&LinesRead::utf8), cp932Only = total(&LinesRead::cp932);
+    r.eitherAsUtf8 = total(&LinesRead::either) > 0 && utf8Only >= cp932Only;
+    if (r.eitherAsUtf8 && utf8Only == cp932Only) {
+        QFile again(path);
+        r.eitherAsUtf8 = again.open(QIODevice::ReadOnly) && LinesInBothLookUtf8(again.readAll());
+    }
     if (r.eitherAsUtf8) readParts(true);
     for (const LinesRead& p : parts) {
         if (p.readError == 0) continue;
@@ -769,7 +776,7 @@ bool ImportLegacyAddressFile(QString* error, int* imported, int* left, bool* not
     legacy.close();
     // Read as code page 932, a UTF-8 file gives other characters, often in the older file's
     // shape: it stays as it is.
-    if (rt::isUtf8Text(legacyBytes)) {
+    if (IsUtf8Book(legacyBytes)) {
         if (notCp932) *notCp932 = true;
         return true;
     }
@@ -795,7 +802,7 @@ bool ImportLegacyAddressFile(QString* error, int* imported, int* left, bool* not
         QString added;
         for (const QString& line : read.lines) added += line + CrLf;
         // A master file in UTF-8 takes the new lines in UTF-8: the book reads it whole as such.
-        bytes += rt::isUtf8Text(bytes) ? added.toUtf8() : encodeStored(added);
+        bytes += IsUtf8Book(bytes) ? added.toUtf8() : encodeStored(added);
         if (!WriteBytesAtomic(MasterFilePath(), bytes, error)) {
             if (left) *left = 0;
             return false;

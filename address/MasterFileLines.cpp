@@ -15,18 +15,18 @@ LineReading ReadBookLine(QByteArrayView bytes, bool eitherAsUtf8, rt::Cp932Decod
     const rt::Utf8Reading u = rt::readUtf8(r.body);
     if (!u.valid) {
         r.encoding = LineEncoding::Cp932;
-    } else if (mark || u.japanese) {
-        // Code page 932 text is almost never valid UTF-8 with a kana or kanji in it: each of its
-        // characters would have to fall into UTF-8's few patterns of three bytes.
+    } else if (mark) {
         r.encoding = LineEncoding::Utf8;
     } else if (u.ascii) {
         r.encoding = LineEncoding::Ascii;
     } else {
-        // Accented letters, Greek or Cyrillic as UTF-8, or half-width kana in code page 932 that
-        // pair up as UTF-8 does: not text in code page 932 settles it; text in both goes with
-        // the book.
+        // Text in both is no rarity: a name such as 續山 in code page 932 is valid UTF-8 holding
+        // a kanji (E3 94 8E 52, "㔎R"), and so are many half-width readings; and about half of
+        // the names written as UTF-8 decode as code page 932 too. Such a line is read as the
+        // book's lines that are text in one encoding only are.
         r.ok = decoder.decode(r.body, text, &r.twice);
         r.encoding = r.ok ? LineEncoding::Either : LineEncoding::Utf8;
+        r.japanese = r.ok && u.japanese;
         if (r.ok && !eitherAsUtf8) return r;
     }
     r.asUtf8 = r.encoding == LineEncoding::Utf8 || r.encoding == LineEncoding::Either;
@@ -127,32 +127,30 @@ void FindLinesToShow(const QByteArray& bytes, bool eitherAsUtf8, LoadResult& r) 
             r.utf8Lines.append(n);
         else if (read.encoding != LineEncoding::Ascii)
             r.cp932Lines.append(n);
-        if (read.encoding == LineEncoding::Either) r.eitherLines.append(n);
+        // Of the lines in both, those whose reading is in doubt: UTF-8 text holding kana or kanji
+        // read as UTF-8 is what it seems, as it always was.
+        if (read.encoding == LineEncoding::Either && !(read.japanese && eitherAsUtf8)) r.eitherLines.append(n);
         lines.push_back({n, qsizetype(std::count(read.body.begin(), read.body.end(), ',')), read.body,
                          scanQuotes(read.body, false)});
     });
     r.eitherAsUtf8 = eitherAsUtf8;
 
-    // The book's width: that of its widest record, for a spreadsheet may leave out a line's
-    // empty last fields, and a line of fewer fields is then a whole record all the same; or the
-    // number most lines have when that is more than a record holds (a spreadsheet's own columns
-    // after the record's), of numbers as common the book's own 41 fields.
+    // The widest a record can be: its 41 fields, or the number most lines have when that is
+    // more (a spreadsheet's own columns after the record's). A line of fewer fields is a whole
+    // record all the same, as a spreadsheet writes it when it leaves out a line's empty last
+    // fields; two short neighbours whose fields add up to a record's are most often just that.
     std::map<qsizetype, int> howMany;
-    qsizetype widest = -1;
-    for (const Line& l : lines) {
+    for (const Line& l : lines)
         ++howMany[l.commas];
-        if (l.commas < SlotCount && !l.quotes.commaInside && !l.quotes.endsInside)
-            widest = std::max(widest, l.commas);
-    }
     qsizetype mostCommon = SlotCount - 1;
     int most = howMany.count(mostCommon) ? howMany.at(mostCommon) : 0;
     for (const auto& [commas, n] : howMany) {
-        if (n > most || (n == most && mostCommon != SlotCount - 1)) {
+        if (n > most) {
             mostCommon = commas;
             most = n;
         }
     }
-    const qsizetype bookCommas = std::max(widest, mostCommon);
+    const qsizetype bookCommas = std::max<qsizetype>(SlotCount - 1, mostCommon);
 
     std::vector<char> named(lines.size(), 0);
     const auto name = [&](size_t from, size_t to) {
@@ -175,39 +173,72 @@ void FindLinesToShow(const QByteArray& bytes, bool eitherAsUtf8, LoadResult& r) 
             break;
         }
     }
-    // A record whose field held an unquoted line break: lines of fewer fields than the book's
-    // whose fields add up to one record's (the broken field counted on both sides). A line
-    // that merely lacks empty last fields is a record of its own.
-    for (size_t i = 0; i < lines.size(); ++i) {
-        if (named[i] || lines[i].commas >= bookCommas) continue;
-        qsizetype commas = lines[i].commas;
-        for (size_t j = i + 1; j < lines.size() && j < i + MostPieces; ++j) {
-            if (named[j] || lines[j].commas >= bookCommas) break;
-            commas += lines[j].commas;
-            if (commas > bookCommas) break;
-            if (commas == bookCommas) {
-                name(i, j);
-                i = j;
-                break;
-            }
-        }
-    }
     for (size_t i = 0; i < lines.size(); ++i)
         if (named[i]) r.otherShapeLines.append(lines[i].number);
 }
 
 namespace {
 
-constexpr int Shown = 20;
+// What UTF-8 text shows when read as code page 932: half-width kana against full-width characters
+// ("繝､繝槭ム" for ヤマダ), or characters of the user-defined area. Names as people write them
+// hardly ever do (83 of the 950,000 names and readings of a name dictionary).
+bool looksLikeUtf8ReadAsCp932(const QString& t) {
+    const auto halfKana = [](QChar c) { return c.unicode() >= 0xFF61 && c.unicode() <= 0xFF9F; };
+    const auto fullWidth = [&](QChar c) { return c.unicode() >= 0x3000 && !halfKana(c); };
+    for (qsizetype i = 0; i < t.size(); ++i) {
+        const QChar c = t.at(i);
+        if (c.unicode() >= 0xE000 && c.unicode() <= 0xF8FF) return true;
+        if (i + 1 < t.size() && ((halfKana(c) && fullWidth(t.at(i + 1))) || (fullWidth(c) && halfKana(t.at(i + 1)))))
+            return true;
+    }
+    return false;
+}
 
-// "3、7、12 行目", the first twenty of them.
+} // namespace
+
+bool LinesInBothLookUtf8(QByteArrayView bytes) {
+    rt::Cp932Decoder decoder;
+    QString text;
+    bool garbled = false, storable = true;
+    forEachLineNumbered(bytes, [&](int, QByteArrayView line) {
+        if (!storable) return;
+        const LineReading read = ReadBookLine(line, false, decoder, text);
+        if (read.encoding != LineEncoding::Either) return;
+        garbled = garbled || looksLikeUtf8ReadAsCp932(text);
+        QString bad;
+        rt::encodeCp932(QString::fromUtf8(read.body), nullptr, &bad);
+        storable = bad.isEmpty();
+    });
+    return garbled && storable;
+}
+
+bool IsUtf8Book(QByteArrayView bytes) {
+    rt::Cp932Decoder decoder;
+    QString text;
+    qsizetype utf8 = 0, cp932 = 0, either = 0;
+    forEachLineNumbered(bytes, [&](int, QByteArrayView line) {
+        const LineReading read = ReadBookLine(line, false, decoder, text);
+        if (read.encoding == LineEncoding::Utf8) ++utf8;
+        if (read.encoding == LineEncoding::Cp932) ++cp932;
+        if (read.encoding == LineEncoding::Either) ++either;
+    });
+    return utf8 > cp932 || (utf8 == cp932 && either > 0 && LinesInBothLookUtf8(bytes));
+}
+
+namespace {
+
+// "3、7～9、12 行目": every line, runs of neighbours as one range. The box the notice is shown in
+// scrolls, so none is left out: the user must be able to find each line named.
 QString lineNumbersText(const QList<int>& lines) {
     QStringList numbers;
-    for (qsizetype i = 0; i < lines.size() && i < Shown; ++i)
-        numbers << QString::number(lines.at(i));
-    QString t = numbers.join(QStringLiteral("、")) + QStringLiteral(" 行目");
-    if (lines.size() > Shown) t += QStringLiteral("（ほか %1 行）").arg(lines.size() - Shown);
-    return t;
+    for (qsizetype i = 0; i < lines.size();) {
+        qsizetype j = i;
+        while (j + 1 < lines.size() && lines.at(j + 1) == lines.at(j) + 1)
+            ++j;
+        numbers << (j == i ? QString::number(lines.at(i)) : QStringLiteral("%1～%2").arg(lines.at(i)).arg(lines.at(j)));
+        i = j + 1;
+    }
+    return numbers.join(QStringLiteral("、")) + QStringLiteral(" 行目");
 }
 
 // "1～4999、5001～10000 行目": the lines of one encoding run in long stretches, which only a
@@ -215,7 +246,6 @@ QString lineNumbersText(const QList<int>& lines) {
 QString lineRangesText(const QList<int>& lines, const QList<int>& others) {
     QStringList ranges;
     qsizetype o = 0;
-    int rest = 0;
     for (qsizetype i = 0; i < lines.size();) {
         const int first = lines.at(i);
         while (o < others.size() && others.at(o) < first)
@@ -225,16 +255,11 @@ QString lineRangesText(const QList<int>& lines, const QList<int>& others) {
         const int limit = o < others.size() ? others.at(o) : INT_MAX;
         while (j + 1 < lines.size() && lines.at(j + 1) < limit)
             ++j;
-        if (ranges.size() < Shown)
-            ranges << (lines.at(j) == first ? QString::number(first)
-                                            : QStringLiteral("%1～%2").arg(first).arg(lines.at(j)));
-        else
-            rest += int(j - i + 1);
+        ranges << (lines.at(j) == first ? QString::number(first)
+                                        : QStringLiteral("%1～%2").arg(first).arg(lines.at(j)));
         i = j + 1;
     }
-    QString t = ranges.join(QStringLiteral("、")) + QStringLiteral(" 行目");
-    if (rest > 0) t += QStringLiteral("（ほか %1 行）").arg(rest);
-    return t;
+    return ranges.join(QStringLiteral("、")) + QStringLiteral(" 行目");
 }
 
 } // namespace

@@ -172,9 +172,10 @@ class TestAddressReading : public QObject {
 
     // The lines the user should look at, counted as a text editor counts them: those with bytes
     // that are no text, and those that cannot be one record of the book, as a spreadsheet leaves
-    // a quoted field with a "," or a line break in it, or a record whose field held a line break
-    // unquoted comes apart into lines whose fields add up to one record's. A spreadsheet that
-    // left out the empty last columns gives lines of fewer fields, each a whole record.
+    // a quoted field with a "," or a line break in it, or a line of more fields than a record. A
+    // spreadsheet that left out the empty last columns gives lines of fewer fields, each a whole
+    // record, also where two neighbours' fields add up to one record's: a line is named only
+    // where it cannot be one record, never on a guess.
     void linesToLookAtAreNamed_data() {
         QTest::addColumn<QByteArray>("file");
         QTest::addColumn<QList<int>>("unreadable");
@@ -206,12 +207,23 @@ class TestAddressReading : public QObject {
         QTest::newRow("a spreadsheet that left out each line's empty last fields")
             << cut(26) + cut(26) + cut(30) + cut(26) + cut(39) + cut(27) + cut(26) << QList<int>{} << QList<int>{}
             << false;
-        // The remarks (f25) "one", a line break, "two", and the fields after them up to f39.
+        // The remarks (f25) "one", a line break, "two", and the fields after them up to f39: two
+        // lines that could as well be two records whose last fields were left out.
         const QByteArray splitAt25 = "\xB2,\x88\xC9" + QByteArray(24, ',') + "one\r\n" + "two" + QByteArray(14, ',') + "x\r\n";
-        QTest::newRow("the same with a record split by an unquoted line break")
-            << cut(26) + cut(39) + splitAt25 + cut(27) << QList<int>{} << QList<int>{3, 4} << false;
-        QTest::newRow("a book as written with a record split by an unquoted line break")
-            << ok + "\r\n" + "\xB2,one\r\ntwo" + rest + "\r\n" + ok + "\r\n" << QList<int>{} << QList<int>{2, 3} << false;
+        QTest::newRow("the same with a record split by an unquoted line break: not certain")
+            << cut(26) + cut(39) + splitAt25 + cut(27) << QList<int>{} << QList<int>{} << false;
+        QTest::newRow("a book as written with a record split by an unquoted line break: not certain")
+            << ok + "\r\n" + "\xB2,one\r\ntwo" + rest + "\r\n" + ok + "\r\n" << QList<int>{} << QList<int>{} << false;
+        // A sheet of 12 columns whose empty last columns were left out line by line (4, 5, 6, 10
+        // and 11 commas, neighbours adding up to the widest line), two whole records of 21
+        // fields among them, and one line of more fields than a record can hold.
+        QByteArray sheet;
+        const int sheetCommas[] = {4, 5, 6, 10, 11, 5, 6, 11, 4, 6, 10, 20, 4, 11, 20, 5, 6};
+        for (int commas : sheetCommas) sheet += cut(commas);
+        QTest::newRow("a 12-column sheet's short lines and two 21-field records")
+            << sheet << QList<int>{} << QList<int>{} << false;
+        QTest::newRow("the same with a line of 45 fields")
+            << sheet + cut(44) + cut(6) << QList<int>{} << QList<int>{18} << false;
         QTest::newRow("a quote the user typed, never closed")
             << ok + "\r\n" + "\xB2,\"one" + rest + "\r\n" + ok + "\r\n" << QList<int>{} << QList<int>{} << true;
     }

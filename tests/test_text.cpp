@@ -60,8 +60,6 @@ class TestText : public QObject {
     void unencodableIsReported();
     void invalidBytesDecode();
     void lineDecoderIsTheConverter();
-    void utf8TextIsToldFromCp932_data();
-    void utf8TextIsToldFromCp932();
     void inputMethodFormsAreSaved_data();
     void inputMethodFormsAreSaved();
     void logTextReplacesWhatCannotBeSaved();
@@ -147,34 +145,6 @@ void TestText::unencodableIsReported() {
     QCOMPARE(encodeCp932(text, &ok, &reported), bytes);
     QVERIFY(!ok);
     QCOMPARE(reported, bad);
-}
-
-// A file in UTF-8 is told from one in code page 932 before it is read as such: by its byte-order
-// mark, or by being valid UTF-8 throughout with Japanese characters, even where its bytes also
-// decode as code page 932 (katakana). Code page 932 text is not taken for UTF-8, nor is ASCII.
-void TestText::utf8TextIsToldFromCp932_data() {
-    QTest::addColumn<QByteArray>("bytes");
-    QTest::addColumn<bool>("utf8");
-    QTest::newRow("UTF-8: the mark, then ASCII") << QByteArray("\xEF\xBB\xBF" "0,abc\r\n") << true;
-    QTest::newRow("UTF-8: katakana and ASCII, which decode as cp932 too")
-        << QByteArray("0,ヤマダ,03-1111,,,,,,,,,0\r\n0,イトウ,03-2222,,,,,,,,,0\r\n") << true;
-    QTest::newRow("UTF-8: kanji") << QByteArray("東京都港区") << true;
-    QTest::newRow("UTF-8: full-width digits") << QByteArray("０３－１１１１") << true;
-    QTest::newRow("cp932: kanji, ASCII")
-        << QByteArray("0,\x8E\x52\x93\x63,03-1111,,,,,\x93\x8C\x8B\x9E\x93\x73,,,,0\r\n") << false;
-    QTest::newRow("cp932: hiragana") << QByteArray("\x82\xA0\x82\xA2\x82\xA4") << false;
-    QTest::newRow("cp932: half-width katakana") << QByteArray("\xBD\xB9\xBC\xDE\xAD\xB0\xD9") << false;
-    QTest::newRow("cp932: half-width kana that are UTF-8 of a Latin letter") << QByteArray("\xC3\xA9,\xC3\xA0") << false;
-    QTest::newRow("cp932: a kanji and half-width kana that are UTF-8 kana, among others")
-        << QByteArray("\xE3\x81\xA1,\x8E\x52\x93\x63\r\n") << false;
-    QTest::newRow("ASCII only") << QByteArray("0,Yamada,03-1111\r\n") << false;
-    QTest::newRow("empty") << QByteArray() << false;
-}
-
-void TestText::utf8TextIsToldFromCp932() {
-    QFETCH(QByteArray, bytes);
-    QFETCH(bool, utf8);
-    QCOMPARE(rt::isUtf8Text(bytes), utf8);
 }
 
 void TestText::inputMethodFormsAreSaved_data() {

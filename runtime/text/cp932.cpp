@@ -290,10 +290,4 @@ Utf8Reading readUtf8(QByteArrayView b) {
 
 bool hasUtf8Bom(QByteArrayView b) { return b.startsWith("\xEF\xBB\xBF"); }
 
-bool isUtf8Text(QByteArrayView b) {
-    if (hasUtf8Bom(b)) return true;
-    const Utf8Reading r = readUtf8(b);
-    return r.valid && r.japanese;
-}
-
 } // namespace rt

@@ -36,10 +36,6 @@ struct Utf8Reading {
 Utf8Reading readUtf8(QByteArrayView b);
 // The bytes begin with the UTF-8 byte-order mark.
 bool hasUtf8Bom(QByteArrayView b);
-// A text file that is UTF-8, not code page 932: it begins with the byte-order mark, or it is valid
-// UTF-8 throughout with Japanese characters in it. Some UTF-8 texts (katakana and ASCII) also
-// decode as code page 932, into other characters: decoding alone does not tell.
-bool isUtf8Text(QByteArrayView b);
 
 // Decodes many short pieces (the lines of a large file) one after another, each into the same
 // text buffer, through a table of the code page instead of a converter call for each piece.
