@@ -142,6 +142,66 @@ class TestPageDialogBox : public QObject {
         QCOMPARE(box.result(), int(QDialog::Rejected));
     }
 
+    // The keys that page through a text scroll the box's, the keyboard staying where it is:
+    // Page Down and Page Up a page, ctrl+End and ctrl+Home to the end and the start, with a
+    // field holding the keyboard too (a field's line has no pages, nor a start and end of its
+    // own beyond Home and End).
+    void keysScrollTheText() {
+        for (const bool withField : {false, true}) {
+            DialogBox box(nullptr, QStringLiteral("t"), QStringLiteral("行\n").repeated(400), DialogBox::Icon::Information);
+            QLineEdit* field = withField ? box.addField(QString(), QStringLiteral("答え")) : nullptr;
+            QPushButton* ok = box.addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
+            box.setDefault(ok);
+            box.fitInto(QRect(0, 30, 632, 442));
+            box.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&box));
+            box.activateWindow();
+            QWidget* keys = withField ? static_cast<QWidget*>(field) : ok;
+            QTRY_COMPARE(QApplication::focusWidget(), keys);
+            QScrollBar* bar = box.textArea()->verticalScrollBar();
+            QVERIFY(bar->maximum() > 0);
+            QTest::keyClick(keys, Qt::Key_PageDown);
+            QCOMPARE(bar->value(), bar->pageStep());
+            QTest::keyClick(keys, Qt::Key_PageUp);
+            QCOMPARE(bar->value(), 0);
+            QTest::keyClick(keys, Qt::Key_End, Qt::ControlModifier);
+            QCOMPARE(bar->value(), bar->maximum());
+            QTest::keyClick(keys, Qt::Key_Home, Qt::ControlModifier);
+            QCOMPARE(bar->value(), 0);
+            QCOMPARE(QApplication::focusWidget(), keys);
+            QVERIFY(box.isVisible());
+        }
+    }
+
+    // A prompt whose default answer is long (500 characters) makes a box with a field the user
+    // can work in, and room for the title whole, on a 1280 x 800 screen and a 1024 x 768 one.
+    void longDefaultAnswer_data() {
+        QTest::addColumn<QRect>("area");
+        QTest::newRow("1280 x 800") << QRect(8, 40, 1264, 752);
+        QTest::newRow("1024 x 768") << QRect(8, 40, 1008, 720);
+    }
+    void longDefaultAnswer() {
+        QFETCH(QRect, area);
+        DialogBox box(nullptr, QStringLiteral("ページからの入力 - 127.0.0.1"), QStringLiteral("名前は？"));
+        QLineEdit* field = box.addField(QString(), QString(500, QLatin1Char('x')));
+        QPushButton* ok = box.addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
+        box.addButton(QStringLiteral("キャンセル"), QDialogButtonBox::RejectRole);
+        box.setDefault(ok);
+        box.fitInto(area);
+        box.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&box));
+        const int line = field->fontMetrics().height();
+        QVERIFY2(field->width() >= line * 25,
+                 qPrintable(QStringLiteral("a field %1 wide in a %2x%3 box").arg(field->width()).arg(box.width()).arg(box.height())));
+        // The window manager's title bar: the title in a bold face, its icon and three buttons.
+        QFont titleFont = QApplication::font();
+        titleFont.setBold(true);
+        const int title = QFontMetrics(titleFont).horizontalAdvance(box.windowTitle()) + line * 6;
+        QVERIFY2(box.width() >= title,
+                 qPrintable(QStringLiteral("the title needs %1 pixels of a box %2 wide").arg(title).arg(box.width())));
+        QVERIFY(box.width() <= area.width() && box.height() <= area.height());
+    }
+
     // The engine's file chooser speaks Japanese throughout: its labels, buttons, menus and
     // tips, its columns' names, and what it says of each file and folder (kind, size, date),
     // whatever the system's locale (the tests run in C.UTF-8, as a user's machine may).

@@ -1,4 +1,5 @@
 #include "platform/webengine/pagedialogs.h"
+#include "platform/boxfit.h"
 #include "platform/webengine/dialogbox.h"
 #include "platform/webengine/filechooser.h"
 
@@ -266,7 +267,7 @@ bool Page::ask(QDialog& dialog) {
     dialog.setWindowModality(Qt::ApplicationModal);
     if (auto* box = dynamic_cast<DialogBox*>(&dialog)) {
         QWidget* v = view();
-        box->fitInto(DialogArea(v ? v->mapToGlobal(v->rect().center()) : QPoint()));
+        box->fitInto(plat::DialogRoom(v ? v->mapToGlobal(v->rect().center()) : QPoint(), plat::DialogFrame(box)));
     }
     open_.emplace_back(&dialog);
     dialog.exec();
