@@ -1,4 +1,5 @@
 #include "platform/dialogguard.h"
+#include "platform/boxfit.h"
 
 #include "platform/windowmove.h"
 #include "runtime/form.h"
@@ -249,7 +250,8 @@ bool DialogGuard::eventFilter(QObject* watched, QEvent* event) {
             const QScreen* screen = guarded->screen() ? guarded->screen() : QGuiApplication::primaryScreen();
             const QList<QRect> avoid = avoid_ ? avoid_() : QList<QRect>();
             if (!screen || avoid.isEmpty()) return;
-            const QRect frame = guarded->frameGeometry();
+            // With its frame: just mapped, the window manager may not have told it yet.
+            const QRect frame(guarded->pos(), guarded->size().grownBy(DialogFrame(guarded)));
             const QPoint at = PlaceClearOf(frame.size(), screen->availableGeometry(), avoid, frame.topLeft());
             if (at != frame.topLeft() && guarded->windowHandle()) guarded->windowHandle()->setFramePosition(at);
             guarded->raise();

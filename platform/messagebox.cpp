@@ -1,19 +1,18 @@
 #include "platform/messagebox.h"
 
+#include "platform/boxfit.h"
 #include "platform/real.h"
 
 #include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
-#include <QScrollBar>
 #include <QStyle>
 #include <QTextEdit>
 
-#include <algorithm>
-#include <cmath>
 
 namespace plat {
 
@@ -52,10 +51,6 @@ int iconFor(int style) {
         return -1;
     }
 }
-
-// What the window manager adds around a dialog (title bar and borders), kept free on the
-// screen before the box's own frame is known.
-constexpr int FrameWidth = 16, FrameHeight = 48;
 
 } // namespace
 
@@ -118,53 +113,19 @@ void MessageBoxDialog::showEvent(QShowEvent* event) {
     // On the screen it opens on, which may not be the one it was built for.
     fitToScreen();
     QDialog::showEvent(event);
+    KeepWholeOnScreen(this);
+}
+
+void MessageBoxDialog::keyPressEvent(QKeyEvent* event) {
+    // The keyboard stays with the buttons; the keys that page through a text scroll the box's.
+    if (ScrollTextByKey(text_, event)) return;
+    QDialog::keyPressEvent(event);
 }
 
 void MessageBoxDialog::fitToScreen() {
-    const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
-    const QRect work = screen ? screen->availableGeometry() : QRect(0, 0, 800, 600);
-    const QSize room(std::max(1, work.width() - FrameWidth), std::max(1, work.height() - FrameHeight));
-
-    // Lines as long as they are, up to half the screen's width; past that they wrap.
-    const QFontMetrics metrics(text_->font());
-    const int margin = int(text_->document()->documentMargin()) * 2 + 2;
-    int natural = 0;
-    for (const QString& line : text_->toPlainText().split(u'\n'))
-        natural = std::max(natural, metrics.horizontalAdvance(line) + margin);
-    for (QWidget* w : {static_cast<QWidget*>(text_), static_cast<QWidget*>(this)}) {
-        w->setMinimumSize(0, 0);
-        w->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-    }
-    const QSize around = layout()->totalSizeHint() - text_->sizeHint();
-    const int widest =
-        std::max(120, std::min(std::max(room.width() / 2, 360), room.width() - around.width()));
-    int width = std::clamp(natural, std::min(240, widest), widest);
-
-    // As tall as the wrapped text, up to what the screen holds beside the buttons; the rest
-    // scrolls, with the bar beside the text rather than over it.
-    const auto heightAt = [this](int w) {
-        QTextDocument* doc = text_->document();
-        doc->setTextWidth(w);
-        return int(std::ceil(doc->size().height())) + 2;
-    };
-    const int tallest = std::max(metrics.lineSpacing() * 2, room.height() - around.height());
-    int height = heightAt(width);
-    if (height > tallest) {
-        height = tallest;
-        const int bar = text_->verticalScrollBar()->sizeHint().width();
-        if (width + bar <= room.width() - around.width()) width += bar;
-    }
-    text_->setFixedSize(width, height);
-    layout()->activate();
-    adjustSize();
-    // What the layout adds beyond the estimate comes off the text, which scrolls instead.
-    if (const int over = this->height() - room.height(); over > 0) {
-        text_->setFixedSize(width, std::max(metrics.lineSpacing() * 2, height - over));
-        layout()->activate();
-        adjustSize();
-    }
-    // A box, not a window to resize: the window manager offers no maximise either.
-    setFixedSize(size());
+    const QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr;
+    const QPoint on = owner ? owner->geometry().center() : (screen() ? screen()->geometry().center() : QPoint());
+    FitTextBox(this, text_, DialogRoom(on, DialogFrame(this)), TitleWidth(this));
 }
 
 } // namespace plat

@@ -2,7 +2,8 @@
 // The program's own message box: the old platform's button sets and answers, its text shown
 // as written, and the whole box on the screen whatever the text's length. A long text wraps
 // (also inside a word or a path without spaces) and scrolls inside the box, so the buttons
-// never lie below the screen's edge nor the text beyond its right.
+// never lie below the screen's edge nor the text beyond its right (the rule in boxfit.h);
+// Page Down and ctrl+End scroll it from the keyboard.
 
 #include <QDialog>
 
@@ -22,6 +23,7 @@ class MessageBoxDialog : public QDialog {
 
   protected:
     void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
   private:
     void fitToScreen();

@@ -1,7 +1,8 @@
 // The simple browser with the real browser engine (in its host process), against a server
 // run by the test: going to a page, its title, back and forward, the history page (byte for
 // byte, with a hostile title), bookmarks kept on disk, help pages, the busy box and the fold;
-// the host ending after the browser has closed.
+// what a page asks to be let do answered (refused) at once; the host ending after the browser
+// has closed.
 
 #include "support/fakes.h"
 #include "support/files.h"
@@ -296,6 +297,73 @@ class TestBrowser : public QObject {
                 QVERIFY2(help.exists(target) || named.contains(target), qPrintable(name + " → " + target));
             }
         }
+    }
+
+    // ---- what a page asks for ----------------------------------------------------------------
+
+    // Every request a page can make of the browser is answered, and refused: the page's script
+    // gets its answer within a few seconds (it writes it into its title), and where the page
+    // waits on the user's word the status line says what was refused. "*" takes any refusal
+    // (a camera the machine lacks may be refused before anyone is asked).
+    void pageRequestsAreRefused_data() {
+        QTest::addColumn<QByteArray>("script");
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<QString>("word");
+        const QByteArray media = "navigator.mediaDevices.getUserMedia(%1).then(() => done('given'), e => done(e.name));";
+        QTest::newRow("notifications") << QByteArray("Notification.requestPermission().then(done);") << "denied"
+                                       << "通知";
+        QTest::newRow("location")
+            << QByteArray("navigator.geolocation.getCurrentPosition(() => done('given'), e => done('error ' + e.code));")
+            << "error 1" << "位置情報";
+        QTest::newRow("location watched")
+            << QByteArray("navigator.geolocation.watchPosition(() => done('given'), e => done('error ' + e.code));")
+            << "error 1" << "位置情報";
+        QTest::newRow("camera") << QByteArray(media).replace("%1", "{video: true}") << "*" << QString();
+        QTest::newRow("microphone") << QByteArray(media).replace("%1", "{audio: true}") << "*" << QString();
+        QTest::newRow("camera and microphone") << QByteArray(media).replace("%1", "{audio: true, video: true}") << "*"
+                                               << QString();
+        QTest::newRow("screen") << QByteArray("navigator.mediaDevices.getDisplayMedia({video: true}).then(() => "
+                                              "done('given'), e => done(e.name));")
+                                << "*" << QString();
+        QTest::newRow("clipboard") << QByteArray("navigator.clipboard.readText().then(() => done('given'), e => done(e.name));")
+                                   << "*" << QString();
+        QTest::newRow("storage kept") << QByteArray("navigator.storage.persist().then(p => done(p ? 'given' : 'no'));")
+                                      << "no" << QString();
+        QTest::newRow("storage quota")
+            << QByteArray("navigator.webkitPersistentStorage.requestQuota(1 << 30, n => done(n > 0 ? 'given' : 'no'), e => "
+                          "done(e.name));")
+            << "*" << QString();
+        QTest::newRow("full screen")
+            << QByteArray("document.documentElement.requestFullscreen().then(() => done('given'), e => done(e.name));")
+            << "*" << QString();
+        QTest::newRow("mouse lock") << QByteArray("document.addEventListener('pointerlockerror', () => done('no'));"
+                                                  "document.addEventListener('pointerlockchange', () => done('given'));"
+                                                  "document.body.requestPointerLock();")
+                                    << "no" << "マウスの固定";
+        QTest::newRow("protocol handler")
+            << QByteArray("try { navigator.registerProtocolHandler('web+merrowin', location.origin + '/?%s', 'x'); "
+                          "done('asked'); } catch (e) { done(e.name); }")
+            << "*" << QString();
+    }
+    void pageRequestsAreRefused() {
+        QFETCH(QByteArray, script);
+        QFETCH(QString, answer);
+        QFETCH(QString, word);
+        server->pages.insert("/ask", page("asking", "<script>function done(r) { document.title = 'answer:' + r; }" + script +
+                                                        "</script>"));
+        browser().Text2->SetText(server->url("/ask"));
+        browser().Text2_KeyDown(13);
+        const auto answered = [&] { return browser().WebBrowser1->LocationName().startsWith("answer:"); };
+        // The page comes in well under this on a busy machine; the answer comes with it.
+        QVERIFY2(QTest::qWaitFor(answered, 15000),
+                 qPrintable("no answer to the page; its title: " + browser().WebBrowser1->LocationName()));
+        const QString got = browser().WebBrowser1->LocationName().mid(7);
+        if (answer == "*")
+            QVERIFY2(got != "given", qPrintable(got));
+        else
+            QCOMPARE(got, answer);
+        if (!word.isEmpty())
+            QTRY_VERIFY2(browser().Text1->Text().contains(word), qPrintable("the status line says: " + browser().Text1->Text()));
     }
 
     // ---- bookmarks ------------------------------------------------------------------------

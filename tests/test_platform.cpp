@@ -398,7 +398,7 @@ void TestPlatform::messageBoxWholeOnTheScreen_data() {
 
 // However long its text, a box stands whole on the screen with room for the window manager's
 // frame, its buttons inside it; its lines wrap (also inside a word or a path) and what does not
-// fit scrolls, and nothing of the text is lost.
+// fit scrolls, from the keyboard too, and nothing of the text is lost.
 void TestPlatform::messageBoxWholeOnTheScreen() {
     QFETCH(QString, text);
     QFETCH(bool, isShort);
@@ -407,8 +407,8 @@ void TestPlatform::messageBoxWholeOnTheScreen() {
     lookAtNextBox([&](QDialog& box) {
         const QRect work = box.screen()->availableGeometry();
         const QRect frame = box.frameGeometry();
-        // The frame a window manager adds: a title bar and borders.
-        if (box.width() + 16 > work.width() || box.height() + 48 > work.height() || !work.contains(frame))
+        // With the frame the window manager adds (a title bar and borders), as it tells it.
+        if (!work.contains(frame))
             faults << QStringLiteral("the box is %1x%2 (inside %5x%6) on a %3x%4 screen")
                           .arg(frame.width()).arg(frame.height()).arg(work.width()).arg(work.height()).arg(box.width()).arg(box.height());
         for (QAbstractButton* b : box.findChildren<QAbstractButton*>()) {
@@ -428,6 +428,18 @@ void TestPlatform::messageBoxWholeOnTheScreen() {
                               .arg(below).arg(view->verticalScrollBar()->maximum());
             if (isShort && (below > 0 || view->width() > work.width() / 2))
                 faults << QStringLiteral("a short text is %1 pixels wide and scrolls %2").arg(view->width()).arg(below);
+            // The keyboard scrolls what does not fit, staying with the buttons: a page down,
+            // then to the end.
+            if (QScrollBar* bar = view->verticalScrollBar(); bar->maximum() > 0) {
+                QWidget* keys = box.focusWidget() ? box.focusWidget() : &box;
+                QTest::keyClick(keys, Qt::Key_PageDown);
+                if (bar->value() != std::min(bar->pageStep(), bar->maximum()))
+                    faults << QStringLiteral("Page Down scrolled the text to %1, not a page (%2) down").arg(bar->value()).arg(bar->pageStep());
+                QTest::keyClick(keys, Qt::Key_End, Qt::ControlModifier);
+                if (bar->value() != bar->maximum())
+                    faults << QStringLiteral("ctrl+End scrolled the text to %1, not its end %2").arg(bar->value()).arg(bar->maximum());
+                if (!box.isVisible()) faults << QStringLiteral("the keys closed the box");
+            }
         } else if (auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
             if (label->sizeHint().width() > label->width())
                 faults << QStringLiteral("the text %1 pixels wide is cut at %2").arg(label->sizeHint().width()).arg(label->width());

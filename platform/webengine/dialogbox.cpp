@@ -1,27 +1,21 @@
 #include "platform/webengine/dialogbox.h"
+#include "platform/boxfit.h"
 
 #include <QFormLayout>
-#include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
-#include <QTextDocument>
 #include <QTextEdit>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <cmath>
 
 namespace webhost {
 
 namespace {
-
-// Room left around a dialog for the window manager's frame (its title bar and borders).
-constexpr int kFrameWidth = 16;
-constexpr int kFrameHeight = 48;
 
 QStyle::StandardPixmap pixmapFor(DialogBox::Icon icon) {
     switch (icon) {
@@ -103,43 +97,33 @@ void DialogBox::setDefault(QPushButton* button) {
 }
 
 void DialogBox::fitInto(const QRect& area) {
-    // A line about as long as a sentence reads well; a short text takes only what it needs.
-    const QFontMetrics fm(text_->font());
-    const int iconWidth = icon_ ? icon_->sizeHint().width() + 12 : 0;
-    const int widest = std::max(fm.height() * 8, std::min(fm.height() * 30, area.width() - iconWidth - 48));
-    QTextDocument measure;
-    measure.setDefaultFont(text_->font());
-    measure.setDocumentMargin(text_->document()->documentMargin());
-    QTextOption wrap;
-    wrap.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    measure.setDefaultTextOption(wrap);
-    measure.setPlainText(text_->toPlainText());
-    const int scrollBar = text_->verticalScrollBar()->sizeHint().width();
-    const int natural = int(std::ceil(measure.idealWidth()));
-    const int width = std::clamp(natural, fm.height() * 8, widest) + scrollBar;
-    measure.setTextWidth(width - scrollBar);
-    const int wanted = int(std::ceil(measure.size().height()));
+    // Wide enough for the title and for what a field holds (a field of some width whatever it
+    // holds: the user may type a long answer); the rest is the rule all boxes of text follow.
+    int least = plat::TitleWidth(this);
+    const QMargins margins = layout()->contentsMargins();
+    for (QLineEdit* field : findChildren<QLineEdit*>()) {
+        const QFontMetrics fm(field->font());
+        int row = std::max(fm.height() * 20, fm.horizontalAdvance(field->text()) + fm.height() * 2);
+        if (QWidget* label = fields_->labelForField(field)) row += label->sizeHint().width() + fields_->horizontalSpacing();
+        least = std::max(least, row + margins.left() + margins.right());
+    }
+    plat::FitTextBox(this, text_, area, least);
+}
 
-    // Everything but the text, at its least, and the text in what is left of the height.
-    text_->setFixedSize(width, fm.height());
-    layout()->activate();
-    const int rest = sizeHint().height() - fm.height();
-    const int room = std::max(fm.height() * 3, area.height() - rest);
-    text_->setFixedSize(width, std::min(wanted, room));
-    layout()->activate();
-    adjustSize();
+void DialogBox::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    plat::KeepWholeOnScreen(this);
+}
+
+void DialogBox::keyPressEvent(QKeyEvent* event) {
+    // The keyboard stays with the fields and buttons; the keys that page through a text a
+    // field does not take scroll the box's.
+    if (plat::ScrollTextByKey(text_, event)) return;
+    QDialog::keyPressEvent(event);
 }
 
 QString DialogBox::shownText() const {
     return text_->toPlainText();
-}
-
-QRect DialogArea(const QPoint& point) {
-    QScreen* screen = QGuiApplication::screenAt(point);
-    if (!screen) screen = QGuiApplication::primaryScreen();
-    if (!screen) return QRect(0, 0, 640, 480);
-    return screen->availableGeometry().adjusted(kFrameWidth / 2, kFrameHeight - kFrameWidth / 2,
-                                                -kFrameWidth / 2, -kFrameWidth / 2);
 }
 
 } // namespace webhost

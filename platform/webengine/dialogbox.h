@@ -30,14 +30,18 @@ class DialogBox : public QDialog {
     // The button Return presses.
     void setDefault(QPushButton* button);
 
-    // Sizes the box to stand whole inside area (the part of the screen a window's frame may
-    // take, less the frame), the text wrapped to a readable width and scrolled when it does
-    // not fit.
+    // Sizes the box to stand whole inside area (the part of the screen its inside may take,
+    // plat::DialogRoom), the text wrapped to a readable width and scrolled when it does not
+    // fit, wide enough for its title and a usable field.
     void fitInto(const QRect& area);
 
     // What the text area shows (the checks read it).
     QString shownText() const;
     QTextEdit* textArea() const { return text_; }
+
+  protected:
+    void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
   private:
     QTextEdit* text_;
@@ -45,9 +49,5 @@ class DialogBox : public QDialog {
     QFormLayout* fields_;
     QDialogButtonBox* buttons_;
 };
-
-// The part of the screen the dialogs of a page may take, less room for the window manager's
-// frame: the free part of the screen that holds point.
-QRect DialogArea(const QPoint& point);
 
 } // namespace webhost

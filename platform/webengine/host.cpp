@@ -99,17 +99,28 @@ class EnginePage : public QObject {
         QObject::connect(view_, &QWebEngineView::titleChanged, this, [this](const QString& t) {
             tell({QStringLiteral("title"), id_, {ownTitle(t), view_->url()}});
         });
-        QObject::connect(p, &QWebEnginePage::linkHovered, this, [this](const QString& url) { status(url); });
+        QObject::connect(p, &QWebEnginePage::linkHovered, this, [this](const QString& url) {
+            status(url.isEmpty() && !refused_.isEmpty() ? refusedText() : url);
+        });
         QObject::connect(p, &QWebEnginePage::loadStarted, this, [this] {
             busy_ = true;
+            refused_.clear();
             status(QStringLiteral("開いています: ") + view_->url().toDisplayString());
             state();
         });
         QObject::connect(p, &QWebEnginePage::loadFinished, this, [this](bool ok) {
             busy_ = false;
-            status(ok ? QStringLiteral("完了") : QStringLiteral("ページを表示できませんでした"));
+            status(!ok                   ? QStringLiteral("ページを表示できませんでした")
+                   : refused_.isEmpty() ? QStringLiteral("完了")
+                                        : refusedText());
             state();
         });
+        // What the page asked for and was refused stays in the status line while the page is
+        // shown (a request made while it loads outlasts the load's "完了").
+        p->refused = [this](const QString& what) {
+            if (!refused_.contains(what)) refused_ << what;
+            status(refusedText());
+        };
         QObject::connect(p, &QWebEnginePage::urlChanged, this, [this](const QUrl&) { state(); });
         tellWindow();
         followText();
@@ -219,12 +230,16 @@ class EnginePage : public QObject {
         every->start(500);
     }
     void state() { tell({QStringLiteral("state"), id_, {busy_, view_->url()}}); }
+    QString refusedText() const {
+        return QStringLiteral("このページが求めた「%1」はお断りしました").arg(refused_.join(QStringLiteral("」「")));
+    }
 
     const int id_;
     QPointer<View> view_;
     QPointer<QWindow> followed_;
     QPointer<QWindow> container_;
     bool busy_ = false;
+    QStringList refused_; // what the page shown asked for and was refused, in words
     QString lastText_; // what was last written of this page for the checks
 };
 

@@ -1,5 +1,7 @@
 #include "platform/webengine/pagedialogs.h"
+#include "platform/boxfit.h"
 #include "platform/webengine/dialogbox.h"
+#include "platform/webengine/filechooser.h"
 
 #include <QAuthenticator>
 #include <QCoreApplication>
@@ -12,6 +14,10 @@
 #include <QTimer>
 #include <QTranslator>
 #include <QWebEngineCertificateError>
+#include <QWebEngineFileSystemAccessRequest>
+#include <QWebEngineFullScreenRequest>
+#include <QWebEngineQuotaRequest>
+#include <QWebEngineRegisterProtocolHandlerRequest>
 #include <QWebEngineView>
 #include <QWindow>
 #include <cstring>
@@ -112,6 +118,29 @@ xcb_window_t managedWindowHolding(xcb_window_t window) {
     return outermost;
 }
 
+// What a page asked to be let do, as the user is told it was refused.
+QString wordFor(QWebEnginePage::Feature feature) {
+    switch (feature) {
+    case QWebEnginePage::Notifications:
+        return QStringLiteral("通知");
+    case QWebEnginePage::Geolocation:
+        return QStringLiteral("位置情報");
+    case QWebEnginePage::MediaAudioCapture:
+        return QStringLiteral("マイク");
+    case QWebEnginePage::MediaVideoCapture:
+        return QStringLiteral("カメラ");
+    case QWebEnginePage::MediaAudioVideoCapture:
+        return QStringLiteral("カメラとマイク");
+    case QWebEnginePage::MouseLock:
+        return QStringLiteral("マウスの固定");
+    case QWebEnginePage::DesktopVideoCapture:
+        return QStringLiteral("画面の共有");
+    case QWebEnginePage::DesktopAudioVideoCapture:
+        return QStringLiteral("画面と音声の共有");
+    }
+    return QStringLiteral("求められた機能");
+}
+
 QString titled(const char* kind, const QUrl& origin) {
     const QString k = QString::fromUtf8(kind);
     return origin.host().isEmpty() ? k : k + QStringLiteral(" - ") + origin.host();
@@ -183,6 +212,38 @@ Page::Page(QWidget* view, std::function<unsigned long()> window)
         // Asked once the engine has left its signal: the dialog waits for the user.
         QTimer::singleShot(0, this, [this, asked]() mutable { questionCertificate(asked); });
     });
+
+    // This browser lets a page do nothing beyond showing itself: every request it makes is
+    // refused at once. One left unanswered would leave the page waiting for good (a site's
+    // "locating..." for ever); where the page waits on the user's word, the user is told.
+    connect(this, &QWebEnginePage::featurePermissionRequested, this, [this](const QUrl& origin, Feature feature) {
+        setFeaturePermission(origin, feature, PermissionDeniedByUser);
+        tellRefused(wordFor(feature));
+    });
+    connect(this, &QWebEnginePage::fullScreenRequested, this, [this](QWebEngineFullScreenRequest request) {
+        // Leaving full screen is always let be.
+        if (!request.toggleOn()) {
+            request.accept();
+            return;
+        }
+        request.reject();
+        tellRefused(QStringLiteral("全画面表示"));
+    });
+    connect(this, &QWebEnginePage::quotaRequested, this, [this](QWebEngineQuotaRequest request) {
+        request.reject();
+        tellRefused(QStringLiteral("保存領域"));
+    });
+    connect(this, &QWebEnginePage::fileSystemAccessRequested, this, [this](QWebEngineFileSystemAccessRequest request) {
+        request.reject();
+        tellRefused(QStringLiteral("ファイルへのアクセス"));
+    });
+    // A page does not wait on this one: refused without a word.
+    connect(this, &QWebEnginePage::registerProtocolHandlerRequested, this,
+            [](QWebEngineRegisterProtocolHandlerRequest request) { request.reject(); });
+}
+
+void Page::tellRefused(const QString& what) {
+    if (refused) refused(what);
 }
 
 Page::~Page() {
@@ -206,7 +267,7 @@ bool Page::ask(QDialog& dialog) {
     dialog.setWindowModality(Qt::ApplicationModal);
     if (auto* box = dynamic_cast<DialogBox*>(&dialog)) {
         QWidget* v = view();
-        box->fitInto(DialogArea(v ? v->mapToGlobal(v->rect().center()) : QPoint()));
+        box->fitInto(plat::DialogRoom(v ? v->mapToGlobal(v->rect().center()) : QPoint(), plat::DialogFrame(box)));
     }
     open_.emplace_back(&dialog);
     dialog.exec();
@@ -256,7 +317,7 @@ bool Page::javaScriptPrompt(const QUrl& origin, const QString& msg, const QStrin
 
 QStringList Page::chooseFiles(FileSelectionMode mode, const QStringList& oldFiles, const QStringList&) {
     QFileDialog dialog(view());
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    JapaneseFileDialog(dialog);
     dialog.setDirectory(QDir::homePath());
     switch (mode) {
     case FileSelectOpen:

@@ -3,7 +3,8 @@
 // prompt, the question before it is left), the engine's dialogs for it (a file to upload, a
 // colour, a sign-in, a certificate question, a file it would save) and the engine's words
 // around it (the page's right-click menu), in Japanese, every dialog standing in front of the
-// program's window that shows the page.
+// program's window that shows the page. What a page asks to be let do (notifications, the
+// location, a camera, full screen...) is refused, and answered at once.
 
 #include <QPointer>
 #include <QWebEnginePage>
@@ -49,6 +50,10 @@ class Page : public QWebEnginePage {
     // told so (name: the file's name).
     void tellNotSaved(const QString& name);
 
+    // Called with what the page asked for, in a word ("位置情報"), each time the browser has
+    // refused a request that the page waits on.
+    std::function<void(const QString&)> refused;
+
   protected:
     void javaScriptAlert(const QUrl& origin, const QString& msg) override;
     bool javaScriptConfirm(const QUrl& origin, const QString& msg) override;
@@ -62,6 +67,7 @@ class Page : public QWebEnginePage {
     bool ask(QDialog& dialog);
     void signIn(const QUrl& url, QAuthenticator* authenticator, const QString& proxy);
     void questionCertificate(QWebEngineCertificateError error);
+    void tellRefused(const QString& what);
     QWidget* view() const;
     std::function<unsigned long()> window_;
     std::vector<QPointer<QDialog>> open_; // the dialogs waiting for the user, the newest last

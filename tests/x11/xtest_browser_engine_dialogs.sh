@@ -4,9 +4,11 @@
 # machine answering 401) and a certificate question (a server with a certificate of its own
 # making) each stand in front of the browser and hold the keyboard; a download is never
 # silent; a question's text with markup in it is shown as written; a very long message stands
-# whole on the screen. Closed while the file chooser, the colour picker or a sign-in is open, the browser
-# goes with it and the engine's host lives on: a crash of the host is told from its quiet end
-# a while after its last page by what the program's log says of the host's end.
+# whole on the screen, and a question with a long default answer is wide enough to work in; a
+# page's requests for notifications and the location are refused at once. Closed while the file
+# chooser, the colour picker or a sign-in is open, the browser goes with it and the engine's
+# host lives on: a crash of the host is told from its quiet end a while after its last page by
+# what the program's log says of the host's end.
 source "$(dirname "$0")/lib.sh" "$1"
 source "$(dirname "$0")/browser.sh"
 XSCREEN=1280x800 start_x
@@ -65,10 +67,11 @@ if command -v openssl >/dev/null; then
 fi
 [ -n "$TLS_SITE" ] || echo "no server with a certificate of its own could be started: the certificate question is not walked" >&2
 
-# Rows of the page, each 300 × 24 from the page's left (10) at the top given: what opens each
-# dialog. The page's colour shows from x 400 on.
+# Rows of the page, each 300 × 24 from the page's left (10) at the top given (the last one
+# two buttons side by side): what opens each dialog. The page's colour shows from x 400 on.
 long_ja=$(printf 'あ%.0s' $(seq 2000))
 long_ascii=$(printf 'x%.0s' $(seq 2000))
+long_default=$(printf 'x%.0s' $(seq 500))
 cat >"$WORK/site/tools.html" <<EOF
 <!DOCTYPE html><html><head><meta charset="utf-8"><title>tools</title>
 <style>body{margin:0;background:#12ab34} .row{position:absolute;left:10px;width:300px;height:24px;display:block;background:#fff}</style></head>
@@ -81,6 +84,17 @@ cat >"$WORK/site/tools.html" <<EOF
 <button class="row" style="top:168px" onclick="alert('$long_ascii')">ascii</button>
 <a href="/secret" class="row" style="top:200px">secret</a>
 <a href="$TLS_SITE" class="row" style="top:232px">tls</a>
+<button class="row" style="top:264px;width:140px" onclick="prompt('名前は？', '$long_default')">long default</button>
+<button class="row" style="top:264px;left:160px;width:140px" onclick="ask()">ask</button>
+<script>
+// The page turns red once the browser has answered both its requests, each with a refusal.
+function ask() {
+  Notification.requestPermission().then(r => {
+    if (r != 'denied') return;
+    navigator.geolocation.getCurrentPosition(() => {}, e => { if (e.code == 1) document.body.style.background = '#ab1234'; });
+  });
+}
+</script>
 </body></html>
 EOF
 head -c 4096 /dev/urandom >"$WORK/site/data.bin"
@@ -173,6 +187,22 @@ if [ -n "$TLS_SITE" ]; then
   xdotool mousemove $((OX + 8 + 2 * 49 + 20)) $((OY + 36 + 8)) click 1
   wait_page_colour "$web" "#12ab34" 100 || fail "the home page did not come back after the certificate question"
 fi
+
+# A question whose default answer is 500 characters long: whole on the screen, and wide enough
+# for a field to work in and the title (the box was 196 pixels wide, the title cut).
+xdotool mousemove $((OX + 80)) $((OY + 96 + 264 + 12)) click 1
+dialog=$(comes '^ページからの入力 - 127\.0\.0\.1$' "question with a long default answer")
+whole "$dialog" "question with a long default answer"
+eval "$(xdotool getwindowgeometry --shell "$dialog")"
+[ "$WIDTH" -ge 400 ] || { screenshot "$ARTIFACTS/browser_engine_dialogs_long_default.png"; fail "the question with a long default answer is only $WIDTH pixels wide"; }
+goes "$dialog" "question with a long default answer" Escape
+
+# The page asks to show notifications and for the location: both are answered at once, refused,
+# and no window comes for them.
+xdotool mousemove $((OX + 230)) $((OY + 96 + 264 + 12)) click 1
+wait_page_colour "$web" "#ab1234" 100 || { screenshot "$ARTIFACTS/browser_engine_dialogs_ask.png"; fail "the page's requests for notifications and the location were not refused within 10 s"; }
+xdotool mousemove $((OX + 8 + 2 * 49 + 20)) $((OY + 36 + 8)) click 1
+wait_page_colour "$web" "#12ab34" 100 || fail "the home page did not come back after the page's requests"
 
 # Closed with its close box while the file chooser, the colour picker, a sign-in is open: the
 # browser goes with the dialog, the engine's host does not crash, and the browser opens again.
