@@ -14,6 +14,7 @@
 #include "runtime/timer.h"
 #include "runtime/twips.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QPointF>
@@ -266,7 +267,30 @@ QPointF placeCoveringNone(const rt::Form& window, const QList<QPointF>& places) 
     return places.first();
 }
 
+// Set on a window docked beside her: the rule it was docked by, and the place it was put at
+// (twips). A window the user has moved since is no longer docked.
+constexpr char DockedBy[] = "merrowinDockedBy";
+constexpr char DockedAt[] = "merrowinDockedAt";
+
+void dockedAt(rt::Form& window, BesideRule rule, QPointF at) {
+    window.Move(at.x(), at.y());
+    window.setProperty(DockedBy, int(rule));
+    window.setProperty(DockedAt, QPoint(window.Left(), window.Top()));
+}
+
 } // namespace
+
+void DockClearOf(const QWidget& opened) {
+    if (!opened.isVisible()) return;
+    const QRect page = opened.frameGeometry();
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        auto* form = qobject_cast<rt::Form*>(w);
+        if (!form || form == &opened || !form->isVisible() || !form->property(DockedBy).isValid()) continue;
+        if (form->property(DockedAt).toPoint() != QPoint(form->Left(), form->Top())) continue;
+        if (!form->frameGeometry().intersects(page)) continue;
+        PlaceBesideAssistant(form, BesideRule(form->property(DockedBy).toInt()));
+    }
+}
 
 void PlaceBesideAssistant(rt::Form* window, BesideRule rule) {
     if (!window) return;
@@ -285,18 +309,16 @@ void PlaceBesideAssistant(rt::Form* window, BesideRule rule) {
         const double right = l + mw, left = l - MiniStripReach - frameWidth - 60;
         const bool atRight = l + mw / 2 <= sw / 2;
         const double top = t + mh / 2 <= sh / 2 ? t : t + mh - window->Height();
-        const QPointF at = placeCoveringNone(*window, {QPointF(atRight ? right : left, top),
-                                                       QPointF(atRight ? left : right, top)});
-        window->Move(at.x(), at.y());
+        dockedAt(*window, rule,
+                 placeCoveringNone(*window, {QPointF(atRight ? right : left, top), QPointF(atRight ? left : right, top)}));
         return;
     }
     const double l = f1.Left(), fw = f1.Width();
     const double side = rule == BesideRule::Centre ? l + fw / 2 : l;
     const bool atRight = side <= sw / 2;
     const double top = double(f1.Top()) + rt::form<Form15>().Height();
-    const QPointF at =
-        placeCoveringNone(*window, {QPointF(atRight ? l + fw : l - w, top), QPointF(atRight ? l - w : l + fw, top)});
-    window->Move(at.x(), at.y());
+    dockedAt(*window, rule,
+             placeCoveringNone(*window, {QPointF(atRight ? l + fw : l - w, top), QPointF(atRight ? l - w : l + fw, top)}));
 }
 
 QList<QRect> AssistantWindowRects() {

@@ -352,6 +352,13 @@ bool UserWindowGuard::eventFilter(QObject* watched, QEvent* event) {
     StandAboveOurWindows(form);
     if (keepsOwnPlace(*form)) {
         form->setProperty(FramedPlacingsLeft, 0);
+        // Opened by itself where the user saved it, it stays there: a window docked beside her
+        // over it docks again, at her other side when that one is free.
+        if (opensByItself(*form)) {
+            QPointer<rt::Form> guarded(form);
+            QMetaObject::invokeMethod(
+                form, [guarded] { if (guarded && !guarded->isUnloaded()) DockClearOf(*guarded); }, Qt::QueuedConnection);
+        }
         // A window that opened by itself and went aside for her, to where this one now comes
         // (today's schedule docking beside her), steps aside once more: the two came up by
         // themselves, and neither is to hide the other. One standing where the user put it

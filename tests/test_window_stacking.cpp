@@ -591,8 +591,9 @@ class TestWindowStacking : public QObject {
     // Today's schedule, shown beside her at the start, and the subscribed page, both opening
     // by themselves, never hide one another, whichever comes first: the page without a place
     // of its own goes aside for her clear of the schedule too (also when the schedule comes
-    // after it, docking where the page had gone); the page saved where the schedule would
-    // dock keeps its place, and the schedule docks at her other side, which holds it whole.
+    // after it, docking where the page had gone); the page saved where the schedule docks
+    // keeps its place, and the schedule docks at her other side, which holds it whole (also
+    // when it was docked first and the page then opens there).
     void selfOpenedWindowsDoNotCover_data() {
         QTest::addColumn<bool>("pageFirst");
         QTest::addColumn<bool>("pageSaved"); // where today's schedule docks at her right
@@ -603,6 +604,8 @@ class TestWindowStacking : public QObject {
             << false << false << QPoint(3600, 3600);
         QTest::newRow("the page saved where today's schedule docks, then today's schedule")
             << true << true << QPoint(6000, 3600);
+        QTest::newRow("today's schedule docks, then the page saved where it docked")
+            << false << true << QPoint(6000, 3600);
     }
     void selfOpenedWindowsDoNotCover() {
         QFETCH(bool, pageFirst);

@@ -117,15 +117,17 @@ page_clear "no saved place"
 echo "no saved place: today's schedule at $(frame_of "$today"), the page at $(frame_of "$page")"
 stop_program
 
-# Saved where today's schedule docks at her right: the page stays where it was saved and
-# today's schedule docks at her left, where the screen holds it whole. Her place and size
-# are read in a first start.
-start_afresh "s/^op1=0/op1=1/; 1s/^[^\r]*/ $((480 * 15))/; 2s/^[^\r]*/ 3600/" subscribe
+# She at 400,240, the page saved where today's schedule docks at her right: the page stays
+# where it was saved and today's schedule docks at her left, where the screen holds it whole.
+# Her place and size are read in a first start.
+start_afresh "s/^op1=0/op1=1/; 1s/^[^\r]*/ $((400 * 15))/; 2s/^[^\r]*/ 3600/" subscribe
 her=$(wait_for_her) || exit 1
 read -r hx hy hw _ <<<"$(frame_of "$her")"
 stop_program
+# Her middle left of the screen's: the schedule's own rule docks it at her right.
+[ $((hx + hw / 2)) -le 512 ] || fail "she stands at $hx, $hw wide: her middle is not left of the screen's"
 SAVED=$(placement $((hy + 90)) $((hx + hw + 10)) 200 400)
-start_afresh "s/^op1=0/op1=1/; 1s/^[^\r]*/ $((480 * 15))/; 2s/^[^\r]*/ 3600/" subscribe
+start_afresh "s/^op1=0/op1=1/; 1s/^[^\r]*/ $((400 * 15))/; 2s/^[^\r]*/ 3600/" subscribe
 her=$(wait_for_her) || exit 1
 both_shown "saved at her right"
 stands_at "$page" $((hx + hw + 10)) $((hy + 90)) ||
