@@ -8,6 +8,8 @@
 #include <array>
 #include <functional>
 
+class QWidget;
+
 namespace rt {
 class Form;
 }
@@ -94,6 +96,10 @@ QList<QRect> AssistantWindowRects();
 enum class BesideRule { LeftEdge, Centre };
 // Puts a tool window beside the assistant (or the mini window while she is hidden).
 void PlaceBesideAssistant(rt::Form* window, BesideRule rule);
+// A window has opened by itself at a place of its own (the subscribed page where the user
+// saved it): each shown window docked beside her that covers it, and still stands where it
+// was docked, docks again by its own rule, which takes her other side when that is free.
+void DockClearOf(const QWidget& opened);
 // The mini window takes the assistant's place, and back.
 void EnterMiniMode();
 void LeaveMiniMode();

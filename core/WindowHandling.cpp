@@ -14,8 +14,10 @@
 #include "runtime/timer.h"
 #include "runtime/twips.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QPointF>
 #include <QPointer>
 #include <QScreen>
 #include <QStyleHints>
@@ -239,6 +241,57 @@ void ConnectDisplayChanges(Form1& f) {
     watchPrimaryScreen(f);
 }
 
+namespace {
+
+// Of the places beside her, the first, the rule's own, unless the window would cover a shown
+// window of ours that opened by itself there (the subscribed page: both come up without the
+// user, and neither is to hide the other) and a later place, whole on the screen, covers none
+// of them. Places in twips, the window's frame around its client area as far as it is known.
+QPointF placeCoveringNone(const rt::Form& window, const QList<QPointF>& places) {
+    const QList<QRect> others = WindowsOpenedByThemselves(&window);
+    if (others.isEmpty()) return places.first();
+    const QMargins m = FrameAround(window);
+    const QSize size(rt::toPixels(window.Width()) + m.left() + m.right(),
+                     rt::toPixels(window.Height()) + m.top() + m.bottom());
+    const QRect t = plat::services().screen->workAreaTwips();
+    const QRect work(rt::toPixels(t.left()), rt::toPixels(t.top()), rt::toPixels(t.width()), rt::toPixels(t.height()));
+    const auto frameAt = [&](QPointF p) { return QRect(QPoint(rt::toPixels(p.x()), rt::toPixels(p.y())), size); };
+    const auto coversOne = [&](const QRect& r) {
+        for (const QRect& o : others)
+            if (r.intersects(o)) return true;
+        return false;
+    };
+    if (!coversOne(frameAt(places.first()))) return places.first();
+    for (const QPointF& p : places.mid(1))
+        if (work.contains(frameAt(p)) && !coversOne(frameAt(p))) return p;
+    return places.first();
+}
+
+// Set on a window docked beside her: the rule it was docked by, and the place it was put at
+// (twips). A window the user has moved since is no longer docked.
+constexpr char DockedBy[] = "merrowinDockedBy";
+constexpr char DockedAt[] = "merrowinDockedAt";
+
+void dockedAt(rt::Form& window, BesideRule rule, QPointF at) {
+    window.Move(at.x(), at.y());
+    window.setProperty(DockedBy, int(rule));
+    window.setProperty(DockedAt, QPoint(window.Left(), window.Top()));
+}
+
+} // namespace
+
+void DockClearOf(const QWidget& opened) {
+    if (!opened.isVisible()) return;
+    const QRect page = opened.frameGeometry();
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        auto* form = qobject_cast<rt::Form*>(w);
+        if (!form || form == &opened || !form->isVisible() || !form->property(DockedBy).isValid()) continue;
+        if (form->property(DockedAt).toPoint() != QPoint(form->Left(), form->Top())) continue;
+        if (!form->frameGeometry().intersects(page)) continue;
+        PlaceBesideAssistant(form, BesideRule(form->property(DockedBy).toInt()));
+    }
+}
+
 void PlaceBesideAssistant(rt::Form* window, BesideRule rule) {
     if (!window) return;
     // Docked to her on purpose: not a window to be moved out of her way when it is shown.
@@ -253,15 +306,19 @@ void PlaceBesideAssistant(rt::Form* window, BesideRule rule) {
         // On its left the mini window's speech strip stands (from its Left − 3000, along its
         // top): the window goes beyond the strip, whose words would lie on its title and buttons.
         const double frameWidth = w + rt::toTwips(window->frameGeometry().width() - window->geometry().width());
-        const double left = l + mw / 2 <= sw / 2 ? l + mw : l - MiniStripReach - frameWidth - 60;
+        const double right = l + mw, left = l - MiniStripReach - frameWidth - 60;
+        const bool atRight = l + mw / 2 <= sw / 2;
         const double top = t + mh / 2 <= sh / 2 ? t : t + mh - window->Height();
-        window->Move(left, top);
+        dockedAt(*window, rule,
+                 placeCoveringNone(*window, {QPointF(atRight ? right : left, top), QPointF(atRight ? left : right, top)}));
         return;
     }
     const double l = f1.Left(), fw = f1.Width();
     const double side = rule == BesideRule::Centre ? l + fw / 2 : l;
-    const double left = side <= sw / 2 ? l + fw : l - w;
-    window->Move(left, double(f1.Top()) + rt::form<Form15>().Height());
+    const bool atRight = side <= sw / 2;
+    const double top = double(f1.Top()) + rt::form<Form15>().Height();
+    dockedAt(*window, rule,
+             placeCoveringNone(*window, {QPointF(atRight ? l + fw : l - w, top), QPointF(atRight ? l - w : l + fw, top)}));
 }
 
 QList<QRect> AssistantWindowRects() {

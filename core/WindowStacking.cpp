@@ -166,7 +166,50 @@ QRect withFrame(const QWidget& window) {
     return knownFrame(window).value_or(window.frameGeometry());
 }
 
+// Set on a window that a rule of its own has placed: that place is where it belongs.
+constexpr char OwnPlace[] = "merrowinOwnPlace";
+
+bool keepsOwnPlace(const QWidget& w) {
+    return w.property(OwnPlace).toBool();
+}
+
+bool opensByItself(const QWidget& w) {
+    return w.testAttribute(Qt::WA_ShowWithoutActivating);
+}
+
+// What a window that opens by itself steps clear of besides her: the shown windows of ours
+// that keep a place of their own (today's schedule docked beside her), which would otherwise
+// stand over it where it went to be clear of her, as the two come up by themselves.
+QList<QRect> ownPlacesBeside(const QWidget& window) {
+    QList<QRect> out;
+    if (!opensByItself(window)) return out;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w == &window || !w->isVisible() || !keepsOwnPlace(*w)) continue;
+        if (w->windowFlags().testFlag(Qt::FramelessWindowHint)) continue;
+        out << withFrame(*w);
+    }
+    return out;
+}
+
 } // namespace
+
+QList<QRect> WindowsOpenedByThemselves(const QWidget* except) {
+    QList<QRect> out;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        auto* form = qobject_cast<rt::Form*>(w);
+        if (!form || form == except || !opensByItself(*form) || !isUsersWindow(*form)) continue;
+        out << withFrame(*form);
+    }
+    return out;
+}
+
+QMargins FrameAround(const QWidget& window) {
+    const std::optional<QRect> frame = knownFrame(window);
+    if (!frame) return {};
+    const QRect inner = window.geometry();
+    return QMargins(inner.left() - frame->left(), inner.top() - frame->top(), frame->right() - inner.right(),
+                    frame->bottom() - inner.bottom());
+}
 
 bool PlaceClearOfHer(rt::Form& window, const QList<QRect>& alsoAvoid) {
     if (!window.isVisible()) return false;
@@ -221,13 +264,6 @@ constexpr int FrameWaitMs = 2000;
 // idea of the window's place can be an older one.
 constexpr char AskedPlace[] = "merrowinAskedPlace";
 
-// Set on a window that a rule of its own has placed: that place is where it belongs.
-constexpr char OwnPlace[] = "merrowinOwnPlace";
-
-bool keepsOwnPlace(const QWidget& w) {
-    return w.property(OwnPlace).toBool();
-}
-
 // Whether the window manager has carried out the program's move to `asked`: it puts the
 // window's client area there or, for a window first put in place by its frame (as a window is
 // shown), its frame, the client area then standing inside it.
@@ -261,7 +297,7 @@ void placeSoon(rt::Form* form) {
             // and then go where that move takes it; the report of the move places it.
             const QVariant asked = guarded->property(AskedPlace);
             if (settling && asked.isValid() && !standsAt(*guarded, asked.toPoint())) return;
-            const bool moved = PlaceClearOfHer(*guarded);
+            const bool moved = PlaceClearOfHer(*guarded, ownPlacesBeside(*guarded));
             // Placed with its own frame: done once it stands where it belongs.
             if (placingsLeft > 0 && plat::AnnouncedFrame(guarded))
                 guarded->setProperty(FramedPlacingsLeft, moved ? placingsLeft - 1 : 0);
@@ -276,8 +312,8 @@ bool waitsForFrame(const QWidget* w) {
 
 } // namespace
 
-void KeepOwnPlace(QWidget& window) {
-    window.setProperty(OwnPlace, true);
+void KeepOwnPlace(QWidget& window, bool keep) {
+    window.setProperty(OwnPlace, keep);
 }
 
 UserWindowGuard::UserWindowGuard(QObject* parent) : QObject(parent) {
@@ -316,6 +352,24 @@ bool UserWindowGuard::eventFilter(QObject* watched, QEvent* event) {
     StandAboveOurWindows(form);
     if (keepsOwnPlace(*form)) {
         form->setProperty(FramedPlacingsLeft, 0);
+        // Opened by itself where the user saved it, it stays there: a window docked beside her
+        // over it docks again, at her other side when that one is free.
+        if (opensByItself(*form)) {
+            QPointer<rt::Form> guarded(form);
+            QMetaObject::invokeMethod(
+                form, [guarded] { if (guarded && !guarded->isUnloaded()) DockClearOf(*guarded); }, Qt::QueuedConnection);
+        }
+        // A window that opened by itself and went aside for her, to where this one now comes
+        // (today's schedule docking beside her), steps aside once more: the two came up by
+        // themselves, and neither is to hide the other. One standing where the user put it
+        // stays there; this one docked where it covers none of those when it could.
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* other = qobject_cast<rt::Form*>(w);
+            if (!other || other == form || !opensByItself(*other) || keepsOwnPlace(*other) || !isUsersWindow(*other))
+                continue;
+            if (waitsForFrame(other)) continue; // placed as its frame comes, clear of this one too
+            if (withFrame(*other).intersects(withFrame(*form))) placeSoon(other);
+        }
         return false;
     }
     // Placed once the window stands: moving it inside its own showing would show it twice.

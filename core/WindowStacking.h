@@ -4,6 +4,7 @@
 // seen and used at once.
 
 #include <QList>
+#include <QMargins>
 #include <QObject>
 #include <QRect>
 
@@ -41,9 +42,19 @@ void StandAboveKeptOnTop(QWidget* window);
 // True when it moved the window.
 bool PlaceClearOfHer(rt::Form& window, const QList<QRect>& alsoAvoid = {});
 
-// Marks a window that a rule of its own has put in its place (docked beside her): it keeps
-// that place when it is shown, and is not moved clear of her.
-void KeepOwnPlace(QWidget& window);
+// Marks a window that a rule of its own has put in its place (docked beside her), or that
+// stands where the user saved it: it keeps that place when it is shown, and is not moved
+// clear of her. `keep` false takes the mark away (a window whose saved place was unusable).
+void KeepOwnPlace(QWidget& window, bool keep = true);
+
+// The frames (pixels) of the shown windows of ours that opened by themselves, as the page
+// the subscription brings up, but `except`. A window docked beside her keeps off them where
+// it can, and they step aside for it where they have no place of their own.
+QList<QRect> WindowsOpenedByThemselves(const QWidget* except = nullptr);
+// The window manager's frame around the window's client area (title bar, borders), as far as
+// it is known: another framed window's stands in until its own is announced; none where
+// nothing tells.
+QMargins FrameAround(const QWidget& window);
 
 // Watches the application's framed windows (not her shaped ones, not dialogs, which have
 // their own guard): each time one is shown it stands above ours and, unless it keeps a place

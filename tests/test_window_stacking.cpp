@@ -21,8 +21,11 @@
 #include "schedule/WeeklyNoticePopup.h"
 #include "schedule/Reminders.h"
 #include "tools/LauncherEditor.h"
+#include "tools/InternetWindow.h"
 #include "tools/PageSubscription.h"
 #include "tools/SimpleBrowser.h"
+#include "runtime/text/cp932.h"
+#include "runtime/text/numtext.h"
 #include "core/AssistantState.h"
 #include "core/WindowStacking.h"
 #include "support/assistant.h"
@@ -69,6 +72,25 @@ qint64 leastCoverOnScreen(const QSize& size, const QRect& work, const QList<QRec
             if (coveredArea(r, must) == 0) least = std::min(least, coveredArea(r, her));
         }
     return least;
+}
+
+// The subscription switched on for a page, as its settings window writes it.
+QByteArray subscriptionOn() {
+    QByteArray out = "http://w.example/\r\n 1\r\n 0\r\n 0\r\n 1\r\n";
+    for (int i = 0; i < 8; ++i) out += "0\r\n";
+    return out;
+}
+
+// The internet window's placement file: top, left, height and width in twips.
+QByteArray placementFile(const QRect& r) {
+    QByteArray out;
+    for (int v : {r.top(), r.left(), r.height(), r.width()})
+        out += rt::encodeCp932(rt::Str(v)) + "\r\n";
+    return out;
+}
+
+QString twipsText(const QRect& r) {
+    return QStringLiteral("%1,%2 %3x%4").arg(r.left()).arg(r.top()).arg(r.width()).arg(r.height());
 }
 
 } // namespace
@@ -514,6 +536,124 @@ class TestWindowStacking : public QObject {
         QVERIFY2(std::abs(at.x() - expected.x()) <= 15 && std::abs(at.y() - expected.y()) <= 15,
                  qPrintable(QStringLiteral("%1 stands at %2,%3 twips, not at its own place %4,%5")
                                 .arg(f->objectName()).arg(at.x()).arg(at.y()).arg(expected.x()).arg(expected.y())));
+    }
+
+    // A window whose place is saved for it opens there when the page subscription brings it
+    // up, over her or her mini window too, and its close at the end writes that same place
+    // back: the user's place is never replaced by one the program chose. Only a place that
+    // cannot be its own (no saved place: the screen's middle) steps aside for her.
+    void savedPlaceKept_data() {
+        QTest::addColumn<bool>("mini");
+        QTest::addColumn<QPoint>("offset"); // from her (or the mini window's) corner, twips
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("saved");
+        QTest::newRow("internet window saved over her") << false << QPoint(900, 900) << QSize(4560, 1965) << true;
+        QTest::newRow("internet window saved over her, reaching past the screen's right edge")
+            << false << QPoint(1500, 3000) << QSize(12000, 3000) << true;
+        QTest::newRow("internet window saved over her mini window") << true << QPoint(300, 600) << QSize(4560, 1965) << true;
+        QTest::newRow("internet window without a saved place steps aside") << false << QPoint() << QSize() << false;
+    }
+    void savedPlaceKept() {
+        QFETCH(bool, mini);
+        QFETCH(QPoint, offset);
+        QFETCH(QSize, size);
+        QFETCH(bool, saved);
+        startWith(true);
+        fx->writeFile("i_sys.ini", subscriptionOn());
+        rt::Form& under = mini ? static_cast<rt::Form&>(rt::form<Form5>()) : rt::form<Form1>();
+        if (mini) {
+            EnterMiniMode();
+            settle();
+            QVERIFY(under.isVisible());
+        }
+        const QRect place(under.Left() + offset.x(), under.Top() + offset.y(), size.width(), size.height());
+        if (saved) fx->writeFile("i_sys2.ini", placementFile(place));
+        // The clock's check of the subscription opens it.
+        rt::form<Form1>().Timer3.SetInterval(1000);
+        fx->env.advance(1000);
+        QVERIFY(rt::isLoaded<Form16>());
+        Form16& page = rt::form<Form16>();
+        settle();
+        QVERIFY(page.isVisible());
+        const QRect at(page.Left(), page.Top(), page.Width(), page.Height());
+        if (!saved) {
+            // Nothing of the user's to keep: clear of her, as every window that steps aside.
+            const QString meets = overlapText(page.frameGeometry(), AssistantWindowRects());
+            QVERIFY2(meets.isEmpty(), qPrintable(meets));
+            return;
+        }
+        QVERIFY2(at == place, qPrintable(QStringLiteral("the internet window saved at %1 opened at %2")
+                                             .arg(twipsText(place), twipsText(at))));
+        QuitAssistant(0);
+        QCOMPARE(fx->readFile("i_sys2.ini"), placementFile(place));
+    }
+
+    // Today's schedule, shown beside her at the start, and the subscribed page, both opening
+    // by themselves, never hide one another, whichever comes first: the page without a place
+    // of its own goes aside for her clear of the schedule too (also when the schedule comes
+    // after it, docking where the page had gone); the page saved where the schedule docks
+    // keeps its place, and the schedule docks at her other side, which holds it whole (also
+    // when it was docked first and the page then opens there).
+    void selfOpenedWindowsDoNotCover_data() {
+        QTest::addColumn<bool>("pageFirst");
+        QTest::addColumn<bool>("pageSaved"); // where today's schedule docks at her right
+        QTest::addColumn<QPoint>("her");     // her corner, twips
+        QTest::newRow("her at 240,240: the page goes aside for her, then today's schedule docks")
+            << true << false << QPoint(3600, 3600);
+        QTest::newRow("her at 240,240: today's schedule docks, then the page goes aside for her")
+            << false << false << QPoint(3600, 3600);
+        QTest::newRow("the page saved where today's schedule docks, then today's schedule")
+            << true << true << QPoint(6000, 3600);
+        QTest::newRow("today's schedule docks, then the page saved where it docked")
+            << false << true << QPoint(6000, 3600);
+    }
+    void selfOpenedWindowsDoNotCover() {
+        QFETCH(bool, pageFirst);
+        QFETCH(bool, pageSaved);
+        QFETCH(QPoint, her);
+        startWith(true);
+        Form1& f1 = rt::form<Form1>();
+        f1.Move(her.x(), her.y());
+        Module().HomeLeft = f1.Left();
+        Module().HomeTop = f1.Top();
+        fx->writeFile("i_sys.ini", subscriptionOn());
+        const QRect saved(f1.Left() + f1.Width(), f1.Top() + rt::form<Form15>().Height(), 6000, 3000);
+        if (pageSaved) fx->writeFile("i_sys2.ini", placementFile(saved));
+        Form9& today = rt::form<Form9>();
+        const auto openPage = [this] {
+            rt::form<Form1>().Timer3.SetInterval(1000);
+            fx->env.advance(1000);
+            QVERIFY(rt::isLoaded<Form16>());
+            settle();
+        };
+        // As the start shows it with the shipped options: docked, kept on top, announced.
+        const auto showToday = [&today] {
+            KeepOnTopTillTurnedFrom(&today);
+            today.Timer1_Timer();
+            settle();
+        };
+        if (pageFirst) {
+            openPage();
+            showToday();
+        } else {
+            showToday();
+            openPage();
+        }
+        settle();
+        Form16& page = rt::form<Form16>();
+        QVERIFY(page.isVisible() && today.isVisible());
+        const QString covers = overlapText(today.frameGeometry(), QList<QRect>{page.frameGeometry()});
+        QVERIFY2(covers.isEmpty(), qPrintable(QStringLiteral("today's schedule covers the page: ") + covers));
+        QVERIFY(QRect(0, 0, 1024, 768 - 40).contains(today.frameGeometry()));
+        if (pageSaved) {
+            QCOMPARE(QRect(page.Left(), page.Top(), page.Width(), page.Height()), saved);
+            QCOMPARE(today.Left(), f1.Left() - today.Width());
+        } else {
+            // Docked at her right as ever; the page, not the user's place, went aside.
+            QCOMPARE(today.Left(), f1.Left() + f1.Width());
+            const QString meets = overlapText(page.frameGeometry(), AssistantWindowRects());
+            QVERIFY2(meets.isEmpty(), qPrintable(meets));
+        }
     }
 };
 

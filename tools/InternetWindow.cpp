@@ -3,6 +3,7 @@
 #include "core/AssistantWindow.h"
 #include "tools/PageSubscription.h"
 #include "core/MessageTable.h"
+#include "core/WindowStacking.h"
 #include "platform/services.h"
 #include "runtime/text/apppath.h"
 #include "runtime/text/linefile.h"
@@ -70,9 +71,9 @@ void Form16::Form_Load() {
 
     const QRect screen = plat::services().screen->screenTwips();
     // Without a placement of its own it opens at its design size in the screen's middle.
-    const QRect placed = ReadInternetWindowPlacement(rt::appPath(kPlacementFile))
-                             .value_or(QRect(screen.left() + (screen.width() - 4560) / 2,
-                                             screen.top() + (screen.height() - 1965) / 2, 4560, 1965));
+    const std::optional<QRect> saved = ReadInternetWindowPlacement(rt::appPath(kPlacementFile));
+    const QRect placed = saved.value_or(QRect(screen.left() + (screen.width() - 4560) / 2,
+                                              screen.top() + (screen.height() - 1965) / 2, 4560, 1965));
     Move(placed.left(), placed.top(), placed.width(), placed.height());
 
     WebBrowser1.SetWidth(Width());
@@ -91,13 +92,19 @@ void Form16::Form_Load() {
     }
 
     // A window that would open where no screen shows it comes back to the middle.
-    if (!QRect(Left(), Top(), Width(), Height()).intersects(screen)) {
+    const bool lost = !QRect(Left(), Top(), Width(), Height()).intersects(screen);
+    if (lost) {
         const int w = screen.width() / 5, h = w / 2;
         Move(screen.left() + (screen.width() - w) / 2, screen.top() + (screen.height() - h) / 2, w, h);
         Form_Resize();
         QueueMessage(QStringLiteral("0201"));
         QueueMessage(QStringLiteral("0202"));
     }
+    // Where the user left it, its corner on the screen, it stays, also over her or reaching
+    // past the screen's edge: moved aside, the moved place would be written back at its close
+    // and the user's own place lost. A window in the middle by default, or brought back there,
+    // stands wherever it is best seen and steps aside for her like the other windows.
+    KeepOwnPlace(*this, saved && !lost && screen.contains(QPoint(Left(), Top())));
 }
 
 void Form16::Form_Resize() {
