@@ -3,6 +3,7 @@
 #include "runtime/text/linefile.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QDir>
@@ -14,15 +15,18 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QResizeEvent>
 #include <QValidator>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QStorageInfo>
 #include <QStyle>
+#include <QStyledItemDelegate>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace rt {
@@ -692,7 +696,73 @@ void DriveListBox::SetDrive(const QString& d) {
     if (Change) Change();
 }
 
+QString ElideRowText(const QString& text, const QFontMetrics& metrics, int width) {
+    if (metrics.horizontalAdvance(text) <= width) return text;
+    qsizetype blanks = 0;
+    while (blanks < text.size() && text.at(blanks) == QLatin1Char(' ')) ++blanks;
+    // A deep row would otherwise leave its name a few characters: the step in keeps at most
+    // a third of the width.
+    const int blank = std::max(1, metrics.horizontalAdvance(QLatin1Char(' ')));
+    const QString indent(std::min<qsizetype>(blanks, width / 3 / blank), QLatin1Char(' '));
+    const int room = std::max(0, width - metrics.horizontalAdvance(indent));
+    return indent + metrics.elidedText(text.mid(blanks), Qt::ElideMiddle, room);
+}
+
+QString PathToolTip(const QString& path) {
+    constexpr qsizetype kLine = 60;
+    if (path.size() <= kLine) return path;
+    QStringList lines;
+    QString line;
+    qsizetype from = 0;
+    while (from < path.size()) {
+        const qsizetype slash = path.indexOf(QLatin1Char('/'), from);
+        QString piece = path.mid(from, slash < 0 ? -1 : slash - from + 1);
+        from = slash < 0 ? path.size() : slash + 1;
+        if (!line.isEmpty() && line.size() + piece.size() > kLine) lines << std::exchange(line, QString());
+        while (piece.size() > kLine) {
+            lines << piece.left(kLine);
+            piece.remove(0, kLine);
+        }
+        line += piece;
+    }
+    if (!line.isEmpty()) lines << line;
+    return lines.join(QLatin1Char('\n'));
+}
+
+namespace {
+
+// Rows no wider than the list's visible width, their text shortened to fit it.
+class ListWideRows : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        if (const auto* view = qobject_cast<const QAbstractItemView*>(option.widget))
+            size.setWidth(std::min(size.width(), view->viewport()->width()));
+        return size;
+    }
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QStyleOptionViewItem opt = option;
+        initStyleOption(&opt, index);
+        const QWidget* widget = opt.widget;
+        QStyle* style = widget ? widget->style() : QApplication::style();
+        // The style draws the text inside its text rectangle less a margin on either side.
+        const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+        const int width = style->subElementRect(QStyle::SE_ItemViewItemText, &opt, widget).width() - 2 * margin;
+        opt.text = ElideRowText(opt.text, opt.fontMetrics, width);
+        opt.textElideMode = Qt::ElideMiddle;
+        style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
+    }
+};
+
+} // namespace
+
 DirListBox::DirListBox(QWidget* parent) : QListWidget(parent), TwipsGeometry(this) {
+    setItemDelegate(new ListWideRows(this));
+    setTextElideMode(Qt::ElideMiddle);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     path_ = QDir::currentPath();
     Refresh();
     connect(this, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* it) {
@@ -735,7 +805,7 @@ void DirListBox::Refresh() {
     const auto add = [this](const QString& path, const QString& name, int depth) {
         auto* it = new QListWidgetItem(this);
         it->setData(Qt::UserRole, path);
-        it->setToolTip(path);
+        it->setToolTip(PathToolTip(path));
         // The step in, drawn as blanks of the list's own font.
         it->setText(QString(depth * 2, QLatin1Char(' ')) + name);
         return it;
@@ -773,6 +843,9 @@ void DirListBox::keepFolderInView() {
 // sight below the root. A row already in sight stays where it is.
 void DirListBox::resizeEvent(QResizeEvent* e) {
     QListWidget::resizeEvent(e);
+    // The rows are as wide as the list's visible part, which a vertical scroll bar coming or
+    // going narrows or widens; the list lays them out again only for a change of height.
+    if (e->size().width() != e->oldSize().width()) scheduleDelayedItemsLayout();
     if (isVisible()) keepFolderInView();
 }
 

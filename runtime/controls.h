@@ -361,11 +361,21 @@ private:
     bool setting_ = false;
 };
 
+// A row's text shortened in the middle to the width given, so that a long name shows its
+// beginning and its end; its step in (the blanks it starts with) keeps at most a third of it.
+QString ElideRowText(const QString& text, const QFontMetrics& metrics, int width);
+
+// A path as a tooltip shows it whole: in lines of at most 60 characters, broken after a "/"
+// where one comes and inside a name only where it is longer than a line.
+QString PathToolTip(const QString& path);
+
 // A folder list shows where it is: the folders from the root down to its folder, each a
 // step further in and open, its folder marked, then that folder's sub-folders a step further
 // in. The indexes are a folder list's: -1 is the folder itself, -2 its parent and so on up to
 // the root; 0 to ListCount() - 1 are the sub-folders. A double-click goes to the folder
-// clicked, above or below.
+// clicked, above or below. Its rows are as wide as the list: a name too long for it is
+// shortened in the middle (ElideRowText), the whole path in the row's tooltip (PathToolTip),
+// and the list never scrolls sideways, so that a list one row high is not all scroll bar.
 class DirListBox : public QListWidget, public TwipsGeometry {
 public:
     explicit DirListBox(QWidget* parent);

@@ -16,6 +16,7 @@
 
 #include <QDir>
 #include <QStorageInfo>
+#include <QToolTip>
 #include <QtTest>
 
 #include <cerrno>
@@ -774,6 +775,67 @@ class TestFileOrganizer : public QObject {
         QVERIFY(rt::unload<Form8>(rt::FormCode));
         QVERIFY(open());
         QCOMPARE(outOfSight(), QString());
+    }
+
+    // A watched folder whose path is 1,621 characters long (folders of some two hundred
+    // characters each, the last one Japanese at both ends), in the watched folder's list at
+    // its one-row design height and grown under the mouse: the folder's own row is in sight
+    // and no wider than the list, no sideways scroll bar lies over it, and its tooltip holds
+    // the whole path in lines that fit on the screen.
+    void longWatchedFolderIsReadable() {
+        QString longPath = path("watch");
+        for (int n = 1; longPath.size() < 1621 - 220; ++n)
+            longPath += QString("/folder-%1-").arg(n) + QString(190, QLatin1Char('a' + n));
+        const QString head = QString::fromUtf8("監視の始まり"), tail = QString::fromUtf8("監視の終わり");
+        longPath += "/" + head + QString(1621 - longPath.size() - 1 - head.size() - tail.size(), 'x') + tail;
+        QCOMPARE(longPath.size(), 1621);
+        QVERIFY(QDir().mkpath(longPath));
+        TransferSettings s = settings(0, {0, 0, 0});
+        s.folders[3] = longPath;
+        QVERIFY(s.save(path("torvik.ini")));
+
+        rt::form<Form10>().RunCommandItem(4);
+        Form8& f = f8();
+        f.Command2_Click();
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        QVERIFY(f.Visible() && f.Dir4->isVisible());
+        QCOMPARE(f.Dir4->Path(), longPath);
+        for (bool grown : {false, true, false}) {
+            f.ListMouseMove(grown ? 3 : -1);
+            QCoreApplication::processEvents();
+            QCoreApplication::processEvents();
+            const QString where = grown ? "grown" : "one row high";
+            rt::DirListBox* d = f.Dir4;
+            const int own = d->count() - d->ListCount() - 1;
+            const QRect row = d->visualItemRect(d->item(own)), seen = d->viewport()->rect();
+            const QScrollBar* sideways = d->horizontalScrollBar();
+            QVERIFY2(!sideways->isVisible(),
+                     qPrintable(QString("%1: a sideways scroll bar %2 pixels high lies over the list's %3 pixels")
+                                    .arg(where)
+                                    .arg(sideways->height())
+                                    .arg(d->height())));
+            QVERIFY2(seen.intersected(row).height() >= std::min(row.height(), seen.height()),
+                     qPrintable(QString("%1: the folder's row at %2 is %3 of its %4 pixels in sight")
+                                    .arg(where)
+                                    .arg(row.top())
+                                    .arg(seen.intersected(row).height())
+                                    .arg(row.height())));
+            QVERIFY2(row.left() >= seen.left() && row.right() <= seen.right(),
+                     qPrintable(QString("%1: the folder's row spans %2 to %3, the list shows %4 to %5")
+                                    .arg(where)
+                                    .arg(row.left())
+                                    .arg(row.right())
+                                    .arg(seen.left())
+                                    .arg(seen.right())));
+            // The tooltip in lines the 1024-pixel screen holds.
+            const QStringList lines = d->item(own)->toolTip().split('\n');
+            QCOMPARE(lines.join(QString()), longPath);
+            const QFontMetrics tipFont(QToolTip::font());
+            for (const QString& line : lines)
+                QVERIFY2(tipFont.horizontalAdvance(line) < 1000,
+                         qPrintable(QString("a tooltip line %1 pixels wide: %2").arg(tipFont.horizontalAdvance(line)).arg(line)));
+        }
     }
 };
 

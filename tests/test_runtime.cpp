@@ -657,6 +657,46 @@ private slots:
         QCOMPARE(got, expected);
     }
 
+    // A row too long for its list is shortened in the middle to the list's width: its name
+    // shows its beginning and its end, its step in keeps at most a third of the width (a deep
+    // row keeps room for its name); a row that fits stays whole.
+    void rowTextShortenedInTheMiddle_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("whole");
+        const QString name = QString::fromUtf8("監視の始まり") + QString(300, 'x') + QString::fromUtf8("監視の終わり");
+        QTest::newRow("fits") << QString("    short name") << 400 << true;
+        QTest::newRow("long, no step in") << name << 150 << false;
+        QTest::newRow("long, ten steps in") << QString(20, ' ') + name << 150 << false;
+        QTest::newRow("long, forty steps in") << QString(80, ' ') + name << 150 << false;
+        QTest::newRow("long, in a wide list") << QString(4, ' ') + name << 600 << false;
+    }
+    void rowTextShortenedInTheMiddle() {
+        QFETCH(QString, text);
+        QFETCH(int, width);
+        QFETCH(bool, whole);
+        const QFontMetrics metrics(QApplication::font());
+        const QString shown = rt::ElideRowText(text, metrics, width);
+        if (whole) {
+            QCOMPARE(shown, text);
+            return;
+        }
+        const auto blanks = [](const QString& t) {
+            qsizetype n = 0;
+            while (n < t.size() && t.at(n) == ' ') ++n;
+            return n;
+        };
+        const QString name = text.mid(blanks(text));
+        const qsizetype kept = blanks(shown);
+        QVERIFY2(kept <= blanks(text) && metrics.horizontalAdvance(QString(kept, ' ')) <= width / 3,
+                 qPrintable(QString("%1 blanks kept of %2 in %3 pixels").arg(kept).arg(blanks(text)).arg(width)));
+        QVERIFY2(shown.mid(kept).startsWith(name.left(2)), qPrintable("the beginning is lost: " + shown));
+        QVERIFY2(shown.endsWith(name.right(2)), qPrintable("the end is lost: " + shown));
+        QVERIFY2(shown.contains(QChar(0x2026)), qPrintable("nothing marks the cut: " + shown));
+        QVERIFY2(metrics.horizontalAdvance(shown) <= width,
+                 qPrintable(QString("%1 pixels wide in %2: %3").arg(metrics.horizontalAdvance(shown)).arg(width).arg(shown)));
+    }
+
     // A folder list shows where it is: the folders it lies in from the root down, then its own,
     // then its sub-folders a step further in; its indexes count up from the folder itself
     // (-1), and a double-click goes to the folder clicked, above it or inside it.
