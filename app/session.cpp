@@ -1,5 +1,6 @@
 #include "app/session.h"
 
+#include "address/Dialler.h"
 #include "core/AssistantWindow.h"
 #include "runtime/form.h"
 
@@ -104,6 +105,9 @@ void afterQuestionsReturn(int level) {
 void sessionEnds() {
     answerLaterQuestionsAsCancel(true);
     closeOpenQuestions();
+    // A dial waits in a loop of its own for the modem's answer, for as long as the modem
+    // keeps quiet: it is hung up, as the user's hang-up button does.
+    Dialer().HangUp();
     // A second signal while the first waits changes nothing.
     if (waitingForLoops) return;
     if (loopLevel() > 1) {

@@ -5,6 +5,8 @@
 
 #include "app/session.h"
 #include "address/AddressBook.h"
+#include "address/Dialler.h"
+#include "address/LineSettings.h"
 #include "address/AddressSettings.h"
 #include "core/AssistantState.h"
 #include "core/AssistantWindow.h"
@@ -14,6 +16,7 @@
 #include "platform/real.h"
 #include "runtime/text/cp932.h"
 #include "support/assistant.h"
+#include "support/fake_modem.h"
 
 #include <QDialog>
 #include <QtTest>
@@ -190,6 +193,41 @@ class TestSessionEnd : public QObject {
         // Nobody said to save the book.
         QCOMPARE(fx->readFile("ｱﾄﾞﾚｽ/mst_data.csv"), bookBytes);
         QVERIFY(!rt::isLoaded<add_main>());
+    }
+
+    // A dial waiting for a modem that never answers holds a loop of its own: the session's
+    // end hangs it up and she ends.
+    void aDialWaitingForTheModemIsHungUp() {
+        startRunning(false);
+        support::FakeModem modem;
+        QVERIFY(modem.ok());
+        qputenv("MERROWIN_COM2", modem.device.toLocal8Bit());
+        const auto unset = qScopeGuard([] { qunsetenv("MERROWIN_COM2"); });
+        QVERIFY(WriteLineSettings(fx->env.path("com.ini"), QStringLiteral("2"), true, false));
+        QEventLoop loop;
+        bool signalled = false;
+        QElapsedTimer waited;
+        waited.start();
+        QTimer look;
+        look.setInterval(5);
+        connect(&look, &QTimer::timeout, [&] {
+            if (!signalled && Dialer().Dialling() && modem.received.contains("ATDT")) {
+                signalled = true;
+                ::raise(SIGTERM);
+            }
+            if (fx->endSystemCalls > 0 || waited.elapsed() > 20000) loop.quit();
+            // The test ends either way.
+            if (waited.elapsed() > 20000) Dialer().HangUp();
+        });
+        look.start();
+        QTimer::singleShot(0, &loop, [] { Dialer().DialButton(QStringLiteral("117")); });
+        loop.exec();
+        look.stop();
+        Dialer().Detach();
+        QVERIFY(signalled);
+        QVERIFY2(fx->endSystemCalls == 1, "she still ran 20 s after the session's end, the dial waiting for the modem");
+        QTRY_COMPARE(modem.received, QByteArray("ATDT117;\rATH\r"));
+        QVERIFY(lines(fx->readFile("log_data.log")).last().startsWith("End Windows "));
     }
 };
 
