@@ -1,11 +1,13 @@
 #include "app/session.h"
 
+#include "address/Dialler.h"
 #include "core/AssistantWindow.h"
 #include "runtime/form.h"
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QDialog>
+#include <QPointer>
 #include <QSessionManager>
 #include <QSocketNotifier>
 #include <QThread>
@@ -41,6 +43,42 @@ void closeOpenQuestions() {
     }
 }
 
+// A caller that hears a cancel may ask again at once (the address book's "データを保存します"
+// answered as a cancel asks whether to close without saving): from the session's end on,
+// every question is answered as a cancel too, as soon as it waits for its answer, until she
+// has ended. Rejected from its own loop: a dialog closed while it is still being shown
+// would leave that loop waiting for good behind a window no longer there.
+class QuestionsAnsweredAsCancel : public QObject {
+  public:
+    using QObject::QObject;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::Show) return false;
+        auto* dialog = qobject_cast<QDialog*>(watched);
+        if (!dialog || !dialog->isWindow() || dialog->windowModality() == Qt::NonModal) return false;
+        QMetaObject::invokeMethod(
+            dialog,
+            [d = QPointer<QDialog>(dialog)] {
+                if (d && d->isVisible()) d->reject();
+            },
+            Qt::QueuedConnection);
+        return false;
+    }
+};
+
+QPointer<QuestionsAnsweredAsCancel> answeringAsCancel;
+
+void answerLaterQuestionsAsCancel(bool on) {
+    if (on == !answeringAsCancel.isNull()) return;
+    if (on) {
+        answeringAsCancel = new QuestionsAnsweredAsCancel(qApp);
+        qApp->installEventFilter(answeringAsCancel);
+    } else {
+        delete answeringAsCancel;
+    }
+}
+
 int loopLevel() {
     return QThread::currentThread()->loopLevel();
 }
@@ -65,7 +103,11 @@ void afterQuestionsReturn(int level) {
 }
 
 void sessionEnds() {
+    answerLaterQuestionsAsCancel(true);
     closeOpenQuestions();
+    // A dial waits in a loop of its own for the modem's answer, for as long as the modem
+    // keeps quiet: it is hung up, as the user's hang-up button does.
+    Dialer().HangUp();
     // A second signal while the first waits changes nothing.
     if (waitingForLoops) return;
     if (loopLevel() > 1) {
@@ -73,6 +115,8 @@ void sessionEnds() {
         return;
     }
     if (rt::isLoaded<Form1>()) rt::unloadForm(&rt::form<Form1>(), rt::AppWindows);
+    // Her exit has ended her: the program's loop returns without a further turn.
+    answerLaterQuestionsAsCancel(false);
 }
 
 } // namespace

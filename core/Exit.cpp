@@ -117,9 +117,6 @@ namespace {
 // A window whose refusal stops the exit is asking its question (a modal box, during
 // which other requests can arrive).
 bool askingToClose = false;
-// The session ended while that question was open. No answer can call the session's end
-// off: it is carried out as soon as the question has returned, whatever the answer.
-bool sessionEndedMeanwhile = false;
 
 // Visits the close order rank by rank until fn says stop, looking at the loaded windows
 // afresh after each rank: closing one window may load or close another further on.
@@ -169,12 +166,10 @@ void ResumeAfterRefusedExit() {
 void QuitAssistant(int reason) {
     FinishStartAssistant();
     auto& m = Module();
-    // The first request still waits for a window's answer; it decides for both, except
-    // when the session ends meanwhile, which no answer can call off.
-    if (askingToClose) {
-        if (reason == rt::AppWindows) sessionEndedMeanwhile = true;
-        return;
-    }
+    // The first request still waits for a window's answer; it decides for both. (The
+    // session's end does not come this way: it closes the question as a cancel and asks
+    // again once the question has returned.)
+    if (askingToClose) return;
     // A second request while the first exit waits for the shut-down confirmation must
     // not run the exit again over windows it has already closed: it ends at once.
     if (m.Quitting) {
@@ -187,12 +182,7 @@ void QuitAssistant(int reason) {
     // A window that holds unsaved work may say no; then nothing has happened yet and she
     // goes on as before. The session's end goes on whatever a window says: she would be
     // killed a little later and lose her end line and settings with her.
-    sessionEndedMeanwhile = false;
     const bool agreed = mayEnd(mode);
-    if (sessionEndedMeanwhile) {
-        sessionEndedMeanwhile = false;
-        reason = mode = rt::AppWindows;
-    }
     if (!agreed && mode != rt::AppWindows) {
         ResumeAfterRefusedExit();
         return;

@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QFontDatabase>
@@ -228,13 +229,45 @@ int closeAnswer(int style) {
 
 } // namespace mb
 
+namespace {
+
+// Ends the wait for a box as soon as the box is no longer shown, whatever took it away.
+class EndWaitWhenHidden : public QObject {
+  public:
+    explicit EndWaitWhenHidden(QEventLoop& wait) : wait_(wait) {}
+
+  protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        // Its own hiding (an answer, or code that closes it), not the window manager's.
+        if (event->type() == QEvent::Hide && !event->spontaneous()) wait_.quit();
+        return false;
+    }
+
+  private:
+    QEventLoop& wait_;
+};
+
+} // namespace
+
 int RealMessageBoxes::show(const QString& text, int style, const QString& title) {
     // Owned by the window it speaks for, so that the window manager keeps it in front of that
     // window; one still being loaded learns of its box as it comes up (see the dialog guard).
     QWidget* owner = OwnerForBox();
     // On the heap: the owner may go while the box waits (the session ends), and takes it along.
     QPointer<MessageBoxDialog> box = new MessageBoxDialog(text, style, title, owner);
-    box->exec();
+    // The caller waits exactly while the box stands to be answered. A box closed or hidden
+    // before its wait began (as it was being shown) would leave the toolkit's own wait going
+    // on for good behind no box at all, its modal hold gone: the user's next click elsewhere
+    // would run inside that wait, and the box's caller would take its answer only when some
+    // later question returned. Such a box gives its close answer at once: a question nobody
+    // saw is never taken for its OK.
+    QEventLoop wait;
+    EndWaitWhenHidden ending(wait);
+    box->installEventFilter(&ending);
+    QObject::connect(box, &QObject::destroyed, &wait, &QEventLoop::quit);
+    box->setAttribute(Qt::WA_ShowModal, true);
+    box->show();
+    if (box && box->isVisible()) wait.exec(QEventLoop::DialogExec);
     const int answer = box ? box->answer() : mb::closeAnswer(style);
     delete box;
     return answer;

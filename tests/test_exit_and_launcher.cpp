@@ -410,43 +410,6 @@ class TestExitAndLauncher : public QObject {
         QVERIFY(rt::decodeCp932(fx->readFile("log_data.log")).contains("End Merrowin "));
     }
 
-    // The session ends (SIGTERM, a logout) while a window asks its closing question: whatever
-    // the answer, she ends once it is given, as at the session's end, her end line and
-    // settings written and no shut-down confirmation; nor does a second end lose it.
-    void aSessionEndDuringTheQuestionIsCarriedOut_data() {
-        QTest::addColumn<bool>("refuse");
-        QTest::addColumn<bool>("shutDownOption");
-        QTest::addColumn<int>("sessionEnds");
-        QTest::newRow("cancel") << true << false << 1;
-        QTest::newRow("cancel, shut-down option") << true << true << 1;
-        QTest::newRow("yes, shut-down option") << false << true << 1;
-        QTest::newRow("cancel, SIGTERM twice") << true << false << 2;
-    }
-    void aSessionEndDuringTheQuestionIsCarriedOut() {
-        QFETCH(bool, refuse);
-        QFETCH(bool, shutDownOption);
-        QFETCH(int, sessionEnds);
-        TableGuard guard;
-        startRunning([shutDownOption](SettingsFile& s) { s.setOption(14, shutDownOption); });
-        rt::form<ProbeA>();
-        ExitCloseTable().push_back(exitCloseRow<ProbeA>(ExitCloseLast, true));
-        ProbeA::refuse = refuse;
-        ProbeA::onAsk = [sessionEnds] {
-            ProbeA::onAsk = nullptr; // it asks once; at the session's end nobody answers
-            for (int i = 0; i < sessionEnds; ++i)
-                rt::unload<Form1>(rt::AppWindows);
-        };
-        QVERIFY(QFile::remove(settingsPath));
-
-        QuitAssistant(0);
-        QCOMPARE(fx->endSystemCalls, 1);
-        QVERIFY(!rt::isLoaded<Form22>());
-        QVERIFY2(lines(fx->readFile("log_data.log")).last().startsWith("End Windows "),
-                 qPrintable(lines(fx->readFile("log_data.log")).last()));
-        QVERIFY(QFile::exists(settingsPath));
-        QVERIFY(!f1().Visible());
-    }
-
     void plainRefusalDoesNotStopTheExit() {
         TableGuard guard;
         startRunning();

@@ -3,6 +3,7 @@
 // and the fakes other tests lean on.
 
 #include "platform/dialogguard.h"
+#include "platform/messagebox.h"
 #include "platform/real.h"
 #include "runtime/text/apppath.h"
 #include "runtime/timer.h"
@@ -138,6 +139,8 @@ class TestPlatform : public QObject {
     void topmostChangesTheLiveWindowOnly();
     void messageBoxButtons_data();
     void messageBoxButtons();
+    void aBoxTakenAwayAsItIsShownLetsItsCallerGoOn_data();
+    void aBoxTakenAwayAsItIsShownLetsItsCallerGoOn();
     void messageBoxShowsItsTextAsWritten();
     void messageBoxWholeOnTheScreen_data();
     void messageBoxWholeOnTheScreen();
@@ -369,6 +372,63 @@ void TestPlatform::messageBoxButtons() {
     answerNextBox(click, &title);
     QTEST(plat::RealMessageBoxes().show("本文", style), "answer");
     QCOMPARE(title, QStringLiteral("Merrowin"));
+}
+
+// A box closed or hidden while it is being shown, before anybody could see it: its caller
+// gets the close answer at once (never the OK of a question nobody saw), and does not wait on
+// for good behind no box, the other windows free for clicks that would then run inside
+// that wait.
+void TestPlatform::aBoxTakenAwayAsItIsShownLetsItsCallerGoOn_data() {
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<int>("style");
+    QTest::addColumn<int>("answer");
+    QTest::newRow("a closing question rejected") << "reject" << int(mb::OkCancel) << int(mb::Cancel);
+    QTest::newRow("a closing question hidden") << "hide" << int(mb::OkCancel) << int(mb::Cancel);
+    QTest::newRow("a closing question closed") << "close" << int(mb::OkCancel) << int(mb::Cancel);
+    QTest::newRow("a notice hidden") << "hide" << int(mb::OkOnly) + mb::Exclamation << int(mb::Ok);
+}
+
+void TestPlatform::aBoxTakenAwayAsItIsShownLetsItsCallerGoOn() {
+    QFETCH(QString, how);
+    QFETCH(int, style);
+    // Takes each box away inside its own showing.
+    struct TakeAway : QObject {
+        QString how;
+        bool eventFilter(QObject* watched, QEvent* event) override {
+            auto* box = dynamic_cast<plat::MessageBoxDialog*>(watched);
+            if (!box || event->type() != QEvent::Show) return false;
+            if (how == "reject") box->reject();
+            if (how == "hide") box->hide();
+            if (how == "close") box->close();
+            return false;
+        }
+    } takeAway;
+    takeAway.how = how;
+    qApp->installEventFilter(&takeAway);
+    // Should the caller wait on, the box is shown and answered again after 5 s, so that the
+    // test ends and says so.
+    bool stillWaited = false;
+    QTimer rescue;
+    rescue.setSingleShot(true);
+    connect(&rescue, &QTimer::timeout, [&] {
+        qApp->removeEventFilter(&takeAway);
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (auto* box = dynamic_cast<plat::MessageBoxDialog*>(w)) {
+                stillWaited = true;
+                box->show();
+                box->reject();
+            }
+        }
+    });
+    rescue.start(5000);
+    QElapsedTimer took;
+    took.start();
+    const int answer = plat::RealMessageBoxes().show(QStringLiteral("データを保存します。"), style);
+    rescue.stop();
+    qApp->removeEventFilter(&takeAway);
+    QVERIFY2(!stillWaited, "the caller still waited 5 s after its box was taken away as it was shown");
+    QTEST(answer, "answer");
+    QVERIFY(took.elapsed() < 5000);
 }
 
 // A message naming a file or folder of the user's shows the name as it is written.

@@ -4,7 +4,8 @@
 # there to answer: the question closes as a cancel and she ends as at the session's end, her
 # end line and settings written. Should the question stay, it is answered "キャンセル", as
 # the user would, and she must end all the same: a cancel of her own exit never keeps her
-# past the session's end.
+# past the session's end. Then the book's own 終了: its question closes as a cancel, and the
+# question that cancel opens is answered as a cancel too; she ends.
 source "$(dirname "$0")/lib.sh" "$1"
 source "$(dirname "$0")/session_end_book.sh"
 start_x
@@ -33,4 +34,21 @@ fi
 on_screen() { echo "the question stayed after SIGTERM: $stayed (then answered キャンセル)"; }
 ended_as_at_session_end 150 on_screen
 [ "$stayed" = no ] || fail "she ended, but '終了確認' stayed on screen 30 s after SIGTERM, with nobody there to answer"
+
+# The book's own 終了 asks "データを保存します"; the session ends while it waits. Its cancel
+# makes the book ask whether to close without saving: that question, asked after the end,
+# is answered as a cancel too, and she ends all the same, the record not saved.
+rm -rf "$APPDIR"
+book_with_unsaved_record
+click_in "$main" 552 402 # 終了
+question=$(wait_window '終了確認') || fail "the book's 終了 asked nothing"
+kill -TERM "$PROGRAM_PID"
+asked_after_the_end() {
+  local w
+  w=$(asking)
+  [ -n "$w" ] && echo "she still asks '終了確認' ($(xdotool getwindowname "$w" 2>/dev/null)), with nobody there to answer" ||
+    echo "no question on screen"
+}
+ended_as_at_session_end 300 asked_after_the_end
+grep -q 'Xvfb Taro' "$APPDIR/ｱﾄﾞﾚｽ/mst_data.csv" && fail "the book was saved, though nobody said to save it"
 echo ok
