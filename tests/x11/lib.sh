@@ -387,6 +387,15 @@ no_window() {
   [ "$rc" = 1 ]
 }
 
+# The box of ours named $1 that speaks for the program (a dialog: her balloon has the same name).
+find_box() {
+  local w
+  for w in $(search_windows --onlyvisible --name "$1" 2>/dev/null || true); do
+    xprop -id "$w" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q _NET_WM_WINDOW_TYPE_DIALOG && { echo "$w"; return 0; }
+  done
+  return 1
+}
+
 # The child of the root that holds window $1 (its frame, for a window the window manager
 # frames; the window itself for one that bypasses it), as a decimal id.
 root_child_of() {

@@ -47,10 +47,8 @@ screenshot "$ARTIFACTS/address_field_name.png"
 click_in "$setup" 564 54 # 保存／閉じる
 main=$(wait_window 'アドレス管理　メニュー') || fail "the book did not open after the settings"
 move_window "$main" 0 0
-# The book's notice, were there one, comes with the book: a box of hers, owned by a window.
-for w in $(search_windows --onlyvisible --name '^Merrowin$' 2>/dev/null || true); do
-  xprop -id "$w" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q '_NET_WM_WINDOW_TYPE_DIALOG' && fail "the plain book opened with a notice"
-done
+# The book's notice, were there one, comes with the book.
+! find_box '^Merrowin$' >/dev/null || fail "the plain book opened with a notice"
 setting() { iconv -f CP932 -t UTF-8 "$APPDIR/ｱﾄﾞﾚｽ/add_setup.ini" | sed -n "$1p" | tr -d '\r'; }
 [ "$(setting 33)" = 'R&D' ] || fail "the field name was not kept as typed: '$(setting 33)'"
 

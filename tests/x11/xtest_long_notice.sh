@@ -6,15 +6,6 @@
 source "$(dirname "$0")/lib.sh" "$1"
 start_x
 
-# The box of ours named $1 that speaks for the program (a dialog: her balloon has the same name).
-find_box() {
-  local w
-  for w in $(search_windows --onlyvisible --name "$1" 2>/dev/null || true); do
-    xprop -id "$w" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q _NET_WM_WINDOW_TYPE_DIALOG && { echo "$w"; return 0; }
-  done
-  return 1
-}
-
 long_utf8_book() {
   python3 - "$APPDIR/ｱﾄﾞﾚｽ/mst_data.csv" <<'PY'
 import sys
