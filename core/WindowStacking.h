@@ -26,8 +26,10 @@ void KeepShownWindowsOnTopWithOurs();
 void DropOnTopForOthers();
 
 // Keeps the window on top of every other window until, with "always on top" off, the user
-// turns to another window of ours (today's schedule, announced at start): then it becomes an
-// ordinary window like the rest of hers, below the one the user turned to.
+// turns to another window, of ours or of another program (today's schedule, announced at
+// start): then it becomes an ordinary window like the rest of hers, below the one the user
+// turned to. With the option off and the user already typing in another program, it is not
+// kept on top at all.
 void KeepOnTopTillTurnedFrom(QWidget* window);
 // With "always on top" off, the user turns to `window` (opens it, clicks it, opens her panel):
 // the windows kept on top till then become ordinary windows below it, where nothing of ours

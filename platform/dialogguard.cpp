@@ -203,7 +203,8 @@ void RaiseBoxesOver(QWidget* window) {
         dialog->raise();
     }
     // The keyboard goes back to the box from another window of ours, never from another program.
-    if (modal && modal != window && modal->isVisible() && QApplication::activeWindow()) modal->activateWindow();
+    if (modal && modal != window && modal->isVisible() && QApplication::activeWindow() && UserWorksWithUs())
+        modal->activateWindow();
 }
 
 void RaiseWithItsBoxes(QWidget* window) {
@@ -212,8 +213,111 @@ void RaiseWithItsBoxes(QWidget* window) {
     RaiseBoxesOver(window);
 }
 
+bool UserWorksWithUs() {
+    return !AnotherProgramActive();
+}
+
+namespace {
+
+// Read by the toolkit as it maps the window: the window manager is told to give it no
+// keyboard. The toolkit's window takes the attribute only when it is made, so it is told too.
+void showWithoutKeyboard(QWidget* window, bool on) {
+    window->setAttribute(Qt::WA_ShowWithoutActivating, on);
+    if (QWindow* handle = window->windowHandle()) handle->setProperty("_q_showWithoutActivating", on);
+}
+
+// The user learns of it where the keyboard is not: the window manager marks it.
+void askForAttention(QWidget* window) {
+    QPointer<QWidget> guarded(window);
+    QTimer::singleShot(0, window, [guarded] {
+        if (guarded && guarded->isVisible() && !guarded->isActiveWindow()) QApplication::alert(guarded);
+    });
+}
+
+// A window flag changed on the live window (changing the flags the usual way would make a
+// new one).
+void setLiveFlag(QWidget* window, Qt::WindowType flag, bool on) {
+    Qt::WindowFlags flags = window->windowFlags();
+    if (flags.testFlag(flag) == on) return;
+    flags.setFlag(flag, on);
+    window->overrideWindowFlags(flags);
+    if (QWindow* handle = window->windowHandle()) handle->setFlags(flags);
+}
+
+// A window shown while the user types in another program comes up without the keyboard.
+// A modal box even asks the window manager for the keyboard as it is mapped, whatever it was
+// shown with: until then it takes none, so the window manager has nothing to give it. Once
+// mapped (its first exposure comes after that request) the window takes the keyboard again
+// when the user turns to it, and a framed one asks for attention.
+class KeyboardAfterMapping : public QObject {
+public:
+    explicit KeyboardAfterMapping(QWidget* window) : QObject(window), window_(window) {
+        showWithoutKeyboard(window, true);
+        if (qobject_cast<QDialog*>(window)) setLiveFlag(window, Qt::WindowDoesNotAcceptFocus, true);
+        if (QWindow* handle = window->windowHandle()) handle->installEventFilter(this);
+        // A platform that never exposes it: given back all the same.
+        QTimer::singleShot(5000, this, [this] { giveBack(); });
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Expose) QTimer::singleShot(0, this, [this] { giveBack(); });
+        return false;
+    }
+
+private:
+    void giveBack() {
+        if (done_) return;
+        done_ = true;
+        if (window_) {
+            setLiveFlag(window_, Qt::WindowDoesNotAcceptFocus, false);
+            showWithoutKeyboard(window_, false);
+            if (!window_->windowFlags().testFlag(Qt::FramelessWindowHint)) askForAttention(window_);
+        }
+        deleteLater();
+    }
+
+    QPointer<QWidget> window_;
+    bool done_ = false;
+};
+
+// Called as `window` is shown: while the user types in another program, it leaves the
+// keyboard there. True when it does.
+bool leaveKeyboardWhereItIs(QWidget* window) {
+    if (window->testAttribute(Qt::WA_ShowWithoutActivating) || UserWorksWithUs()) return false;
+    new KeyboardAfterMapping(window);
+    return true;
+}
+
+} // namespace
+
+void ShowByItself(QWidget* window, const std::function<void()>& show) {
+    if (!window) return;
+    // A window that never takes the keyboard (her balloon, the notice card).
+    if (window->testAttribute(Qt::WA_ShowWithoutActivating)) {
+        show();
+        return;
+    }
+    if (UserWorksWithUs()) {
+        show();
+        window->activateWindow();
+        return;
+    }
+    // The user types in another program: the keys stay there.
+    if (!window->isVisible()) leaveKeyboardWhereItIs(window);
+    show();
+}
+
 DialogGuard::DialogGuard(std::function<QList<QRect>()> avoid, QObject* parent)
     : QObject(parent), avoid_(std::move(avoid)) {}
+
+void DialogGuard::keepAboveWhile(std::function<bool()> keptAbove) {
+    keptAbove_ = std::move(keptAbove);
+}
+
+bool DialogGuard::keptAbove() const {
+    return !keptAbove_ || keptAbove_();
+}
 
 bool DialogGuard::eventFilter(QObject* watched, QEvent* event) {
     auto* dialog = qobject_cast<QDialog*>(watched);
@@ -223,8 +327,9 @@ bool DialogGuard::eventFilter(QObject* watched, QEvent* event) {
         if (event->type() == QEvent::WindowActivate) {
             noteOfUser(window);
         } else if (event->type() == QEvent::Show) {
-            // A window that opens by itself is not one the user turned to.
-            if (!window->testAttribute(Qt::WA_ShowWithoutActivating) &&
+            // A window that opens by itself is not one the user turned to; nor is one that
+            // opens while the user types in another program, which keeps the keyboard.
+            if (!window->testAttribute(Qt::WA_ShowWithoutActivating) && !leaveKeyboardWhereItIs(window) &&
                 !window->windowFlags().testFlag(Qt::FramelessWindowHint))
                 noteOfUser(window);
             // Mapped after the boxes asked for before it: once it stands, they stand in front.
@@ -237,10 +342,17 @@ bool DialogGuard::eventFilter(QObject* watched, QEvent* event) {
     }
     if (!dialog->isWindow()) return false;
     if (event->type() == QEvent::Polish && !dialog->isVisible()) {
-        // Before the first show: she stays above ordinary windows, so a dialog must too, or a
-        // modal box would open under her where nothing can be moved to read it.
-        dialog->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+        // Before the first show: while she stays above ordinary windows a dialog must too, or
+        // a modal box would open under her where nothing can be moved to read it. With her an
+        // ordinary window, so are her dialogs: another program's window the user turns to
+        // comes in front of them.
+        dialog->setWindowFlag(Qt::WindowStaysOnTopHint, keptAbove());
     } else if (event->type() == QEvent::Show) {
+        // A dialog shown again follows the setting as it stands now.
+        setLiveFlag(dialog, Qt::WindowStaysOnTopHint, keptAbove());
+        // Opened while the user types in another program (a box from a timer): the keys stay
+        // there; the box shows itself and asks for attention.
+        leaveKeyboardWhereItIs(dialog);
         // Placed once it is mapped and laid out: before that its size is not final, and a
         // window manager places a new dialog where it likes, honouring only a later move.
         QPointer<QDialog> guarded(dialog);
