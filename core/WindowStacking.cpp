@@ -71,7 +71,7 @@ bool meetsAny(const QRect& r, const QList<QRect>& rects) {
 // in another program nothing is raised over that program's window, and a window that opens by
 // itself goes behind it.
 void standInItsPlace(QWidget* window) {
-    const bool byItself = window->testAttribute(Qt::WA_ShowWithoutActivating);
+    const bool byItself = plat::OpensByItself(window);
     if (!plat::UserWorksWithUs()) {
         // The window manager puts a window that takes no keyboard on top as it maps it.
         if (byItself) window->lower();

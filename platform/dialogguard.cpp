@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QPointer>
@@ -213,11 +214,31 @@ void RaiseWithItsBoxes(QWidget* window) {
     RaiseBoxesOver(window);
 }
 
+namespace {
+
+// When the user last pressed a button or key in a window of ours.
+QElapsedTimer& lastInputOfUser() {
+    static QElapsedTimer timer;
+    return timer;
+}
+
+// How long a window coming up after the user's click in a window of ours is taken for one the
+// user opened: the window clicked (her panel, say) may have closed meanwhile, and the window
+// manager then gives the keyboard back to the program that had it before.
+constexpr qint64 OpenedByUserMs = 15000;
+
+} // namespace
+
 bool UserWorksWithUs() {
+    const QElapsedTimer& input = lastInputOfUser();
+    if (input.isValid() && input.elapsed() < OpenedByUserMs) return true;
     return !AnotherProgramActive();
 }
 
 namespace {
+
+// Set on a window coming up without the keyboard only for this showing.
+constexpr char WithoutKeyboardForNow[] = "merrowinWithoutKeyboardForNow";
 
 // Read by the toolkit as it maps the window: the window manager is told to give it no
 // keyboard. The toolkit's window takes the attribute only when it is made, so it is told too.
@@ -252,6 +273,7 @@ void setLiveFlag(QWidget* window, Qt::WindowType flag, bool on) {
 class KeyboardAfterMapping : public QObject {
 public:
     explicit KeyboardAfterMapping(QWidget* window) : QObject(window), window_(window) {
+        window->setProperty(WithoutKeyboardForNow, true);
         showWithoutKeyboard(window, true);
         if (qobject_cast<QDialog*>(window)) setLiveFlag(window, Qt::WindowDoesNotAcceptFocus, true);
         if (QWindow* handle = window->windowHandle()) handle->installEventFilter(this);
@@ -272,6 +294,7 @@ private:
         if (window_) {
             setLiveFlag(window_, Qt::WindowDoesNotAcceptFocus, false);
             showWithoutKeyboard(window_, false);
+            window_->setProperty(WithoutKeyboardForNow, false);
             if (!window_->windowFlags().testFlag(Qt::FramelessWindowHint)) askForAttention(window_);
         }
         deleteLater();
@@ -290,6 +313,10 @@ bool leaveKeyboardWhereItIs(QWidget* window) {
 }
 
 } // namespace
+
+bool OpensByItself(const QWidget* window) {
+    return window->testAttribute(Qt::WA_ShowWithoutActivating) && !window->property(WithoutKeyboardForNow).toBool();
+}
 
 void ShowByItself(QWidget* window, const std::function<void()>& show) {
     if (!window) return;
@@ -320,6 +347,8 @@ bool DialogGuard::keptAbove() const {
 }
 
 bool DialogGuard::eventFilter(QObject* watched, QEvent* event) {
+    if ((event->type() == QEvent::MouseButtonPress || event->type() == QEvent::KeyPress) && event->spontaneous())
+        lastInputOfUser().start();
     auto* dialog = qobject_cast<QDialog*>(watched);
     if (!dialog) {
         auto* window = qobject_cast<QWidget*>(watched);

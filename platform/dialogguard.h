@@ -46,9 +46,13 @@ void RaiseWithItsBoxes(QWidget* window);
 // in front of the shown `window`; the box waiting for an answer keeps the keyboard.
 void RaiseBoxesOver(QWidget* window);
 
-// Whether the user works in a window of ours: one of them has the keyboard. Otherwise the
-// keyboard is with another program, or with nothing.
+// Whether the user works in a window of ours: none of another program's has the keyboard, or
+// the user clicked in one of ours a moment ago. Otherwise the user types in another program.
 bool UserWorksWithUs();
+
+// Whether `window` always opens by itself, never taking the keyboard (the internet window, her
+// balloon), rather than only coming up without it this time.
+bool OpensByItself(const QWidget* window);
 
 // Shows `window` by running `show`, as a window that opens by itself (an alarm, a notice):
 // it takes the keyboard only from another window of ours. While the user works in another
