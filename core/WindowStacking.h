@@ -16,7 +16,8 @@ class Form;
 // Puts the window above every window of ours that is shown: while one of them is kept on
 // top, so is this one; once none is, a window kept on top only for this reason no longer is.
 // Then it comes to the front. With "always on top" switched off it is never kept on top: it
-// comes to the front and is made the active window.
+// comes to the front and is made the active window. While the user types in another program
+// nothing is raised over that program's window, and a window that opens by itself goes below it.
 void StandAboveOurWindows(QWidget* window);
 // "Always on top" was switched on: the windows of ours that are shown are kept on top with
 // hers, as each would be had it come up with the option on.

@@ -46,6 +46,11 @@ done
 [ -n "$box" ] || fail "no box about the unreadable notices file came"
 screenshot "$ARTIFACTS/keyboard_stays_box.png"
 keys_stay_with_xterm "$box" "the box about the unreadable notices file" box
+# The internet window opens by itself a few seconds after her start: under xterm, where the
+# user types.
+inet=$(wait_window '^インターネット窓$' 600) || fail "the internet window did not open"
+program_idle || fail "the program did not go idle after the internet window opened"
+stacked_above "$XTERM" "$inet" || fail "the internet window, opening by itself, came over xterm"
 below_xterm_once_clicked "$box" "the box"
 # Answered by the user, who turns to it.
 xdotool windowactivate --sync "$box" 2>/dev/null || true
@@ -53,10 +58,6 @@ xdotool key Return
 wait_until 100 eval '! shown "$box"' || fail "the box was not answered by Return"
 
 her=$(wait_for_her) || exit 1
-# The internet window opened by itself at start; xterm, clicked, stands over it.
-inet=$(wait_window '^インターネット窓$' 600) || fail "the internet window did not open"
-click_xterm
-wait_until 100 stacked_above "$XTERM" "$inet" || fail "xterm, clicked, stays under the internet window"
 
 # ---- The memo alarm, armed two minutes ahead (room for a slow machine to arm it before the
 # minute it names has come): the memo from her panel, its minute two up. Near the hour's end
