@@ -193,6 +193,7 @@ QWidget* WindowUserWorksIn(const QWidget* except) {
 void RaiseBoxesOver(QWidget* window) {
     if (!window || !window->isVisible()) return;
     QWidget* modal = QApplication::activeModalWidget();
+    QList<QDialog*> boxes;
     for (QWidget* w : QApplication::topLevelWidgets()) {
         auto* dialog = qobject_cast<QDialog*>(w);
         if (!dialog || dialog == window || !dialog->isVisible()) continue;
@@ -201,11 +202,14 @@ void RaiseBoxesOver(QWidget* window) {
         // The window manager learns that the box is this window's, which it could not when the
         // box came up before the window did: from now on it keeps the box in front of it.
         if (owned) AnnounceOwner(dialog, window);
-        dialog->raise();
+        boxes << dialog;
     }
+    // While the user types in another program nothing of ours comes over that program's window
+    // (her balloon coming up must not bring a waiting box back over it).
+    if (boxes.isEmpty() || !UserWorksWithUs()) return;
+    for (QDialog* dialog : boxes) dialog->raise();
     // The keyboard goes back to the box from another window of ours, never from another program.
-    if (modal && modal != window && modal->isVisible() && QApplication::activeWindow() && UserWorksWithUs())
-        modal->activateWindow();
+    if (modal && modal != window && modal->isVisible() && QApplication::activeWindow()) modal->activateWindow();
 }
 
 void RaiseWithItsBoxes(QWidget* window) {
