@@ -6,6 +6,7 @@
 #include "app/wiring.h"
 #include "core/InstanceLock.h"
 #include "core/AssistantState.h"
+#include "core/OptionStore.h"
 #include "core/Startup.h"
 #include "core/WindowStacking.h"
 #include "platform/dialogguard.h"
@@ -51,6 +52,8 @@ int main(int argc, char** argv) {
         plat::installServices(nullptr);
         return 0;
     }
+    // From here on her settings say whether her windows, and so her dialogs, stay above others.
+    dialogs->keepAboveWhile([] { return OptionTicked(8); });
     // And so does every window of ours that the user opens, clear of her and the launcher bar.
     app.installEventFilter(new UserWindowGuard(&app));
     // A window of hers destroyed by another program opens again afresh.

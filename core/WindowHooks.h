@@ -130,6 +130,7 @@ enum OnTopRank {
     OnTopCpuMeter = 90,
     OnTopMemoryMeter = 100,
     OnTopLauncherBar = 110,
+    OnTopNoticeCard = 120,
 };
 
 // The usual step: a window not loaded yet is not on top when it loads, so clearing the flag

@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QPointer>
 #include <QScreen>
 #include <QTimer>
@@ -66,9 +67,17 @@ bool meetsAny(const QRect& r, const QList<QRect>& rects) {
 
 // To the front, with the boxes it owns in front of it. A window that opens by itself stays
 // behind the window the user works in: that one comes to the front again, with its boxes, so
-// that nothing she types in is covered (the keyboard stays with it too).
+// that nothing she types in is covered (the keyboard stays with it too). While the user types
+// in another program nothing is raised over that program's window, and a window that opens by
+// itself goes behind it.
 void standInItsPlace(QWidget* window) {
-    if (window->testAttribute(Qt::WA_ShowWithoutActivating)) {
+    const bool byItself = plat::OpensByItself(window);
+    if (!plat::UserWorksWithUs()) {
+        // The window manager puts a window that takes no keyboard on top as it maps it.
+        if (byItself) window->lower();
+        return;
+    }
+    if (byItself) {
         if (QWidget* working = plat::WindowUserWorksIn(window)) {
             plat::RaiseWithItsBoxes(working);
             return;
@@ -98,11 +107,44 @@ void StandAboveOurWindows(QWidget* window) {
     if (!alwaysOnTop) StandAboveKeptOnTop(window);
     standInItsPlace(window);
     // A window that opens by itself leaves the keyboard where the user is typing.
-    if (!alwaysOnTop && !window->testAttribute(Qt::WA_ShowWithoutActivating)) window->activateWindow();
+    if (!alwaysOnTop && !window->testAttribute(Qt::WA_ShowWithoutActivating) && plat::UserWorksWithUs())
+        window->activateWindow();
 }
+
+namespace {
+
+void dropKeptTillTurnedFrom() {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (!w->property(OnTopTillTurnedFrom).toBool()) continue;
+        w->setProperty(OnTopTillTurnedFrom, false);
+        plat::services().topmost->setTopmost(w, false);
+    }
+}
+
+// With "always on top" off nothing of ours stays above another program's window: the user
+// turning to one ends the keeping as turning to a window of ours does.
+void watchTurnsToOtherPrograms() {
+    static bool watching = false;
+    auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+    if (watching || !app) return;
+    watching = true;
+    QObject::connect(app, &QGuiApplication::applicationStateChanged, app, [](Qt::ApplicationState state) {
+        if (state == Qt::ApplicationActive || OptionTicked(8)) return;
+        // The window manager names the window it gave the keyboard to a moment after the
+        // toolkit learns that it left ours.
+        QTimer::singleShot(200, qApp, [] {
+            if (!OptionTicked(8) && plat::AnotherProgramActive()) dropKeptTillTurnedFrom();
+        });
+    });
+}
+
+} // namespace
 
 void KeepOnTopTillTurnedFrom(QWidget* window) {
     if (!window) return;
+    watchTurnsToOtherPrograms();
+    // The user already types in another program: shown in front, not kept above it.
+    if (!OptionTicked(8) && plat::AnotherProgramActive()) return;
     plat::services().topmost->setTopmost(window, true);
     window->setProperty(OnTopTillTurnedFrom, true);
 }

@@ -17,7 +17,8 @@ class Form;
 // Puts the window above every window of ours that is shown: while one of them is kept on
 // top, so is this one; once none is, a window kept on top only for this reason no longer is.
 // Then it comes to the front. With "always on top" switched off it is never kept on top: it
-// comes to the front and is made the active window.
+// comes to the front and is made the active window. While the user types in another program
+// nothing is raised over that program's window, and a window that opens by itself goes below it.
 void StandAboveOurWindows(QWidget* window);
 // "Always on top" was switched on: the windows of ours that are shown are kept on top with
 // hers, as each would be had it come up with the option on.
@@ -27,8 +28,10 @@ void KeepShownWindowsOnTopWithOurs();
 void DropOnTopForOthers();
 
 // Keeps the window on top of every other window until, with "always on top" off, the user
-// turns to another window of ours (today's schedule, announced at start): then it becomes an
-// ordinary window like the rest of hers, below the one the user turned to.
+// turns to another window, of ours or of another program (today's schedule, announced at
+// start): then it becomes an ordinary window like the rest of hers, below the one the user
+// turned to. With the option off and the user already typing in another program, it is not
+// kept on top at all.
 void KeepOnTopTillTurnedFrom(QWidget* window);
 // With "always on top" off, the user turns to `window` (opens it, clicks it, opens her panel):
 // the windows kept on top till then become ordinary windows below it, where nothing of ours

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QPointer>
@@ -193,6 +194,7 @@ QWidget* WindowUserWorksIn(const QWidget* except) {
 void RaiseBoxesOver(QWidget* window) {
     if (!window || !window->isVisible()) return;
     QWidget* modal = QApplication::activeModalWidget();
+    QList<QDialog*> boxes;
     for (QWidget* w : QApplication::topLevelWidgets()) {
         auto* dialog = qobject_cast<QDialog*>(w);
         if (!dialog || dialog == window || !dialog->isVisible()) continue;
@@ -201,8 +203,12 @@ void RaiseBoxesOver(QWidget* window) {
         // The window manager learns that the box is this window's, which it could not when the
         // box came up before the window did: from now on it keeps the box in front of it.
         if (owned) AnnounceOwner(dialog, window);
-        dialog->raise();
+        boxes << dialog;
     }
+    // While the user types in another program nothing of ours comes over that program's window
+    // (her balloon coming up must not bring a waiting box back over it).
+    if (boxes.isEmpty() || !UserWorksWithUs()) return;
+    for (QDialog* dialog : boxes) dialog->raise();
     // The keyboard goes back to the box from another window of ours, never from another program.
     if (modal && modal != window && modal->isVisible() && QApplication::activeWindow()) modal->activateWindow();
 }
@@ -213,10 +219,141 @@ void RaiseWithItsBoxes(QWidget* window) {
     RaiseBoxesOver(window);
 }
 
+namespace {
+
+// When the user last pressed a button or key in a window of ours.
+QElapsedTimer& lastInputOfUser() {
+    static QElapsedTimer timer;
+    return timer;
+}
+
+// How long a window coming up after the user's click in a window of ours is taken for one the
+// user opened: the window clicked (her panel, say) may have closed meanwhile, and the window
+// manager then gives the keyboard back to the program that had it before.
+constexpr qint64 OpenedByUserMs = 15000;
+
+} // namespace
+
+bool UserWorksWithUs() {
+    const QElapsedTimer& input = lastInputOfUser();
+    if (input.isValid() && input.elapsed() < OpenedByUserMs) return true;
+    return !AnotherProgramActive();
+}
+
+namespace {
+
+// Set on a window coming up without the keyboard only for this showing.
+constexpr char WithoutKeyboardForNow[] = "merrowinWithoutKeyboardForNow";
+
+// Read by the toolkit as it maps the window: the window manager is told to give it no
+// keyboard. The toolkit's window takes the attribute only when it is made, so it is told too.
+void showWithoutKeyboard(QWidget* window, bool on) {
+    window->setAttribute(Qt::WA_ShowWithoutActivating, on);
+    if (QWindow* handle = window->windowHandle()) handle->setProperty("_q_showWithoutActivating", on);
+}
+
+// The user learns of it where the keyboard is not: the window manager marks it.
+void askForAttention(QWidget* window) {
+    QPointer<QWidget> guarded(window);
+    QTimer::singleShot(0, window, [guarded] {
+        if (guarded && guarded->isVisible() && !guarded->isActiveWindow()) QApplication::alert(guarded);
+    });
+}
+
+// A window flag changed on the live window (changing the flags the usual way would make a
+// new one).
+void setLiveFlag(QWidget* window, Qt::WindowType flag, bool on) {
+    Qt::WindowFlags flags = window->windowFlags();
+    if (flags.testFlag(flag) == on) return;
+    flags.setFlag(flag, on);
+    window->overrideWindowFlags(flags);
+    if (QWindow* handle = window->windowHandle()) handle->setFlags(flags);
+}
+
+// A window shown while the user types in another program comes up without the keyboard.
+// A modal box even asks the window manager for the keyboard as it is mapped, whatever it was
+// shown with: until then it takes none, so the window manager has nothing to give it. Once
+// mapped (its first exposure comes after that request) the window takes the keyboard again
+// when the user turns to it, and a framed one asks for attention.
+class KeyboardAfterMapping : public QObject {
+public:
+    explicit KeyboardAfterMapping(QWidget* window) : QObject(window), window_(window) {
+        window->setProperty(WithoutKeyboardForNow, true);
+        showWithoutKeyboard(window, true);
+        if (qobject_cast<QDialog*>(window)) setLiveFlag(window, Qt::WindowDoesNotAcceptFocus, true);
+        if (QWindow* handle = window->windowHandle()) handle->installEventFilter(this);
+        // A platform that never exposes it: given back all the same.
+        QTimer::singleShot(5000, this, [this] { giveBack(); });
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Expose) QTimer::singleShot(0, this, [this] { giveBack(); });
+        return false;
+    }
+
+private:
+    void giveBack() {
+        if (done_) return;
+        done_ = true;
+        if (window_) {
+            setLiveFlag(window_, Qt::WindowDoesNotAcceptFocus, false);
+            showWithoutKeyboard(window_, false);
+            window_->setProperty(WithoutKeyboardForNow, false);
+            if (!window_->windowFlags().testFlag(Qt::FramelessWindowHint)) askForAttention(window_);
+        }
+        deleteLater();
+    }
+
+    QPointer<QWidget> window_;
+    bool done_ = false;
+};
+
+// Called as `window` is shown: while the user types in another program, it leaves the
+// keyboard there. True when it does.
+bool leaveKeyboardWhereItIs(QWidget* window) {
+    if (window->testAttribute(Qt::WA_ShowWithoutActivating) || UserWorksWithUs()) return false;
+    new KeyboardAfterMapping(window);
+    return true;
+}
+
+} // namespace
+
+bool OpensByItself(const QWidget* window) {
+    return window->testAttribute(Qt::WA_ShowWithoutActivating) && !window->property(WithoutKeyboardForNow).toBool();
+}
+
+void ShowByItself(QWidget* window, const std::function<void()>& show) {
+    if (!window) return;
+    // A window that never takes the keyboard (her balloon, the notice card).
+    if (window->testAttribute(Qt::WA_ShowWithoutActivating)) {
+        show();
+        return;
+    }
+    if (UserWorksWithUs()) {
+        show();
+        window->activateWindow();
+        return;
+    }
+    // The user types in another program: the keys stay there.
+    if (!window->isVisible()) leaveKeyboardWhereItIs(window);
+    show();
+}
+
 DialogGuard::DialogGuard(std::function<QList<QRect>()> avoid, QObject* parent)
     : QObject(parent), avoid_(std::move(avoid)) {}
 
+void DialogGuard::keepAboveWhile(std::function<bool()> keptAbove) {
+    keptAbove_ = std::move(keptAbove);
+}
+
+bool DialogGuard::keptAbove() const {
+    return !keptAbove_ || keptAbove_();
+}
+
 bool DialogGuard::eventFilter(QObject* watched, QEvent* event) {
+    if ((event->type() == QEvent::MouseButtonPress || event->type() == QEvent::KeyPress) && event->spontaneous())
+        lastInputOfUser().start();
     auto* dialog = qobject_cast<QDialog*>(watched);
     if (!dialog) {
         auto* window = qobject_cast<QWidget*>(watched);
@@ -224,8 +361,9 @@ bool DialogGuard::eventFilter(QObject* watched, QEvent* event) {
         if (event->type() == QEvent::WindowActivate) {
             noteOfUser(window);
         } else if (event->type() == QEvent::Show) {
-            // A window that opens by itself is not one the user turned to.
-            if (!window->testAttribute(Qt::WA_ShowWithoutActivating) &&
+            // A window that opens by itself is not one the user turned to; nor is one that
+            // opens while the user types in another program, which keeps the keyboard.
+            if (!window->testAttribute(Qt::WA_ShowWithoutActivating) && !leaveKeyboardWhereItIs(window) &&
                 !window->windowFlags().testFlag(Qt::FramelessWindowHint))
                 noteOfUser(window);
             // Mapped after the boxes asked for before it: once it stands, they stand in front.
@@ -238,10 +376,17 @@ bool DialogGuard::eventFilter(QObject* watched, QEvent* event) {
     }
     if (!dialog->isWindow()) return false;
     if (event->type() == QEvent::Polish && !dialog->isVisible()) {
-        // Before the first show: she stays above ordinary windows, so a dialog must too, or a
-        // modal box would open under her where nothing can be moved to read it.
-        dialog->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+        // Before the first show: while she stays above ordinary windows a dialog must too, or
+        // a modal box would open under her where nothing can be moved to read it. With her an
+        // ordinary window, so are her dialogs: another program's window the user turns to
+        // comes in front of them.
+        dialog->setWindowFlag(Qt::WindowStaysOnTopHint, keptAbove());
     } else if (event->type() == QEvent::Show) {
+        // A dialog shown again follows the setting as it stands now.
+        setLiveFlag(dialog, Qt::WindowStaysOnTopHint, keptAbove());
+        // Opened while the user types in another program (a box from a timer): the keys stay
+        // there; the box shows itself and asks for attention.
+        leaveKeyboardWhereItIs(dialog);
         // Placed once it is mapped and laid out: before that its size is not final, and a
         // window manager places a new dialog where it likes, honouring only a later move.
         QPointer<QDialog> guarded(dialog);

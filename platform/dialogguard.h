@@ -46,19 +46,40 @@ void RaiseWithItsBoxes(QWidget* window);
 // in front of the shown `window`; the box waiting for an answer keeps the keyboard.
 void RaiseBoxesOver(QWidget* window);
 
-// Watches the application's dialogs: keeps them above other windows and moves them clear
-// of the rectangles `avoid` gives (her windows on screen, in pixels). It also notes which
-// window of ours the user turned to last, for the boxes asked for later, and brings the
-// boxes in front of a window of ours that comes up after them.
+// Whether the user works in a window of ours: none of another program's has the keyboard, or
+// the user clicked in one of ours a moment ago. Otherwise the user types in another program.
+bool UserWorksWithUs();
+
+// Whether `window` always opens by itself, never taking the keyboard (the internet window, her
+// balloon), rather than only coming up without it this time.
+bool OpensByItself(const QWidget* window);
+
+// Shows `window` by running `show`, as a window that opens by itself (an alarm, a notice):
+// it takes the keyboard only from another window of ours. While the user works in another
+// program it comes up without the keyboard and asks for attention instead.
+void ShowByItself(QWidget* window, const std::function<void()>& show);
+
+// Watches the application's dialogs: keeps them above other windows while `keptAbove` says
+// so (always, until it is given) and moves them clear of the rectangles `avoid` gives (her
+// windows on screen, in pixels). A dialog that opens while the user works in another program
+// leaves the keyboard there and asks for attention. The guard also notes which window of ours
+// the user turned to last, for the boxes asked for later, and brings the boxes in front of a
+// window of ours that comes up after them.
 class DialogGuard : public QObject {
 public:
     explicit DialogGuard(std::function<QList<QRect>()> avoid, QObject* parent = nullptr);
+
+    // From now on dialogs are kept above other windows only while `keptAbove` is true.
+    void keepAboveWhile(std::function<bool()> keptAbove);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    bool keptAbove() const;
+
     std::function<QList<QRect>()> avoid_;
+    std::function<bool()> keptAbove_;
 };
 
 } // namespace plat

@@ -250,6 +250,26 @@ void AskToKeepAbove(const QWidget* window) {
     xcb_flush(c);
 }
 
+bool AnotherProgramActive() {
+    xcb_connection_t* c = x11Connection();
+    if (!c) return false;
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    static const xcb_atom_t activeAtom = internAtom(c, "_NET_ACTIVE_WINDOW");
+    if (activeAtom == XCB_ATOM_NONE) return false;
+    xcb_window_t active = XCB_WINDOW_NONE;
+    xcb_get_property_reply_t* r =
+        xcb_get_property_reply(c, xcb_get_property(c, 0, root, activeAtom, XCB_ATOM_WINDOW, 0, 1), nullptr);
+    if (r && r->format == 32 && xcb_get_property_value_length(r) >= 4)
+        active = *static_cast<const xcb_window_t*>(xcb_get_property_value(r));
+    free(r);
+    if (active == XCB_WINDOW_NONE) return false;
+    // The window manager names the windows it frames: a page of the browser's host stands
+    // inside a window of ours, which is named for it.
+    for (const QWidget* w : QApplication::topLevelWidgets())
+        if (nativeWindow(w) == active) return false;
+    return true;
+}
+
 void WatchFrames(std::function<void(QWidget*)> announced) {
     if (!x11Connection()) return;
     static FrameWatch* watch = [] {

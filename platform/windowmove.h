@@ -63,6 +63,10 @@ void AskForFrame(const QWidget* window);
 // then wipes what the toolkit named: the window came back as an ordinary one.
 void AskToKeepAbove(const QWidget* window);
 
+// Whether the window manager names another program's window as the active one: the user
+// types there. False when it names one of ours or none, and off X.
+bool AnotherProgramActive();
+
 // Calls `announced` with every top-level window of ours whose frame the window manager
 // announces or changes. Called from the toolkit's event reading: the handler should queue
 // its work rather than move windows there.

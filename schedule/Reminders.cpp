@@ -1,6 +1,7 @@
 // Schedule reminders, the notice memo's alarm and the weekly notices.
 
 #include "schedule/Reminders.h"
+#include "platform/dialogguard.h"
 
 #include "core/OptionStore.h"
 
@@ -135,9 +136,10 @@ void CheckMemoAlarm() {
     m.MemoAlarmHour = QStringLiteral("-1");
     m.MemoAlarmMinute = QStringLiteral("-1");
     Form4& memo = rt::form<Form4>();
-    memo.Show();
+    // To the front, taking the keyboard only from a window of ours: keys the user types into
+    // another program stay there.
+    plat::ShowByItself(&memo, [&memo] { memo.Show(); });
     memo.raise();
-    memo.activateWindow();
 }
 
 bool TimedNoticesIdle() {

@@ -13,6 +13,7 @@
 #include "schedule/TodayScheduleWindow.h"
 #include "schedule/WeeklyNoticeEditor.h"
 #include "schedule/WeeklyNoticePopup.h"
+#include "platform/services.h"
 
 #include <QAbstractItemModel>
 
@@ -60,6 +61,10 @@ void InstallScheduleHooks() {
     h.checkTimedNotices = CheckTimedNotices;
     h.timedNoticesIdle = TimedNoticesIdle;
     h.watchTimedNotices = watchTimedNotices;
+    // The notice card stays above other windows only while hers do.
+    h.onTop.emplace(OnTopNoticeCard, [](bool on) {
+        if (rt::isLoaded<Form21>()) plat::services().topmost->setTopmost(&rt::form<Form21>(), on);
+    });
 
     // The quick memo: its place (touching it loads it), its first place, opened when her
     // message about it is spoken while its box is still ticked, closed at once when unticked.

@@ -1,6 +1,7 @@
 #include "schedule/WeeklyNoticePopup.h"
 
 #include "schedule/Reminders.h"
+#include "core/OptionStore.h"
 #include "core/SpeechBalloon.h"
 #include "platform/services.h"
 #include "platform/transform.h"
@@ -9,6 +10,8 @@
 
 Form21::Form21() : rt::Form(Border::None) {
     setObjectName(QStringLiteral("Form21"));
+    // It pops up by itself at its minute: the keyboard stays where the user types.
+    setAttribute(Qt::WA_ShowWithoutActivating, true);
     Move(0, 0, 5250, 930);
     setStyleSheet(QStringLiteral("Form21 { background-color: #e0e0e0; }"));
     Picture1 = new rt::PictureBox(this);
@@ -39,7 +42,9 @@ Form21::Form21() : rt::Form(Border::None) {
 void Form21::Form_Load() {
     const QRect screen = plat::services().screen->screenTwips();
     Move(screen.width() / 2.0 - Width() / 2.0, screen.height() / 2.0 - Height() / 2.0);
-    plat::services().topmost->setTopmost(this, true);
+    // Above other windows while hers are: with "always on top" off, a window the user turns
+    // to comes in front of it.
+    plat::services().topmost->setTopmost(this, OptionTicked(8));
     plat::services().shaper->setShape(this, outline_);
 }
 
