@@ -363,6 +363,9 @@ UserWindowGuard::UserWindowGuard(QObject* parent) : QObject(parent) {
     plat::WatchFrames([](QWidget* w) {
         auto* form = qobject_cast<rt::Form*>(w);
         if (waitsForFrame(form) && form->isVisible()) placeSoon(form);
+        // Framed means mapped: a window keeping its own place that came by itself while the user
+        // types in another program stands behind that program, whatever the mapping did.
+        else if (form && form->isVisible() && keepsOwnPlace(*form) && opensByItself(*form)) standInItsPlace(form);
     });
 }
 
@@ -399,7 +402,15 @@ bool UserWindowGuard::eventFilter(QObject* watched, QEvent* event) {
         if (opensByItself(*form)) {
             QPointer<rt::Form> guarded(form);
             QMetaObject::invokeMethod(
-                form, [guarded] { if (guarded && !guarded->isUnloaded()) DockClearOf(*guarded); }, Qt::QueuedConnection);
+                form,
+                [guarded] {
+                    if (!guarded || guarded->isUnloaded()) return;
+                    DockClearOf(*guarded);
+                    // The window manager puts a new window on top as it maps it: one that came
+                    // while the user types in another program goes behind that program again.
+                    standInItsPlace(guarded);
+                },
+                Qt::QueuedConnection);
         }
         // A window that opened by itself and went aside for her, to where this one now comes
         // (today's schedule docking beside her), steps aside once more: the two came up by
