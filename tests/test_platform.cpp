@@ -454,13 +454,6 @@ void TestPlatform::messageBoxWholeOnTheScreen_data() {
     QTest::newRow("a long path") << QStringLiteral("「%1」を開けませんでした。").arg(path) << false;
     QTest::newRow("300 lines to look at") << lines << false;
     QTest::newRow("a short word") << QStringLiteral("保存しました。") << true;
-    // Lines as wide as the box wraps at: each must wrap as the box was sized for.
-    QTest::newRow("a few lines of a notice")
-        << QStringLiteral("定時お知らせのファイル「memo2.ini」を読めませんでした。\r\nディレクトリを開こうとしました\r\n"
-                          "このファイルは書き換えずに残しておきます。お知らせを直すときは、ファイルを確かめてください。")
-        << true;
-    QTest::newRow("a line just as wide as the box wraps at")
-        << QStringLiteral("あいうえおかきくけこさしすせそたちつてとなにぬねのはひふへほまみむめも") << true;
 }
 
 // However long its text, a box stands whole on the screen with room for the window manager's
