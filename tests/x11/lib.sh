@@ -387,6 +387,18 @@ no_window() {
   [ "$rc" = 1 ]
 }
 
+# A spreadsheet's UTF-8 book whose note holds 2,500 different Hangul syllables, which code page
+# 932 lacks: the book's notice names each of them, a long text without a space.
+long_utf8_book() {
+  python3 - "$APPDIR/ｱﾄﾞﾚｽ/mst_data.csv" <<'PY'
+import sys
+note = ''.join(chr(0xAC00 + i) for i in range(2500))
+fields = ['ｱ', '山田太郎'] + [''] * 38
+fields[15] = note
+open(sys.argv[1], 'wb').write(b'\xef\xbb\xbf' + (','.join(fields) + '\r\n').encode('utf-8'))
+PY
+}
+
 # The box of ours named $1 that speaks for the program (a dialog: her balloon has the same name).
 find_box() {
   local w

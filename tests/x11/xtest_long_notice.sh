@@ -6,15 +6,6 @@
 source "$(dirname "$0")/lib.sh" "$1"
 start_x
 
-long_utf8_book() {
-  python3 - "$APPDIR/ｱﾄﾞﾚｽ/mst_data.csv" <<'PY'
-import sys
-note = ''.join(chr(0xAC00 + i) for i in range(2500))
-fields = ['ｱ', '山田太郎'] + [''] * 38
-fields[15] = note
-open(sys.argv[1], 'wb').write(b'\xef\xbb\xbf' + (','.join(fields) + '\r\n').encode('utf-8'))
-PY
-}
 
 # She stands at the right, the schedule check at the start switched off.
 start_program "1s/^[^\r]*/ $((1000 * 15))/; 2s/^[^\r]*/ 3000/; s/^op1=0/op1=1/; s/^op5=1/op5=0/"

@@ -51,18 +51,6 @@ line_to_look_at() {
   printf '\xb2,\x82\x2e%s\r\n' ",,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,," >>"$APPDIR/ｱﾄﾞﾚｽ/mst_data.csv"
 }
 
-# A spreadsheet's UTF-8 book whose note holds 2,500 different Hangul syllables: the notice
-# names each of them, a long text without a space.
-long_utf8_book() {
-  python3 - "$APPDIR/ｱﾄﾞﾚｽ/mst_data.csv" <<'PY'
-import sys
-note = ''.join(chr(0xAC00 + i) for i in range(2500))
-fields = ['ｱ', '山田太郎'] + [''] * 38
-fields[15] = note
-open(sys.argv[1], 'wb').write(b'\xef\xbb\xbf' + (','.join(fields) + '\r\n').encode('utf-8'))
-PY
-}
-
 open_book_with line_to_look_at
 open_book_with long_utf8_book
 # With "always on top" off the book is an ordinary window; the notice stands in front of it all the same.

@@ -53,13 +53,7 @@ wait_until 150 test -s "$PDF" || fail "no card reached the PDF"
 screenshot "$ARTIFACTS/postcard_printed.png"
 # "印刷終了。" comes in a dialog box with the program's title (her window and balloon bear
 # the title too, but are no dialogs).
-end_box() {
-  local w
-  for w in $(search_windows --onlyvisible --name '^Merrowin$' 2>/dev/null || true); do
-    xprop -id "$w" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q DIALOG && { echo "$w"; return 0; }
-  done
-  return 1
-}
+end_box() { find_box '^Merrowin$'; }
 box=$(wait_value 100 end_box) || fail "no end message came"
 screenshot "$ARTIFACTS/postcard_end.png"
 # The card stays on the window while the box is open.
