@@ -83,7 +83,13 @@ void FitTextBox(QWidget* box, QTextEdit* text, const QRect& room, int least) {
     };
     const int tallest = std::max(line * 2, room.height() - around.height());
     int height = heightAt(width);
-    if (height > tallest) {
+    // The bar is there exactly when the text scrolls. Left to come and go as needed, a bar
+    // that came while the text was at its narrowest stays: the text, made narrower by it,
+    // wraps into one more line than it was measured for, and that line is hidden under the
+    // bar's arrows.
+    const bool scrolls = height > tallest;
+    text->setVerticalScrollBarPolicy(scrolls ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    if (scrolls) {
         height = tallest;
         const int bar = text->verticalScrollBar()->sizeHint().width();
         if (width + bar <= widest) width += bar;

@@ -454,6 +454,11 @@ void TestPlatform::messageBoxWholeOnTheScreen_data() {
     QTest::newRow("a long path") << QStringLiteral("「%1」を開けませんでした。").arg(path) << false;
     QTest::newRow("300 lines to look at") << lines << false;
     QTest::newRow("a short word") << QStringLiteral("保存しました。") << true;
+    // A few lines, the first as wide as a line may be before it wraps: shown whole, no bar.
+    QTest::newRow("three short lines, one wrapping")
+        << QStringLiteral("定時お知らせのファイル「memo2.ini」を読めませんでした。\r\n"
+                          "ディレクトリを開こうとしました\r\nこのファイルは書き換えずに残しておきます。")
+        << true;
 }
 
 // However long its text, a box stands whole on the screen with room for the window manager's
