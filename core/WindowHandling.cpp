@@ -10,6 +10,7 @@
 #include "core/AssistantState.h"
 #include "core/WindowHooks.h"
 #include "core/WindowStacking.h"
+#include "platform/dialogguard.h"
 #include "platform/services.h"
 #include "runtime/timer.h"
 #include "runtime/twips.h"
@@ -246,7 +247,9 @@ namespace {
 // Of the places beside her, the first, the rule's own, unless the window would cover a shown
 // window of ours that opened by itself there (the subscribed page: both come up without the
 // user, and neither is to hide the other) and a later place, whole on the screen, covers none
-// of them. Places in twips, the window's frame around its client area as far as it is known.
+// of them. When no place beside her will do (her other side runs off the screen), the nearest
+// place on the screen that covers none of them, and as little of hers as can be. Places in
+// twips, the window's frame around its client area as far as it is known.
 QPointF placeCoveringNone(const rt::Form& window, const QList<QPointF>& places) {
     const QList<QRect> others = WindowsOpenedByThemselves(&window);
     if (others.isEmpty()) return places.first();
@@ -264,7 +267,17 @@ QPointF placeCoveringNone(const rt::Form& window, const QList<QPointF>& places) 
     if (!coversOne(frameAt(places.first()))) return places.first();
     for (const QPointF& p : places.mid(1))
         if (work.contains(frameAt(p)) && !coversOne(frameAt(p))) return p;
-    return places.first();
+    // Her figure, her balloon and the frameless things of hers on the desktop (the clock, the
+    // memo drawer, the launcher bar) are covered as little as can be too: some stay above it.
+    QList<QRect> hers;
+    for (const QWidget* w : QApplication::topLevelWidgets()) {
+        const Qt::WindowType type = w->windowType();
+        const bool unframed = w->windowFlags() & (Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint);
+        if (w != &window && w->isVisible() && unframed && (type == Qt::Window || type == Qt::Tool))
+            hers << w->frameGeometry();
+    }
+    const QPoint near = plat::PlaceLeastOver(size, work, others, hers, frameAt(places.first()).topLeft());
+    return QPointF(rt::toTwips(near.x()), rt::toTwips(near.y()));
 }
 
 // Set on a window docked beside her: the rule it was docked by, and the place it was put at

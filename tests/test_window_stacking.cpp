@@ -593,7 +593,8 @@ class TestWindowStacking : public QObject {
     // of its own goes aside for her clear of the schedule too (also when the schedule comes
     // after it, docking where the page had gone); the page saved where the schedule docks
     // keeps its place, and the schedule docks at her other side, which holds it whole (also
-    // when it was docked first and the page then opens there).
+    // when it was docked first and the page then opens there). With her near the screen's left
+    // edge her other side cannot hold it: it stands nearby, still clear of the page.
     void selfOpenedWindowsDoNotCover_data() {
         QTest::addColumn<bool>("pageFirst");
         QTest::addColumn<bool>("pageSaved"); // where today's schedule docks at her right
@@ -606,6 +607,10 @@ class TestWindowStacking : public QObject {
             << true << true << QPoint(6000, 3600);
         QTest::newRow("today's schedule docks, then the page saved where it docked")
             << false << true << QPoint(6000, 3600);
+        QTest::newRow("her at 240,240: the page saved where today's schedule docks, then today's schedule")
+            << true << true << QPoint(3600, 3600);
+        QTest::newRow("her at 240,240: today's schedule docks, then the page saved where it docked")
+            << false << true << QPoint(3600, 3600);
     }
     void selfOpenedWindowsDoNotCover() {
         QFETCH(bool, pageFirst);
@@ -647,7 +652,7 @@ class TestWindowStacking : public QObject {
         QVERIFY(QRect(0, 0, 1024, 768 - 40).contains(today.frameGeometry()));
         if (pageSaved) {
             QCOMPARE(QRect(page.Left(), page.Top(), page.Width(), page.Height()), saved);
-            QCOMPARE(today.Left(), f1.Left() - today.Width());
+            if (f1.Left() >= today.Width()) QCOMPARE(today.Left(), f1.Left() - today.Width());
         } else {
             // Docked at her right as ever; the page, not the user's place, went aside.
             QCOMPARE(today.Left(), f1.Left() + f1.Width());

@@ -21,6 +21,13 @@ client_of() {
   echo "$(awk '/Absolute upper-left X/{print $4}' <<<"$info") $(awk '/Absolute upper-left Y/{print $4}' <<<"$info")"
 }
 
+# Succeeds when a window's frame, title bar included, lies on the 1024x768 screen.
+on_screen() {
+  local x y w h
+  read -r x y w h <<<"$(frame_of "$1")"
+  [ "$y" -ge 0 ] && [ "$x" -ge 0 ] && [ $((x + w)) -le 1024 ] && [ $((y + h)) -le 768 ]
+}
+
 # Succeeds when two rectangles "x y w h" share a pixel.
 overlap() {
   local x1 y1 w1 h1 x2 y2 w2 h2

@@ -10,11 +10,6 @@ start_x
 # window whenever it gets to it, before or after the program places it.
 # whole <window> <what it is>: its frame, title bar included, lies on the screen once the
 # program has placed it (it may step aside for her after it appeared).
-on_screen() {
-  local x y w h
-  read -r x y w h <<<"$(frame_of "$1")"
-  [ "$y" -ge 0 ] && [ "$x" -ge 0 ] && [ $((x + w)) -le 1024 ] && [ $((y + h)) -le 768 ]
-}
 whole() {
   wait_until 100 on_screen "$1" || true
   settle "$1"

@@ -5,7 +5,7 @@
 # 240,240 and today's schedule shown at the start beside her, the page and the schedule, both
 # opened by themselves, stand where each can be read: the schedule covers no part of the page,
 # whether the page went aside for her (no saved place) or was saved where the schedule would
-# dock (the schedule then docks at her other side).
+# dock (the schedule then docks at her other side, or near her where that side has no room).
 source "$(dirname "$0")/lib.sh" "$1"
 source "$(dirname "$0")/placement.sh"
 source "$(dirname "$0")/browser.sh"
@@ -117,21 +117,28 @@ page_clear "no saved place"
 echo "no saved place: today's schedule at $(frame_of "$today"), the page at $(frame_of "$page")"
 stop_program
 
-# She at 400,240, the page saved where today's schedule docks at her right: the page stays
-# where it was saved and today's schedule docks at her left, where the screen holds it whole.
+# The page saved where today's schedule docks at her right: the page stays where it was saved
+# and today's schedule stands clear of it: at her left, where the screen holds it whole (her
+# at 400,240), or, where her left is too near the screen's edge (her at 240,240), nearby.
 # Her place and size are read in a first start.
-start_afresh "s/^op1=0/op1=1/; 1s/^[^\r]*/ $((400 * 15))/; 2s/^[^\r]*/ 3600/" subscribe
-her=$(wait_for_her) || exit 1
-read -r hx hy hw _ <<<"$(frame_of "$her")"
-stop_program
-# Her middle left of the screen's: the schedule's own rule docks it at her right.
-[ $((hx + hw / 2)) -le 512 ] || fail "she stands at $hx, $hw wide: her middle is not left of the screen's"
-SAVED=$(placement $((hy + 90)) $((hx + hw + 10)) 200 400)
-start_afresh "s/^op1=0/op1=1/; 1s/^[^\r]*/ $((400 * 15))/; 2s/^[^\r]*/ 3600/" subscribe
-her=$(wait_for_her) || exit 1
-both_shown "saved at her right"
-stands_at "$page" $((hx + hw + 10)) $((hy + 90)) ||
-  fail "the internet window saved at $((hx + hw + 10)),$((hy + 90)) stands at $(frame_of "$page")"
-page_clear "saved at her right"
-echo "saved at her right: today's schedule at $(frame_of "$today"), the page at $(frame_of "$page")"
+saved_where_today_docks() { # her-x what
+  start_afresh "s/^op1=0/op1=1/; 1s/^[^\r]*/ $(($1 * 15))/; 2s/^[^\r]*/ 3600/" subscribe
+  her=$(wait_for_her) || exit 1
+  read -r hx hy hw _ <<<"$(frame_of "$her")"
+  stop_program
+  # Her middle left of the screen's: the schedule's own rule docks it at her right.
+  [ $((hx + hw / 2)) -le 512 ] || fail "she stands at $hx, $hw wide: her middle is not left of the screen's"
+  SAVED=$(placement $((hy + 90)) $((hx + hw + 10)) 200 400)
+  start_afresh "s/^op1=0/op1=1/; 1s/^[^\r]*/ $(($1 * 15))/; 2s/^[^\r]*/ 3600/" subscribe
+  her=$(wait_for_her) || exit 1
+  both_shown "$2"
+  stands_at "$page" $((hx + hw + 10)) $((hy + 90)) ||
+    fail "$2: the internet window saved at $((hx + hw + 10)),$((hy + 90)) stands at $(frame_of "$page")"
+  page_clear "$2"
+  on_screen "$today" || fail "$2: today's schedule at $(frame_of "$today") runs off the screen"
+  echo "$2: today's schedule at $(frame_of "$today"), the page at $(frame_of "$page")"
+  stop_program
+}
+saved_where_today_docks 400 "saved at her right, her at 400,240"
+saved_where_today_docks 240 "saved at her right, her at 240,240"
 echo "PASS"
