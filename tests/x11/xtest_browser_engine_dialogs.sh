@@ -10,6 +10,7 @@
 # host lives on: a crash of the host is told from its quiet end a while after its last page by
 # what the program's log says of the host's end.
 source "$(dirname "$0")/lib.sh" "$1"
+source "$(dirname "$0")/placement.sh"
 source "$(dirname "$0")/browser.sh"
 XSCREEN=1280x800 start_x
 SCREEN_W=1280 SCREEN_H=800
@@ -210,8 +211,17 @@ for case in "8 ^開く$ file chooser" "40 色 colour picker" "200 ^サインイ�
   read -r at title what <<<"$case"
   row "$at"
   dialog=$(comes "$title" "$what")
+  # Where the browser stands now: it may have been placed again since it opened.
+  origin "$web"
   eval "$(xdotool getwindowgeometry --shell "$web")"
-  xdotool mousemove $((OX + WIDTH - 10)) $((OY - 10)) click 1
+  cx=$((OX + WIDTH - 10)) cy=$((OY - 10))
+  # The dialog stands over its browser; over a browser low on the screen it may cover the
+  # browser's close box, and the user drags it aside first.
+  read -r dx dy dw dh <<<"$(frame_of "$dialog")"
+  if [ "$cx" -ge "$dx" ] && [ "$cx" -lt $((dx + dw)) ] && [ "$cy" -ge "$dy" ] && [ "$cy" -lt $((dy + dh)) ]; then
+    move_window "$dialog" $((cx + 12)) "$dy"
+  fi
+  xdotool mousemove "$cx" "$cy" click 1
   wait_until 100 eval '! shown "$web"' || fail "the browser did not close while its $what was open"
   wait_until 100 eval '! shown "$dialog"' || fail "the $what stayed after the browser closed"
   web=$(open_browser "$her")
