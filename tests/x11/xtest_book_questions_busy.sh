@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # On a busy machine, in a fresh start with the shipped settings: a 500-line UTF-8 book with one
 # code page 932 line (line 100), its settings saved, opened from her panel. Its notice comes
-# up in front of the book and holds the keyboard; once Enter has answered it, 終了 asks
+# up in front of the book, drawn, and holds the keyboard; once Enter has answered it, 終了 asks
 # "データを保存します" before anything is written, and キャンセル to both questions leaves the
 # book open and its file as it was.
 source "$(dirname "$0")/lib.sh" "$1"
@@ -33,6 +33,16 @@ box=$(wait_value 600 find_box '^Merrowin$') ||
   fail "no notice came with the book; the keyboard is with '$(active_name)'"
 wait_until 300 stacked_above "$box" "$book" || fail "the notice stands under the book"
 wait_until 300 active_is "$box" || fail "the notice does not hold the keyboard (the active window: $(active_name))"
+# Seen, not only there: its warning sign (yellow) is drawn on the screen where it stands. A box
+# mapped but never drawn shows what lay under it.
+sign_drawn() {
+  local x y w h
+  eval "$(xdotool getwindowgeometry --shell "$box")"
+  x=$X y=$Y w=$WIDTH h=$HEIGHT
+  import -window root -crop "${w}x$h+$x+$y" "$WORK/notice.png" 2>/dev/null || return 1
+  [ "$(convert "$WORK/notice.png" -fill black +opaque '#ffff00' -fill white -opaque '#ffff00' -format '%[fx:round(mean*w*h)]' info:)" -ge 100 ]
+}
+wait_until 300 sign_drawn || fail "the notice stands in front of the book with the keyboard but is not drawn: its warning sign never showed"
 screenshot "$ARTIFACTS/book_questions_busy_notice.png"
 xdotool key Return
 wait_for 300 "Enter did not answer the notice" eval '! shown "$box"'
