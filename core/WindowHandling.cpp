@@ -22,6 +22,7 @@
 #include <QPointer>
 #include <QScreen>
 #include <QStyleHints>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -267,13 +268,16 @@ QPointF placeCoveringNone(const rt::Form& window, const QList<QPointF>& places) 
     if (!coversOne(frameAt(places.first()))) return places.first();
     for (const QPointF& p : places.mid(1))
         if (work.contains(frameAt(p)) && !coversOne(frameAt(p))) return p;
-    // Her figure, her balloon and the frameless things of hers on the desktop (the clock, the
-    // memo drawer, the launcher bar) are covered as little as can be too: some stay above it.
+    // Her figure and the frameless things of hers that stay on the desktop (the clock, the
+    // memo drawer, the launcher bar) are covered as little as can be too: they stand above it
+    // and would hide its buttons. Her balloons only come while she speaks.
+    const QWidget* balloons[] = {rt::FormRegistry::find(typeid(Form15)), rt::FormRegistry::find(typeid(Form19))};
     QList<QRect> hers;
     for (const QWidget* w : QApplication::topLevelWidgets()) {
         const Qt::WindowType type = w->windowType();
         const bool unframed = w->windowFlags() & (Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint);
-        if (w != &window && w->isVisible() && unframed && (type == Qt::Window || type == Qt::Tool))
+        if (w != &window && w->isVisible() && unframed && (type == Qt::Window || type == Qt::Tool) &&
+            std::find(std::begin(balloons), std::end(balloons), w) == std::end(balloons))
             hers << w->frameGeometry();
     }
     const QPoint near = plat::PlaceLeastOver(size, work, others, hers, frameAt(places.first()).topLeft());

@@ -119,7 +119,8 @@ stop_program
 
 # The page saved where today's schedule docks at her right: the page stays where it was saved
 # and today's schedule stands clear of it: at her left, where the screen holds it whole (her
-# at 400,240), or, where her left is too near the screen's edge (her at 240,240), nearby.
+# at 400,240), or, where her left is too near the screen's edge (her at 240,240), nearby, clear
+# of the launcher bar too.
 # Her place and size are read in a first start.
 saved_where_today_docks() { # her-x what
   start_afresh "s/^op1=0/op1=1/; 1s/^[^\r]*/ $(($1 * 15))/; 2s/^[^\r]*/ 3600/" subscribe
@@ -136,6 +137,10 @@ saved_where_today_docks() { # her-x what
     fail "$2: the internet window saved at $((hx + hw + 10)),$((hy + 90)) stands at $(frame_of "$page")"
   page_clear "$2"
   on_screen "$today" || fail "$2: today's schedule at $(frame_of "$today") runs off the screen"
+  # Nor under the launcher bar, which stays above it at the screen's edge over its buttons.
+  bar=$(search_windows --onlyvisible --name 'ランチャ' 2>/dev/null | head -n 1 || true)
+  [ -z "$bar" ] || ! overlap "$(frame_of "$today")" "$(frame_of "$bar")" ||
+    fail "$2: today's schedule at $(frame_of "$today") lies under the launcher bar at $(frame_of "$bar")"
   echo "$2: today's schedule at $(frame_of "$today"), the page at $(frame_of "$page")"
   stop_program
 }
