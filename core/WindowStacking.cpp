@@ -316,6 +316,22 @@ bool standsAt(const QWidget& window, QPoint asked) {
     return frame && inner - QPoint(frame->left(), frame->top()) == asked;
 }
 
+// A window keeping its own place that opened by itself, once the event loop turns: a window
+// docked beside her over it docks again, clear of it, and it stands in its place among the
+// windows (the window manager puts a window it maps on top: one that came while the user types
+// in another program goes behind that program again).
+void dockClearOfSoon(rt::Form* form) {
+    QPointer<rt::Form> guarded(form);
+    QMetaObject::invokeMethod(
+        form,
+        [guarded] {
+            if (!guarded || guarded->isUnloaded()) return;
+            DockClearOf(*guarded);
+            standInItsPlace(guarded);
+        },
+        Qt::QueuedConnection);
+}
+
 void placeSoon(rt::Form* form) {
     QPointer<rt::Form> guarded(form);
     QMetaObject::invokeMethod(
@@ -365,7 +381,9 @@ UserWindowGuard::UserWindowGuard(QObject* parent) : QObject(parent) {
         if (waitsForFrame(form) && form->isVisible()) placeSoon(form);
         // Framed means mapped: a window keeping its own place that came by itself while the user
         // types in another program stands behind that program, whatever the mapping did.
-        else if (form && form->isVisible() && keepsOwnPlace(*form) && opensByItself(*form)) standInItsPlace(form);
+        // Its frame now stands where it belongs, maybe a title bar lower than it was taken to
+        // be when a window beside her docked clear of it.
+        else if (form && form->isVisible() && keepsOwnPlace(*form) && opensByItself(*form)) dockClearOfSoon(form);
     });
 }
 
@@ -399,19 +417,7 @@ bool UserWindowGuard::eventFilter(QObject* watched, QEvent* event) {
         form->setProperty(FramedPlacingsLeft, 0);
         // Opened by itself where the user saved it, it stays there: a window docked beside her
         // over it docks again, at her other side when that one is free.
-        if (opensByItself(*form)) {
-            QPointer<rt::Form> guarded(form);
-            QMetaObject::invokeMethod(
-                form,
-                [guarded] {
-                    if (!guarded || guarded->isUnloaded()) return;
-                    DockClearOf(*guarded);
-                    // The window manager puts a new window on top as it maps it: one that came
-                    // while the user types in another program goes behind that program again.
-                    standInItsPlace(guarded);
-                },
-                Qt::QueuedConnection);
-        }
+        if (opensByItself(*form)) dockClearOfSoon(form);
         // A window that opened by itself and went aside for her, to where this one now comes
         // (today's schedule docking beside her), steps aside once more: the two came up by
         // themselves, and neither is to hide the other. One standing where the user put it

@@ -135,15 +135,35 @@ saved_where_today_docks() { # her-x what
   both_shown "$2"
   stands_at "$page" $((hx + hw + 10)) $((hy + 90)) ||
     fail "$2: the internet window saved at $((hx + hw + 10)),$((hy + 90)) stands at $(frame_of "$page")"
-  page_clear "$2"
-  on_screen "$today" || fail "$2: today's schedule at $(frame_of "$today") runs off the screen"
-  # Nor under the launcher bar, which stays above it at the screen's edge over its buttons.
+  stands_clear "$2"
+}
+# stands_clear <what>: today's schedule covers no part of the page, stands whole on the screen
+# and not under the launcher bar, which stays above it at the screen's edge over its buttons.
+stands_clear() {
+  page_clear "$1"
+  on_screen "$today" || fail "$1: today's schedule at $(frame_of "$today") runs off the screen"
   bar=$(search_windows --onlyvisible --name 'ランチャ' 2>/dev/null | head -n 1 || true)
   [ -z "$bar" ] || ! overlap "$(frame_of "$today")" "$(frame_of "$bar")" ||
-    fail "$2: today's schedule at $(frame_of "$today") lies under the launcher bar at $(frame_of "$bar")"
-  echo "$2: today's schedule at $(frame_of "$today"), the page at $(frame_of "$page")"
+    fail "$1: today's schedule at $(frame_of "$today") lies under the launcher bar at $(frame_of "$bar")"
+  echo "$1: today's schedule at $(frame_of "$today"), the page at $(frame_of "$page")"
   stop_program
 }
 saved_where_today_docks 400 "saved at her right, her at 400,240"
 saved_where_today_docks 240 "saved at her right, her at 240,240"
+
+# In mini mode, her mini window at 240,240, the page saved where today's schedule docks beside
+# it (read in a first start with the page saved out of its way): the page keeps its place, a
+# title bar lower than the program took it for before the window manager framed it, and today's
+# schedule stands clear of it all the same.
+MINI="s/^op1=0/op1=1/; 3s/^[^\r]*/ 3600/; 4s/^[^\r]*/ 3600/; 5s/^[^\r]*/ 1/"
+SAVED=$(placement 520 600 200 400)
+start_afresh "$MINI" subscribe
+both_shown "mini mode, the page out of the way"
+read -r tx ty _ _ <<<"$(frame_of "$today")"
+stop_program
+SAVED=$(placement "$ty" "$tx" 200 400)
+start_afresh "$MINI" subscribe
+both_shown "mini mode, the page saved where today's schedule docks"
+stands_at "$page" "$tx" "$ty" || fail "in mini mode the internet window saved at $tx,$ty stands at $(frame_of "$page")"
+stands_clear "mini mode, the page saved where today's schedule docks at $tx,$ty"
 echo "PASS"
