@@ -316,52 +316,53 @@ bool standsAt(const QWidget& window, QPoint asked) {
     return frame && inner - QPoint(frame->left(), frame->top()) == asked;
 }
 
+// Runs step on form once the event loop turns, unless the window has gone meanwhile.
+template <class Step> void onceLoopTurns(rt::Form* form, Step step) {
+    QPointer<rt::Form> guarded(form);
+    QMetaObject::invokeMethod(
+        form,
+        [guarded, step] {
+            if (guarded && !guarded->isUnloaded()) step(guarded.data());
+        },
+        Qt::QueuedConnection);
+}
+
 // A window keeping its own place that opened by itself, once the event loop turns: a window
 // docked beside her over it docks again, clear of it, and it stands in its place among the
 // windows (the window manager puts a window it maps on top: one that came while the user types
 // in another program goes behind that program again).
 void dockClearOfSoon(rt::Form* form) {
-    QPointer<rt::Form> guarded(form);
-    QMetaObject::invokeMethod(
-        form,
-        [guarded] {
-            if (!guarded || guarded->isUnloaded()) return;
-            DockClearOf(*guarded);
-            standInItsPlace(guarded);
-        },
-        Qt::QueuedConnection);
+    onceLoopTurns(form, [](rt::Form* guarded) {
+        DockClearOf(*guarded);
+        standInItsPlace(guarded);
+    });
 }
 
 void placeSoon(rt::Form* form) {
-    QPointer<rt::Form> guarded(form);
-    QMetaObject::invokeMethod(
-        form,
-        [guarded] {
-            if (!guarded || guarded->isUnloaded()) return;
-            // Docked while it waited: it stays where it was docked.
-            if (keepsOwnPlace(*guarded)) {
-                guarded->setProperty(FramedPlacingsLeft, 0);
-                return;
-            }
-            const int placingsLeft = guarded->property(FramedPlacingsLeft).toInt();
-            const bool settling = placingsLeft > 0 && !guarded->property(FrameWaitOver).toBool();
-            // Placed without knowing its title bar, a window's client area would go where its
-            // frame belongs, the title bar above it; on a busy machine the window manager's
-            // notice of that move can come after the placing made on the frame's announcement,
-            // which then judged the window by where it stood before, and nothing would put it
-            // right. So it waits for the announcement, which places it.
-            if (settling && !knownFrame(*guarded) && plat::FramesAnnounced()) return;
-            // Judged where it stood before a move still on its way, a window would be let be
-            // and then go where that move takes it; the report of the move places it.
-            const QVariant asked = guarded->property(AskedPlace);
-            if (settling && asked.isValid() && !standsAt(*guarded, asked.toPoint())) return;
-            const bool moved = PlaceClearOfHer(*guarded, ownPlacesBeside(*guarded));
-            // Placed with its own frame: done once it stands where it belongs.
-            if (placingsLeft > 0 && plat::AnnouncedFrame(guarded))
-                guarded->setProperty(FramedPlacingsLeft, moved ? placingsLeft - 1 : 0);
-            standInItsPlace(guarded);
-        },
-        Qt::QueuedConnection);
+    onceLoopTurns(form, [](rt::Form* guarded) {
+        // Docked while it waited: it stays where it was docked.
+        if (keepsOwnPlace(*guarded)) {
+            guarded->setProperty(FramedPlacingsLeft, 0);
+            return;
+        }
+        const int placingsLeft = guarded->property(FramedPlacingsLeft).toInt();
+        const bool settling = placingsLeft > 0 && !guarded->property(FrameWaitOver).toBool();
+        // Placed without knowing its title bar, a window's client area would go where its
+        // frame belongs, the title bar above it; on a busy machine the window manager's
+        // notice of that move can come after the placing made on the frame's announcement,
+        // which then judged the window by where it stood before, and nothing would put it
+        // right. So it waits for the announcement, which places it.
+        if (settling && !knownFrame(*guarded) && plat::FramesAnnounced()) return;
+        // Judged where it stood before a move still on its way, a window would be let be
+        // and then go where that move takes it; the report of the move places it.
+        const QVariant asked = guarded->property(AskedPlace);
+        if (settling && asked.isValid() && !standsAt(*guarded, asked.toPoint())) return;
+        const bool moved = PlaceClearOfHer(*guarded, ownPlacesBeside(*guarded));
+        // Placed with its own frame: done once it stands where it belongs.
+        if (placingsLeft > 0 && plat::AnnouncedFrame(guarded))
+            guarded->setProperty(FramedPlacingsLeft, moved ? placingsLeft - 1 : 0);
+        standInItsPlace(guarded);
+    });
 }
 
 bool waitsForFrame(const QWidget* w) {
